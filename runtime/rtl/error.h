@@ -1,0 +1,85 @@
+// The error system: ErrorRecord, the launcher and raisers, fatal internal
+// errors and the generic error texts.
+//
+// Raisers answer 0 (go on: a value was substituted or the default applies),
+// 1 (retry) or kUnwind (the handler did BREAK; the caller must unwind).
+// Text fields of a record are borrowed pointers: the caller keeps them alive
+// until the launch returns.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/item.h"
+
+namespace lv {
+
+namespace ErrorFlag {
+inline constexpr uint16_t kRetry = 1;
+inline constexpr uint16_t kSubstitute = 2;
+inline constexpr uint16_t kDefault = 4;
+}  // namespace ErrorFlag
+
+struct ErrorRecord {
+  uint16_t severity;
+  uint16_t gen_code;
+  uint16_t os_code;
+  uint16_t flags;
+  uint16_t tries;
+  uint16_t sub_code;
+  const char* sub_system;
+  const char* description;  // null: the text of gen_code
+  const char* operation;
+  const char* file_name;
+};
+
+// Generic codes used by name in the runtime.
+namespace GenCode {
+inline constexpr uint16_t kArgument = 1;
+inline constexpr uint16_t kBound = 2;
+inline constexpr uint16_t kZeroDiv = 5;
+inline constexpr uint16_t kSyntax = 7;
+inline constexpr uint16_t kNoFunction = 12;
+inline constexpr uint16_t kNoMethod = 13;
+inline constexpr uint16_t kNoVariable = 14;
+inline constexpr uint16_t kNoAlias = 15;
+inline constexpr uint16_t kNoInstanceVar = 16;
+inline constexpr uint16_t kOpen = 21;
+inline constexpr uint16_t kRead = 23;
+inline constexpr uint16_t kWrite = 24;
+inline constexpr uint16_t kCorruption = 32;
+inline constexpr uint16_t kNoWorkArea = 35;
+inline constexpr uint16_t kReadOnly = 39;
+inline constexpr uint16_t kLock = 41;
+}  // namespace GenCode
+
+// The pending BASE record filled by ErrorFromOpcode.
+extern ErrorRecord g_pending_base_error;
+
+[[nodiscard]] const char* ErrorText(uint16_t code);
+[[nodiscard]] uint16_t ErrorDispatch(const ErrorRecord* record, const Item* operands, uint16_t count);
+[[nodiscard]] uint16_t ErrorRaiseArgs(const ErrorRecord* record, uint16_t operand_count);
+[[nodiscard]] uint16_t ErrorRaise(ErrorRecord* record);
+[[nodiscard]] uint16_t ErrorRaiseGeneric(uint16_t gen_code, const char* sub_system, uint16_t sub_code,
+                                         uint16_t flags);
+[[nodiscard]] uint16_t ErrorArgument(const char* sub_system, uint16_t sub_code, uint16_t flags);
+void ErrorNoFunction();  // the function of a symbol that has none
+[[nodiscard]] uint16_t ErrorNoAlias(DynSymbol* sym);
+[[nodiscard]] uint16_t ErrorNoVariable(DynSymbol* sym, uint16_t tries);
+void ErrorNoMethod();  // the class system's not-found handler
+void ErrorReadOnly();
+[[nodiscard]] uint16_t ErrorNoWorkArea(const char* sub_system, uint16_t sub_code);
+[[noreturn]] void ErrorFatal(uint16_t code);
+[[noreturn]] void ErrorRecoveryFailed();
+void SetNetErr(bool flag);
+
+using UndefinedFunctionHook = uint16_t (*)(const char* name);
+UndefinedFunctionHook SetUndefinedFunctionHook(UndefinedFunctionHook hook);
+
+// The error block and handler state, for the collector and shutdown.
+void ErrorBlockRelease();
+
+// National texts.
+[[nodiscard]] const char* DayName(int day);      // 1 = Sunday; 0 gives ""
+[[nodiscard]] const char* MonthName(int month);  // 1-12; 0 gives ""
+
+}  // namespace lv

@@ -1,0 +1,81 @@
+// The item heap: collected nodes for strings, arrays (objects included) and
+// code blocks, the array primitives, and the mark-and-sweep collector.
+//
+// Items point at a node's body (GcBody). A node is reclaimed by the first
+// collection that cannot reach it from the roots: the memory variables, the
+// temporary-item area (statics, error blocks, items held by native code) and
+// the evaluation stack. Native code that keeps a value across a call that
+// may allocate must hold it in a temporary item or on the stack.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "vm/item.h"
+
+namespace lv {
+
+enum class NodeKind : uint8_t { kString = 1, kStaticString = 2, kArray = 3, kBlock = 4 };
+
+struct CodeBlock;
+
+struct GcBody {
+  uint32_t flags;        // arrays used as detached locals: kDetachedMark
+  uint32_t length;       // string length or element count
+  uint32_t capacity;     // arrays: elements allocated
+  uint16_t class_handle; // non-zero: the array is an object
+  union {
+    char* text;          // NUL-terminated
+    Item* elements;
+    CodeBlock* block;
+    void* data;
+  };
+  void* native_object;   // windowing library object bound to this object
+};
+
+inline constexpr uint32_t kDetachedMark = 2;
+
+// --- constructors: each leaves the new value in ReturnItem ------------------
+Item* ArrayNew(uint32_t n);                 // n NIL elements; answers the vector
+char* RetStringBuffer(uint32_t n);          // text of n bytes + NUL to fill in
+void StaticStringNew(const char* text, uint32_t n);
+CodeBlock* BlockNodeNew();
+
+// Makes `out` a new string holding a copy of the bytes (ReturnItem untouched).
+void StringNew(Item* out, std::string_view bytes);
+// Makes `out` a new array of n NIL elements (ReturnItem untouched).
+Item* ArrayNewInto(Item* out, uint32_t n);
+
+// --- primitives (1-based indexes) --------------------------------------------
+[[nodiscard]] inline GcBody* ItemNode(const Item* item) { return item->v.node; }
+[[nodiscard]] uint32_t ArrayLen(const Item* item);  // 0 for a non-array
+[[nodiscard]] const char* ItemString(const Item* item);  // fatal 660 without text
+[[nodiscard]] char* ItemStringDup(const Item* item);     // MemAlloc'd copy or null
+[[nodiscard]] uint16_t IsObject(const Item* item);
+bool SetClassHandle(Item* item, uint16_t handle);
+bool ArrayGet(const Item* array, uint32_t i, int32_t type_mask, Item* out);
+bool ArrayGetNested(const Item* array, uint32_t i, uint32_t j, int32_t type_mask, Item* out);
+[[nodiscard]] uint16_t ArraySet(Item* array, uint32_t i, const Item* value);  // 1 on failure
+void ArraySetStringLen(Item* array, uint32_t i, const char* bytes, uint32_t n);
+uint16_t ArrayGrowBy(Item* array, int32_t delta);
+[[nodiscard]] uint16_t ArrayCopyElements(Item* src, Item* dst, uint32_t src_start, uint32_t count,
+                                         uint32_t dst_start);
+void ArrayFromDims(const Item* dims, uint32_t n);  // result in ReturnItem
+// Element pointer for in-place access, or null when out of range.
+[[nodiscard]] Item* ArrayElement(const Item* array, uint32_t i);
+
+// Interpreter hooks: element read replaces the array on the stack top with
+// element i; element write stores the item below the array into element i
+// and pops both. Both answer an OpErrorWord (0 on success).
+[[nodiscard]] uint16_t ArrayReadTop(uint32_t i);
+[[nodiscard]] uint16_t ArrayWriteTop(uint32_t i);
+
+// --- collector ---------------------------------------------------------------
+void GcCollect();  // collects when due
+void GcForce();    // collects now
+[[nodiscard]] GcBody* GcAlloc(NodeKind kind);
+void GcRegisterListener();  // start step 6
+// Frees every node (shutdown, after the last collection).
+void GcFreeAll();
+
+}  // namespace lv

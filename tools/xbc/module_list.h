@@ -1,0 +1,14 @@
+// The generated module list of a program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace xbc {
+
+// Answers false (after reporting on stderr and removing the file) when the
+// file could not be written.
+[[nodiscard]] bool WriteModuleList(const char* out_path, const std::vector<std::string>& modules,
+                                   const std::vector<std::string>& natives);
+
+}  // namespace xbc
