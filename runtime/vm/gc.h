@@ -12,12 +12,29 @@
 #include <string_view>
 
 #include "vm/item.h"
+#include "vm/symbols.h"
 
 namespace lv {
 
 enum class NodeKind : uint8_t { kString = 1, kStaticString = 2, kArray = 3, kBlock = 4 };
 
-struct CodeBlock;
+// The record a code block's node points to (built by BLOCK, read by
+// VmDispatch). The collector marks `detached` and, for kOwnPcode, frees
+// `pcode` with the node.
+namespace BlockFlag {
+inline constexpr uint16_t kModulePcode = 1;  // pcode lies in the module
+inline constexpr uint16_t kOwnPcode = 4;     // pcode copied into a MemAlloc block of its own
+}  // namespace BlockFlag
+struct CodeBlock {
+  uint16_t flags;
+  uint16_t frame_size;      // the creator's frame size
+  uint32_t creator_frame;   // frame slot whose locals the block uses
+  const uint8_t* pcode;
+  SymbolEntry* symbols;     // the module's symbol block
+  Item* statics;            // the creator's statics base
+  DynSymbol* symbol;        // the creator's lookup symbol (PROCNAME)
+  Item detached;            // NIL, or the frame's detached-locals array
+};
 
 struct GcBody {
   uint32_t flags;        // arrays used as detached locals: kDetachedMark
