@@ -78,8 +78,65 @@ UndefinedFunctionHook SetUndefinedFunctionHook(UndefinedFunctionHook hook);
 // The error block and handler state, for the collector and shutdown.
 void ErrorBlockRelease();
 
+// --- the ERROR object -----------------------------------------------------------
+// An array of kErrorElements marked with the ERROR class. Element 1 holds the
+// record's numeric fields as a kErrorRecordBytes string:
+//
+//   bytes 0-1 severity, 2-3 genCode, 4-5 osCode, 6-7 flags, 8-9 tries,
+//   10-11 subCode (little-endian), 12-27 zero (the texts live in
+//   elements 3-6)
+namespace ErrorElem {
+inline constexpr uint32_t kRecord = 1;
+inline constexpr uint32_t kArgs = 2;
+inline constexpr uint32_t kSubSystem = 3;
+inline constexpr uint32_t kDescription = 4;
+inline constexpr uint32_t kOperation = 5;
+inline constexpr uint32_t kFileName = 6;
+inline constexpr uint32_t kCargo = 7;
+}  // namespace ErrorElem
+inline constexpr uint32_t kErrorElements = 7;
+inline constexpr uint32_t kErrorRecordBytes = 28;
+
+// Creates the ERROR class (29 messages) and answers its handle.
+uint16_t ErrorClassInit();
+// The record bytes of element 1 <-> the numeric fields of a record.
+void ErrorRecordPack(const ErrorRecord& record, char out[kErrorRecordBytes]);
+void ErrorRecordUnpack(const char* bytes, uint32_t length, ErrorRecord* record);
+
+// --- C error API over records on the runtime heap ---------------------------------
+// Text fields are stored as pointers; the caller keeps the texts alive
+// until the launch. Setters answer the record.
+[[nodiscard]] ErrorRecord* ErrorRecordNew();       // zeroed
+[[nodiscard]] uint16_t ErrorRecordLaunch(ErrorRecord* record);  // ErrorRaise's answer; 1 for null
+void ErrorRecordFree(ErrorRecord* record);        // null ignored
+ErrorRecord* ErrorRecordSetSeverity(ErrorRecord* record, uint16_t value);
+ErrorRecord* ErrorRecordSetGenCode(ErrorRecord* record, uint16_t value);
+ErrorRecord* ErrorRecordSetOsCode(ErrorRecord* record, uint16_t value);
+ErrorRecord* ErrorRecordSetFlags(ErrorRecord* record, uint16_t value);
+ErrorRecord* ErrorRecordSetTries(ErrorRecord* record, uint16_t value);
+ErrorRecord* ErrorRecordSetSubCode(ErrorRecord* record, uint16_t value);
+ErrorRecord* ErrorRecordSetSubSystem(ErrorRecord* record, const char* text);
+ErrorRecord* ErrorRecordSetDescription(ErrorRecord* record, const char* text);
+ErrorRecord* ErrorRecordSetOperation(ErrorRecord* record, const char* text);
+ErrorRecord* ErrorRecordSetFileName(ErrorRecord* record, const char* text);
+[[nodiscard]] uint16_t ErrorRecordSeverity(const ErrorRecord* record);
+[[nodiscard]] uint16_t ErrorRecordGenCode(const ErrorRecord* record);
+[[nodiscard]] uint16_t ErrorRecordOsCode(const ErrorRecord* record);
+[[nodiscard]] uint16_t ErrorRecordFlags(const ErrorRecord* record);
+[[nodiscard]] uint16_t ErrorRecordTries(const ErrorRecord* record);
+[[nodiscard]] uint16_t ErrorRecordSubCode(const ErrorRecord* record);
+[[nodiscard]] const char* ErrorRecordSubSystem(const ErrorRecord* record);
+[[nodiscard]] const char* ErrorRecordDescription(const ErrorRecord* record);
+[[nodiscard]] const char* ErrorRecordOperation(const ErrorRecord* record);
+[[nodiscard]] const char* ErrorRecordFileName(const ErrorRecord* record);
+
+// The operating-system code of the last error raised.
+[[nodiscard]] uint16_t ErrorLastOsCode();
+
 // National texts.
-[[nodiscard]] const char* DayName(int day);      // 1 = Sunday; 0 gives ""
-[[nodiscard]] const char* MonthName(int month);  // 1-12; 0 gives ""
+[[nodiscard]] const char* DayName(int day);      // 1 = Sunday; 0 (or out of range) gives ""
+[[nodiscard]] const char* MonthName(int month);  // 1-12; 0 (or out of range) gives ""
+[[nodiscard]] const char* LanguageName();        // "SPANISH"
+[[nodiscard]] const char* AnswerLetters();       // "Y/N"
 
 }  // namespace lv

@@ -38,4 +38,12 @@ void JulianToDtos(int32_t julian, char out[9]);              // YYYYMMDD, blanks
 [[nodiscard]] int32_t DtosToJulian(std::string_view yyyymmdd);  // 0 when invalid
 [[nodiscard]] int DayOfWeek(int32_t julian);                  // 1 = Sunday, 0 when empty
 
+// --- procedure names ---------------------------------------------------------------
+// Display name of the procedure of a call frame (a frame slot index as
+// CallStackFrame answers it): "(b)" first when block_prefix is set and the
+// frame's receiver is a code block, else "Class:" for an object receiver
+// ("obj:" for a plain array), then the symbol name. "" for frame 0. The
+// text lives in a static buffer overwritten by the next call.
+[[nodiscard]] const char* FrameProcName(uint32_t frame, bool block_prefix);
+
 }  // namespace lv
