@@ -29,14 +29,14 @@ enum class MemberScope : uint8_t { kExported = 0, kHidden = 1, kProtected = 2 };
 
 struct MessageEntry {
   DynSymbol* symbol;
-  uint32_t key;         // symbol->key
-  NativeFn handler;     // called inside the SEND frame
-  uint8_t scope;        // MemberScope
-  uint8_t kind;         // DATA: 0 instance, 1 class; methods: 0 procedure, 1 function;
-                        // properties: the access kind
-  uint16_t var_index;   // element of the instance or class-variable array
-  uint16_t decl_class;  // handle of the declaring class
-  ClassKey decl_key;    // that class's key
+  uint32_t key;           // symbol->key
+  NativeFn handler;       // called inside the SEND frame
+  uint8_t scope;          // MemberScope
+  uint8_t kind;           // DATA: 0 instance, 1 class; methods: 0 procedure, 1 function;
+                          // properties: the access kind
+  uint16_t var_index;     // element of the instance or class-variable array
+  uint16_t decl_class;    // handle of the declaring class
+  ClassKey decl_key;      // that class's key
   DynSymbol* target_sym;  // properties: the variable or method accessed
   NativeFn target_fn;     // methods: the function to run
 };
@@ -47,13 +47,13 @@ struct ClassRecord {
   uint16_t count;
   uint16_t capacity;
   ClassKey key;
-  uint16_t super;            // parent handle, 0 for none
-  Item* instance_template;   // temporary item: array of initial instance values
-  Item* class_vars;          // temporary item: array of class-variable values
-  CreateHook create_hook;    // null for plain classes
-  NativeFactory factory;     // null for plain classes
-  void* pending_native;      // native object waiting for the next instance
-  NativeFn not_found;        // initially ErrorNoMethod
+  uint16_t super;           // parent handle, 0 for none
+  Item* instance_template;  // temporary item: array of initial instance values
+  Item* class_vars;         // temporary item: array of class-variable values
+  CreateHook create_hook;   // null for plain classes
+  NativeFactory factory;    // null for plain classes
+  void* pending_native;     // native object waiting for the next instance
+  NativeFn not_found;       // initially ErrorNoMethod
 };
 
 inline constexpr uint16_t kClassGrowth = 128;  // message-table growth step
@@ -81,5 +81,19 @@ Item* CloneObject(const Item* array);
 [[nodiscard]] NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message);
 void ClassTableFree();
 void ClassRoots(void (*mark)(Item*));
+
+// --- xBase functions (native calling convention) -------------------------------------
+void ClassDefine();    // __CLASSDEF(cName, bClassFunction | nKey, [oParent]) -> nHandle
+void ClassData();      // __CLASSDAT(nHandle, nKind, nScope, aNames, [xValue])
+void ClassMethod();    // __CLASSMET(nHandle, nKind, nScope, cName, xTarget, [cFunction])
+void ClassProperty();  // __CLASSPTY(nHandle, nScope, cName, cRead, nReadKind, [cWrite, nWriteKind])
+void ClassObject();    // __CLASSOBJ(nHandle) -> a new instance
+// Without xBase names (EXTERNAL Name AS ...):
+void ClassCreate();         // (cName, nCapacity) -> nHandle
+void ClassAddMethod();      // (nHandle, cMessage, cFunction)
+void ClassNameOfHandle();   // (nHandle) -> cName
+void ClassMessageNames();   // (nHandle) -> array of the message names
+void ClassEmptyInstance();  // (nHandle) -> an instance of one NIL element per message
+void ClassHasAncestor();    // (nHandle, cName) -> whether the class or an ancestor has the name
 
 }  // namespace lv

@@ -106,9 +106,9 @@ void ErrorRecordUnpack(const char* bytes, uint32_t length, ErrorRecord* record);
 // --- C error API over records on the runtime heap ---------------------------------
 // Text fields are stored as pointers; the caller keeps the texts alive
 // until the launch. Setters answer the record.
-[[nodiscard]] ErrorRecord* ErrorRecordNew();       // zeroed
+[[nodiscard]] ErrorRecord* ErrorRecordNew();                    // zeroed
 [[nodiscard]] uint16_t ErrorRecordLaunch(ErrorRecord* record);  // ErrorRaise's answer; 1 for null
-void ErrorRecordFree(ErrorRecord* record);        // null ignored
+void ErrorRecordFree(ErrorRecord* record);                      // null ignored
 ErrorRecord* ErrorRecordSetSeverity(ErrorRecord* record, uint16_t value);
 ErrorRecord* ErrorRecordSetGenCode(ErrorRecord* record, uint16_t value);
 ErrorRecord* ErrorRecordSetOsCode(ErrorRecord* record, uint16_t value);
@@ -132,6 +132,13 @@ ErrorRecord* ErrorRecordSetFileName(ErrorRecord* record, const char* text);
 
 // The operating-system code of the last error raised.
 [[nodiscard]] uint16_t ErrorLastOsCode();
+
+// --- xBase functions (native calling convention) ------------------------------------
+void ERRORBLOCK();     // ([block]) -> the block installed before
+void ERRORNEW();       // () -> a new ERROR object
+void NETERR();         // ([lFlag]) -> the network-error flag
+void ERRORINHANDLE();  // reports a failed recovery and ends the program
+void OsErrorCode();    // no xBase name: ([nCode]) -> the last OS error code
 
 // National texts.
 [[nodiscard]] const char* DayName(int day);      // 1 = Sunday; 0 (or out of range) gives ""

@@ -1,0 +1,152 @@
+// The class system's native surface: message lookup when two names share a
+// key, table growth, and deep copies of deep, shared and cyclic arrays.
+#include <doctest.h>
+
+#include <cstdio>
+
+#include "rtl/classes.h"
+#include "vm/api.h"
+#include "vm/gc.h"
+#include "vm/vm.h"
+
+namespace lv {
+namespace {
+
+// REQUIRE needs exceptions: stop the test case by returning instead.
+#define CHECK_OR_RETURN(cond) \
+  do {                        \
+    CHECK(cond);              \
+    if (!(cond)) return;      \
+  } while (0)
+
+void HandlerA() {}
+void HandlerB() {}
+void HandlerC() {}
+
+// Two message names whose CRC-32 keys are equal.
+constexpr const char* kCollidingA = "M948898";
+constexpr const char* kCollidingB = "M1200206";
+
+TEST_CASE("messages whose names share a key keep their own handlers") {
+  DynSymbol* a = SymbolFind(kCollidingA);
+  DynSymbol* b = SymbolFind(kCollidingB);
+  CHECK_OR_RETURN(a != b);
+  CHECK_OR_RETURN(a->key == b->key);
+
+  uint16_t handle = NewClass(4, SymbolFind("TCOLLIDE"));
+  ClassRecord* cls = ClassRecordOf(handle);
+  CHECK_OR_RETURN(cls != nullptr);
+  AddMessage(handle, a, &HandlerA);
+  CHECK(FindMessage(cls, b) == nullptr);  // same key, not the same message
+  AddMessage(handle, b, &HandlerB);
+  CHECK_OR_RETURN(FindMessage(cls, a) != nullptr);
+  CHECK_OR_RETURN(FindMessage(cls, b) != nullptr);
+  CHECK((FindMessage(cls, a)->handler == &HandlerA));
+  CHECK((FindMessage(cls, b)->handler == &HandlerB));
+
+  // Adding an existing message replaces only its own handler.
+  AddMessage(handle, b, &HandlerC);
+  CHECK(cls->count == 2);
+  CHECK((FindMessage(cls, a)->handler == &HandlerA));
+  CHECK((FindMessage(cls, b)->handler == &HandlerC));
+}
+
+TEST_CASE("a class with 200 messages finds every one after growing") {
+  uint16_t handle = NewClass(128, SymbolFind("TWIDE"));
+  ClassRecord* cls = ClassRecordOf(handle);
+  char name[16];
+  for (int i = 1; i <= 200; ++i) {
+    std::snprintf(name, sizeof name, "MSG%d", i);
+    MessageEntry* e = AddMessage(handle, SymbolFind(name), &HandlerA);
+    CHECK_OR_RETURN(e != nullptr);
+    e->var_index = uint16_t(i);
+  }
+  CHECK(cls->count == 200);
+  CHECK(cls->capacity == 256);  // grew by 128 once
+  for (uint16_t i = 1; i < cls->count; ++i) CHECK(cls->messages[i - 1].key >= cls->messages[i].key);
+  for (int i = 1; i <= 200; ++i) {
+    std::snprintf(name, sizeof name, "MSG%d", i);
+    const MessageEntry* e = FindMessage(cls, SymbolFind(name));
+    CHECK_OR_RETURN(e != nullptr);
+    CHECK(e->var_index == i);
+  }
+  CHECK(FindMessage(cls, SymbolFind("MSG201")) == nullptr);
+}
+
+TEST_CASE("class names and ancestry") {
+  uint16_t parent = NewClass(1, SymbolFind("TBASEKIND"));
+  uint16_t child = NewClass(1, SymbolFind("TCHILDKIND"));
+  ClassRecordOf(child)->super = parent;
+  CHECK(std::string_view(ClassNameOf(child)) == "TCHILDKIND");
+  CHECK(std::string_view(ClassNameOf(0)) == "");
+  CHECK(std::string_view(ClassNameOf(ClassCount() + 1)) == "");
+  CHECK(IsKindOf(child, "tbasekind"));
+  CHECK(IsKindOf(child, "TChildKind"));
+  CHECK_FALSE(IsKindOf(parent, "TCHILDKIND"));
+  CHECK_FALSE(IsKindOf(0, "TBASEKIND"));
+}
+
+// Builds a chain: element 1 of each array is the next array.
+Item* NestedChain(uint32_t depth) {
+  Item* root = TempItemNew(nullptr);
+  ArrayNewInto(root, 1);
+  Item* at = root;
+  for (uint32_t i = 1; i < depth; ++i) {
+    Item* next = ArrayElement(at, 1);
+    ArrayNewInto(next, 1);
+    at = next;
+  }
+  return root;
+}
+
+TEST_CASE("deep copies of very deep arrays") {
+  constexpr uint32_t kDepth = 200000;
+  Item* original = NestedChain(kDepth);
+  ItemNode(original)->class_handle = 1;
+  Item* copy = CloneObject(original);
+  CHECK(IsObject(copy) == 1);
+  uint32_t depth = 0;
+  const Item* a = original;
+  const Item* b = copy;
+  bool distinct = true;
+  while (a != nullptr && a->IsArray()) {
+    CHECK_OR_RETURN(b->IsArray());
+    distinct = distinct && ItemNode(a) != ItemNode(b);
+    ++depth;
+    a = ArrayElement(a, 1);
+    b = ArrayElement(b, 1);
+  }
+  CHECK(distinct);
+  CHECK(depth == kDepth);
+  TempItemFree(copy);
+  TempItemFree(original);
+}
+
+TEST_CASE("deep copies keep shared and cyclic structure") {
+  TempItem shared;
+  ArrayNewInto(shared.get(), 2);
+  TempItem original;
+  ArrayNewInto(original.get(), 3);
+  (void)ArraySet(original.get(), 1, shared.get());
+  (void)ArraySet(original.get(), 2, shared.get());
+  (void)ArraySet(original.get(), 3, original.get());  // contains itself
+  Item number{};
+  number.SetInt(42);
+  (void)ArraySet(shared.get(), 1, &number);
+  (void)ArraySet(shared.get(), 2, original.get());  // a cycle through another array
+
+  Item* copy = CloneObject(original.get());
+  GcBody* top = ItemNode(copy);
+  CHECK(top != ItemNode(original.get()));
+  const Item* first = ArrayElement(copy, 1);
+  const Item* second = ArrayElement(copy, 2);
+  CHECK(ItemNode(first) == ItemNode(second));        // still one array
+  CHECK(ItemNode(first) != ItemNode(shared.get()));  // but a new one
+  CHECK(ItemNode(ArrayElement(copy, 3)) == top);     // the cycle points at the copy
+  CHECK(ItemNode(ArrayElement(first, 2)) == top);
+  CHECK(ArrayElement(first, 1)->v.i == 42);
+  TempItemFree(copy);
+}
+
+}  // namespace
+}  // namespace lv
