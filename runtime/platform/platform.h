@@ -95,4 +95,15 @@ using Library = void*;
 [[nodiscard]] void* LibrarySymbol(Library lib, const char* name);
 void LibraryFree(Library lib);
 
+// --- standard output and faults ---------------------------------------------------
+// The process's standard-output handle (GetStdHandle on Win32, descriptor 1
+// on POSIX), for FileWrite.
+[[nodiscard]] FileHandle StdOutput();
+// Installs the handler run when the processor raises an exception that
+// nothing handles (an access violation, a stack overflow, a division by
+// zero). It runs once, on a stack of its own; the process ends when it
+// returns.
+using FaultHandler = void (*)();
+void InstallFaultHandler(FaultHandler handler);
+
 }  // namespace lv::platform

@@ -23,5 +23,15 @@ void pMsg(const void* pointer);
 // The block set for a key, or null; used by KeyBlockRun.
 [[nodiscard]] const struct Item* KeyBlockFor(int32_t key);
 void KeyBlockRoots(void (*mark)(struct Item*));
+void KeyBlocksFree();  // the console's stop
+
+// Built-in functions (see api.h): OUTERR(x...) writes to the error output;
+// StdOutParams(x...) to standard output and ConsoleOut(x...) to boxes, a
+// blank between two arguments; SetKeyAssign(nKey [, bBlock]) answers and
+// replaces a key's block. Only OUTERR has an xBase name of its own.
+void OUTERR();
+void StdOutParams();
+void ConsoleOut();
+void SetKeyAssign();
 
 }  // namespace lv
