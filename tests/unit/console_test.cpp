@@ -1,0 +1,132 @@
+// The console: the error log beside the program, the SET KEY table and the
+// console's settings.
+#include <doctest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "rtl/console.h"
+#include "rtl/settings.h"
+#include "symbol_blocks.h"
+#include "vm/api.h"
+
+namespace lv {
+namespace {
+
+std::string BesideProgram(const char* name) {
+  std::string path = platform::ModulePath();
+  size_t cut = path.find_last_of("\\/");
+  return path.substr(0, cut == std::string::npos ? 0 : cut + 1) + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+const char kChildCase[] = "error output of one run";
+
+// Run as a program of its own by the next test case.
+TEST_CASE(kChildCase* doctest::skip()) {
+  ErrorOutput("run");
+  ErrorOutputWrite("\r\n", 2);
+  test::CallNative("OUTERR", SymbolLookup("OUTERR")->fn, {test::Str("a"), test::Int(1)});
+}
+
+TEST_CASE("each run's first error output replaces Error.txt beside the program, later pieces append") {
+  const std::string log = BesideProgram("Error.txt");
+  const std::string boxes = BesideProgram("unit_error_boxes.txt");
+  const std::string command = "\"" + std::string(platform::ModulePath()) + "\" --no-skip --test-case=\"" +
+                              kChildCase + "\" 2>\"" + boxes + "\"";
+  std::remove(log.c_str());
+
+  Item one = test::Int(1);
+  const std::string number = ItemToText(&one, true);
+  const std::string expected = "run\r\na " + number;
+
+  REQUIRE(std::system(command.c_str()) == 0);
+  CHECK(ReadFile(log) == expected);
+  // One box per piece but the bare line break: "run", "a", " " and the number.
+  CHECK(Count(ReadFile(boxes), "Error") == 4);
+
+  REQUIRE(std::system(command.c_str()) == 0);
+  CHECK(ReadFile(log) == expected);  // the second run replaced the first's text
+  std::remove(boxes.c_str());
+  std::remove(log.c_str());
+}
+
+struct KeyCall {
+  Item operator()(int32_t key) const {
+    return test::CallNative("UNIT_SETKEY", SetKeyAssign, {test::Int(key)});
+  }
+  Item operator()(int32_t key, const Item& block) const {
+    return test::CallNative("UNIT_SETKEY", SetKeyAssign, {test::Int(key), block});
+  }
+};
+
+TempItem NewBlock() {
+  (void)BlockNodeNew();
+  return TempItem(ReturnItem());
+}
+
+TEST_CASE("SET KEY: 32 keys at most, one block per key, a key alone takes its block back") {
+  KeyCall set_key;
+  TempItem first = NewBlock();
+  TempItem second = NewBlock();
+  REQUIRE(first->IsBlock());
+
+  for (int32_t key = 1001; key <= 1032; ++key) CHECK(set_key(key, *first.get()).IsNil());
+  CHECK(set_key(1033, *first.get()).IsNil());  // the table is full
+  CHECK(KeyBlockFor(1033) == nullptr);
+  CHECK(SetKeyFind(1033) == 255);
+  REQUIRE(KeyBlockFor(1001) != nullptr);
+  CHECK(ItemNode(KeyBlockFor(1001)) == ItemNode(first.get()));
+
+  Item answer = set_key(1002, *second.get());  // replaces, answering the old block
+  CHECK(answer.IsBlock());
+  CHECK(ItemNode(&answer) == ItemNode(first.get()));
+  CHECK(ItemNode(KeyBlockFor(1002)) == ItemNode(second.get()));
+
+  answer = set_key(1001);  // a key alone removes its block
+  CHECK(ItemNode(&answer) == ItemNode(first.get()));
+  CHECK(KeyBlockFor(1001) == nullptr);
+  CHECK(set_key(1001).IsNil());
+  CHECK(SetKeyFind(1033) == SetKeyFind(1001));  // the freed pair is the first free one
+  CHECK(set_key(1033, *first.get()).IsNil());
+  CHECK(KeyBlockFor(1033) != nullptr);
+
+  CHECK(set_key(0, *first.get()).IsNil());
+  CHECK(KeyBlockFor(0) == nullptr);
+  CHECK(test::CallNative("UNIT_SETKEY", SetKeyAssign, {test::Str("x"), *first.get()}).IsNil());
+
+  for (int32_t key = 1001; key <= 1033; ++key) (void)set_key(key);
+  CHECK(SetKeyFind(1001) == 0);
+}
+
+TEST_CASE("the console's start sets its settings") {
+  CHECK(SetLogical(SetId::kConsole));
+  CHECK(SetLogical(SetId::kEscape));
+  CHECK(SetLogical(SetId::kIntensity));
+  CHECK(SetLogical(SetId::kScoreboard));
+  CHECK(g_set.delimiters[0] == ':');
+  CHECK(g_set.delimiters[1] == ':');
+  CHECK(std::string(SetText(SetId::kDevice)) == "SCREEN");
+  CHECK(std::string(SetText(SetId::kAltFile)).empty());
+}
+
+}  // namespace
+}  // namespace lv
