@@ -61,6 +61,14 @@ uint16_t OwnClass(const Item* item) { return item->IsArray() ? IsObject(item) : 
 // class when the view is 0.
 uint16_t ViewClass(const Item* item) { return item->view != 0 ? item->view : OwnClass(item); }
 
+// The SEND frame's SELF slot, holding the receiver itself (a reference is
+// replaced by its value, so that the view can be set on the slot).
+Item* SelfSlot() {
+  Item* self = CurrentSelf();
+  if (self->IsRef()) *self = *ItemDeref(self);
+  return self;
+}
+
 DynSymbol* CurrentMessage() {
   CallFrame& f = FrameInfo(g_vm.frame);
   return f.lookup != nullptr ? f.lookup : f.symbol;
@@ -188,7 +196,7 @@ void AnswerSelf() {
 // class, with the view set to the declaring class meanwhile (so that SUPER
 // climbs from there).
 void RunMethod(bool function_style) {
-  Item* self = CurrentSelf();
+  Item* self = SelfSlot();
   uint16_t own = OwnClass(self);
   ClassRecord* cls = ClassRecordOf(ViewClass(self));
   const MessageEntry* e = cls != nullptr ? FindMessage(cls, CurrentMessage()) : nullptr;
@@ -264,7 +272,7 @@ void RunPropertyIn(Item* self, uint16_t view) {
 }
 
 void RunProperty() {
-  Item* self = CurrentSelf();
+  Item* self = SelfSlot();
   uint16_t own = OwnClass(self);
   if (own == 0) return ErrorNoMethod();
   RunPropertyIn(self, ViewClass(self));
