@@ -1,17 +1,23 @@
 // xbc: the module compiler's command line.
 //
 //   xbc --module NAME -o OUT.cpp FILE.prg     compile one module
+//   xbc --module NAME --dump FILE.prg         print its symbols and pcode
 //   xbc --list -o OUT.cpp [--natives a,b] MODULE...
 //                                             write a program's module list
 //
 // Errors are written as `file:line: message`; the exit code is then 1 and
 // no output file is left behind.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "compiler.h"
+#include "diag.h"
+#include "lexer.h"
 #include "module_list.h"
+#include "writer.h"
 
 namespace {
 
@@ -30,9 +36,17 @@ std::vector<std::string> SplitCommas(const char* text) {
   return out;
 }
 
+bool IsCName(const char* s) {
+  if (!*s || std::isdigit((unsigned char)*s)) return false;
+  for (; *s; ++s)
+    if (!std::isalnum((unsigned char)*s) && *s != '_') return false;
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: xbc --module NAME -o OUT.cpp FILE.prg\n"
+               "       xbc --module NAME --dump FILE.prg\n"
                "       xbc --list -o OUT.cpp [--natives a,b] MODULE...\n");
   return 2;
 }
@@ -41,6 +55,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   bool list = false;
+  bool dump = false;
   const char* out = nullptr;
   const char* module = nullptr;
   std::vector<std::string> natives;
@@ -48,6 +63,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--list")) {
       list = true;
+    } else if (!std::strcmp(argv[i], "--dump")) {
+      dump = true;
     } else if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
       out = argv[++i];
     } else if (!std::strcmp(argv[i], "--module") && i + 1 < argc) {
@@ -58,9 +75,14 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
     }
   }
-  if (!out) return Usage();
-  if (list) return xbc::WriteModuleList(out, rest, natives) ? 0 : 1;
-  if (!module || rest.size() != 1) return Usage();
-  std::fprintf(stderr, "%s:1: the compiler is not built yet\n", rest[0].c_str());
-  return 1;
+  if (list) {
+    if (!out) return Usage();
+    return xbc::WriteModuleList(out, rest, natives) ? 0 : 1;
+  }
+  if (!module || rest.size() != 1 || (!out && !dump) || !IsCName(module)) return Usage();
+  xbc::DiagSetFiles(rest[0], out ? out : "");
+  xbc::ModuleCode code = xbc::CompileModule(xbc::LexFile(rest[0]), dump);
+  if (dump) xbc::DumpModule(code, stdout);
+  if (!out) return 0;
+  return xbc::WriteModule(code, module, rest[0], out) ? 0 : 1;
 }
