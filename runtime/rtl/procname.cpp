@@ -1,8 +1,6 @@
 // PROCNAME and PROCLINE, and the display name of a frame's procedure that
 // they share with the error messages, over the call-stack walk of the
 // interpreter.
-#include "rtl/procname.h"
-
 #include <cstring>
 
 #include "rtl/classes.h"
@@ -39,8 +37,9 @@ void Append(size_t& at, std::string_view text, size_t limit) {
 
 }  // namespace
 
-std::string_view FrameProcName(uint32_t frame, bool block_prefix) {
-  if (frame == 0) return {};
+const char* FrameProcName(uint32_t frame, bool block_prefix) {
+  g_name[0] = '\0';
+  if (frame == 0) return g_name;
   const Item* receiver = FrameSlot(frame) + 1;
   const CallFrame& info = FrameInfo(frame);
   size_t at = 0;
@@ -55,13 +54,10 @@ std::string_view FrameProcName(uint32_t frame, bool block_prefix) {
   const DynSymbol* sym = info.lookup ? info.lookup : info.symbol;
   if (sym && sym->name) Append(at, sym->name, kMaxSymbolName);
   g_name[at] = '\0';
-  return {g_name, at};
+  return g_name;
 }
 
-void PROCNAME() {
-  const std::string_view name = FrameProcName(CallerFrame(), true);
-  RetStringLen(name.data(), uint32_t(name.size()));
-}
+void PROCNAME() { RetString(FrameProcName(CallerFrame(), true)); }
 
 void PROCLINE() {
   const uint32_t frame = CallerFrame();

@@ -94,8 +94,10 @@ inline constexpr size_t kDateFormatProbe = 12;  // characters shown to the valid
 
 SetValueHook g_value_hooks[kSetCount + 1];
 SetFileHook g_file_hooks[kSetCount + 1];
-DateFormatValidator g_date_format_hook;
-EpochChangeHook g_epoch_hook;
+// The date hooks are in place from load, so that the date state follows
+// settings 4 and 5 whichever start code sets them.
+DateFormatValidator g_date_format_hook = &DateFormatHook;
+EpochChangeHook g_epoch_hook = &EpochHook;
 
 char* CopyText(const char* bytes, size_t n) {
   auto* t = static_cast<char*>(MemAlloc(n + 1));

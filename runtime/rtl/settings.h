@@ -91,8 +91,9 @@ struct EpochWindow {
   uint16_t last_two;
 };
 extern EpochWindow g_epoch_window;
-// The hooks installed by SetVmStart. DateFormatHook refuses only a null
-// text; an empty text is accepted and changes nothing.
+// The hooks of settings 4 and 5, in place from load (SetVmStart installs
+// them again). DateFormatHook refuses only a null text; an empty text is
+// accepted and changes nothing.
 [[nodiscard]] bool DateFormatHook(const char* text);
 void EpochHook();
 
