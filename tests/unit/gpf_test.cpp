@@ -1,9 +1,12 @@
 // The call-stack report of an unhandled processor exception.
 #include <doctest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "vm/gpf.h"
 
 namespace lv {
@@ -50,6 +53,33 @@ TEST_CASE("a call stack deeper than the buffer is cut after its last whole line"
   CHECK(Report(one + 1).size() == one);
   CHECK(Report(one).empty());
   CHECK(Report(1).empty());
+}
+
+const char kCrashCase[] = "a processor exception in a running program";
+
+// Run as a program of its own by the next test case.
+TEST_CASE(kCrashCase* doctest::skip()) {
+  platform::InstallFaultHandler(GpfFilter);
+  __builtin_trap();
+}
+
+TEST_CASE("an unhandled processor exception is reported in Error.txt and ends the process") {
+  std::string path = platform::ModulePath();
+  size_t cut = path.find_last_of("\\/");
+  const std::string log = path.substr(0, cut == std::string::npos ? 0 : cut + 1) + "Error.txt";
+  const std::string command =
+      "\"" + std::string(platform::ModulePath()) + "\" --no-skip --test-case=\"" + kCrashCase + "\" 2>&1";
+  std::remove(log.c_str());
+
+  CHECK(std::system(command.c_str()) != 0);
+  std::string text;
+  if (FILE* f = std::fopen(log.c_str(), "rb")) {
+    char buffer[512];
+    text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+    std::fclose(f);
+  }
+  CHECK(text.rfind("General Protection Fault.\r\n", 0) == 0);
+  std::remove(log.c_str());
 }
 
 }  // namespace
