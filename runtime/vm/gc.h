@@ -87,6 +87,11 @@ void ArrayFromDims(const Item* dims, uint32_t n);  // result in ReturnItem
 [[nodiscard]] uint16_t ArrayReadTop(uint32_t i);
 [[nodiscard]] uint16_t ArrayWriteTop(uint32_t i);
 
+// AADD (opcode 155) is OpAAdd in operators.h.
+// Natives without an xBase name (a module names them with EXTERNAL ... AS):
+void ArrayDims();    // an array built from the numeric parameters as dimension sizes
+void ArrayResize();  // resizes the array of parameter 1 to length parameter 2, returns it
+
 // --- collector ---------------------------------------------------------------
 void GcCollect();  // collects when due
 void GcForce();    // collects now

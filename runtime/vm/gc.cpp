@@ -1,0 +1,260 @@
+// The item heap's nodes and its mark-and-sweep collector.
+//
+// Every node is on the live list, newest first. A collection moves the
+// whole list to the condemned list, marks from the roots (each node reached
+// moves back to the live list), frees what is left condemned and flips the
+// mark sense, so survivors need no second pass. Marking is iterative over
+// an explicit stack, so arrays nested any depth deep, or containing
+// themselves, cost heap and never native stack.
+//
+// A collection is due when the runtime heap's bytes in use differ from the
+// baseline of the last collection by 4,000,000 or more (an unsigned 32-bit
+// difference, so a fall below the baseline counts too), or when forced.
+// Builds with LV_GC_STRESS collect at every allocation.
+#include <cstring>
+
+#include "rtl/console.h"
+#include "rtl/error.h"
+#include "vm/gc_node.h"
+#include "vm/memory.h"
+#include "vm/vm.h"
+
+namespace lv {
+
+namespace {
+
+constexpr uint32_t kCollectBytes = 4000000;
+constexpr uint16_t kListenerMask = 8193;
+
+struct NodeList {
+  GcNode* head = nullptr;
+
+  void PushFront(GcNode* n) {
+    n->prev = nullptr;
+    n->next = head;
+    if (head) head->prev = n;
+    head = n;
+  }
+  void Unlink(GcNode* n) {
+    if (n->prev) n->prev->next = n->next;
+    else head = n->next;
+    if (n->next) n->next->prev = n->prev;
+  }
+};
+
+struct Heap {
+  NodeList live;
+  NodeList condemned;
+  uint8_t sense = 1;
+  bool force = false;
+  bool collecting = false;
+  uint32_t baseline = 0;
+  // The marker's work stack: bodies whose contents still need a visit.
+  GcBody** work = nullptr;
+  uint32_t work_count = 0;
+  uint32_t work_capacity = 0;
+};
+Heap g_heap;
+
+void WorkPush(GcBody* body) {
+  if (g_heap.work_count == g_heap.work_capacity) {
+    uint32_t grown = g_heap.work_capacity ? g_heap.work_capacity * 2 : 1024;
+    g_heap.work = static_cast<GcBody**>(MemRealloc(g_heap.work, CheckedSize(uint64_t(grown) * sizeof(GcBody*))));
+    g_heap.work_capacity = grown;
+  }
+  g_heap.work[g_heap.work_count++] = body;
+}
+
+// Marks the node an item refers to, following references first; arrays and
+// blocks go on the work stack for their contents.
+void Visit(const Item* item) {
+  // References do not chain in practice; the bound only guards a loop.
+  for (int hops = 0; item && item->IsRef() && hops < 16; ++hops) {
+    item = item->type == ItemType::kItemRef ? item->v.ref : MemvarItem(item->v.slot);
+  }
+  if (!item || !(item->type & ItemType::kHasNode) || !item->v.node) return;
+  GcNode* node = NodeOf(item->v.node);
+  if (node->mark != g_heap.sense) return;
+  node->mark = uint8_t(!g_heap.sense);
+  g_heap.condemned.Unlink(node);
+  g_heap.live.PushFront(node);
+  if (node->kind == uint8_t(NodeKind::kArray) || node->kind == uint8_t(NodeKind::kBlock)) {
+    WorkPush(&node->body);
+  }
+}
+
+void Drain() {
+  while (g_heap.work_count) {
+    GcBody* body = g_heap.work[--g_heap.work_count];
+    if (NodeOf(body)->kind == uint8_t(NodeKind::kBlock)) {
+      Visit(&body->block->detached);
+      continue;
+    }
+    Item* e = body->elements;
+    for (uint32_t i = 0, n = body->length; i < n; ++i) {
+      if (e[i].type & (ItemType::kHasNode | ItemType::kAnyRef)) Visit(&e[i]);
+    }
+  }
+}
+
+void MarkRoot(Item* item) {
+  Visit(item);
+  Drain();
+}
+
+void NodeFree(GcNode* node) {
+  GcBody* body = &node->body;
+  switch (NodeKind(node->kind)) {
+    case NodeKind::kString:
+      if (body->text != NodeInline(node)) MemFree(body->text);
+      break;
+    case NodeKind::kArray:
+      if (!ArrayVectorInline(body)) MemFree(body->elements);
+      break;
+    case NodeKind::kBlock:
+      if (body->block->flags & BlockFlag::kOwnPcode) MemFree(const_cast<uint8_t*>(body->block->pcode));
+      break;
+    case NodeKind::kStaticString:
+      break;
+  }
+  MemFree(node);
+}
+
+void Collect() {
+  g_heap.force = false;
+  g_heap.collecting = true;
+  g_heap.condemned.head = g_heap.live.head;
+  g_heap.live.head = nullptr;
+
+  MemvarRoots(MarkRoot);  // PUBLIC, then PRIVATE from the highest slot down
+  if (g_temp.ptr) {
+    for (Item* it = g_temp.top; it >= g_temp.ptr; --it) MarkRoot(it);
+  }
+  WithStackRoots(MarkRoot);
+  KeyBlockRoots(MarkRoot);
+  if (g_stack.base) {
+    for (Item* it = g_stack.base; it <= g_stack.top; ++it) MarkRoot(it);
+  }
+
+  GcNode* node = g_heap.condemned.head;
+  g_heap.condemned.head = nullptr;
+  while (node) {
+    GcNode* next = node->next;
+    NodeFree(node);
+    node = next;
+  }
+  g_heap.sense = uint8_t(!g_heap.sense);
+  g_heap.collecting = false;
+  g_heap.baseline = MemBytesInUse();
+}
+
+void OnIdle(EventListener*) { GcCollect(); }
+
+}  // namespace
+
+size_t CheckedSize(uint64_t bytes) {
+  if (bytes > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
+  return size_t(bytes);
+}
+
+void GcCollect() {
+  if (!g_heap.live.head || g_heap.collecting) return;
+  if (!g_heap.force && MemBytesInUse() - g_heap.baseline < kCollectBytes) return;
+  Collect();
+}
+
+void GcForce() {
+  g_heap.force = true;
+  GcCollect();
+}
+
+GcBody* NodeNew(NodeKind kind, size_t extra) {
+#ifdef LV_GC_STRESS
+  GcForce();
+#else
+  GcCollect();
+#endif
+  auto* node = static_cast<GcNode*>(MemAlloc(CheckedSize(uint64_t(sizeof(GcNode)) + extra)));
+  node->kind = uint8_t(kind);
+  node->mark = g_heap.sense;
+  std::memset(&node->body, 0, sizeof node->body);
+  g_heap.live.PushFront(node);
+  return &node->body;
+}
+
+GcBody* GcAlloc(NodeKind kind) { return NodeNew(kind, 0); }
+
+void GcRegisterListener() { (void)EventAdd(OnIdle, kListenerMask); }
+
+void GcFreeAll() {
+  GcNode* node = g_heap.live.head;
+  g_heap.live.head = nullptr;
+  while (node) {
+    GcNode* next = node->next;
+    NodeFree(node);
+    node = next;
+  }
+  MemFree(g_heap.work);
+  g_heap.work = nullptr;
+  g_heap.work_count = g_heap.work_capacity = 0;
+  g_heap.baseline = MemBytesInUse();
+}
+
+// --- constructors ---------------------------------------------------------------
+
+GcBody* StringBodyNew(uint64_t n) {
+  if (n > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
+  GcBody* body = NodeNew(NodeKind::kString, CheckedSize(n + 1));
+  body->length = uint32_t(n);
+  body->text = static_cast<char*>(NodeInline(NodeOf(body)));
+  body->text[n] = '\0';
+  return body;
+}
+
+char* RetStringBuffer(uint32_t n) {
+  GcBody* body = StringBodyNew(n);
+  SetStringItem(ReturnItem(), body);
+  return body->text;
+}
+
+void StringNew(Item* out, std::string_view bytes) {
+  GcBody* body = StringBodyNew(bytes.size());
+  if (!bytes.empty()) std::memcpy(body->text, bytes.data(), bytes.size());
+  SetStringItem(out, body);
+}
+
+void StaticStringNew(const char* text, uint32_t n) {
+  GcBody* body = NodeNew(NodeKind::kStaticString, 0);
+  body->length = n;
+  body->text = const_cast<char*>(text);
+  SetStringItem(ReturnItem(), body);
+}
+
+Item* ArrayNewInto(Item* out, uint32_t n) {
+  uint64_t capacity = uint64_t(n) + kArraySpare;
+  if (capacity > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
+  GcBody* body = NodeNew(NodeKind::kArray, CheckedSize(capacity * sizeof(Item)));
+  body->length = n;
+  body->capacity = uint32_t(capacity);
+  body->elements = static_cast<Item*>(NodeInline(NodeOf(body)));
+  std::memset(static_cast<void*>(body->elements), 0, size_t(n) * sizeof(Item));  // spares set on growth
+  out->Clear();
+  out->type = ItemType::kArray;
+  out->v.node = body;
+  return body->elements;
+}
+
+Item* ArrayNew(uint32_t n) { return ArrayNewInto(ReturnItem(), n); }
+
+CodeBlock* BlockNodeNew() {
+  GcBody* body = NodeNew(NodeKind::kBlock, sizeof(CodeBlock));
+  body->block = static_cast<CodeBlock*>(NodeInline(NodeOf(body)));
+  std::memset(static_cast<void*>(body->block), 0, sizeof(CodeBlock));
+  Item* ret = ReturnItem();
+  ret->Clear();
+  ret->type = ItemType::kBlock;
+  ret->v.node = body;
+  return body->block;
+}
+
+}  // namespace lv

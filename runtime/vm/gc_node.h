@@ -1,0 +1,60 @@
+// The heap node behind every string, array and code block: a small header
+// that the collector owns, followed by the GcBody that items point at.
+//
+//   GcNode   kind (1 string, 2 static string, 3 array, 4 block), mark,
+//            links of the live or condemned list
+//   GcBody   flags, length, capacity, class handle, data, native object
+//   inline   kind 1: the text and its NUL; kind 3: the first vector of
+//            elements (capacity items); kind 4: the CodeBlock record
+//
+// One runtime-heap block holds all three, so a string costs one
+// allocation. An array whose vector outgrows its capacity moves the vector
+// to a block of its own; `elements` then no longer points at the inline
+// part. Internal to the item heap (gc.cpp, arrays.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vm/gc.h"
+
+namespace lv {
+
+struct GcNode {
+  uint8_t kind;  // NodeKind
+  uint8_t mark;
+  GcNode* prev;
+  GcNode* next;
+  GcBody body;
+};
+
+inline constexpr uint16_t kFatalNoMemory = 5304;
+inline constexpr uint16_t kFatalNoText = 660;
+inline constexpr uint32_t kArraySpare = 64;  // spare elements of every new vector
+
+[[nodiscard]] inline GcNode* NodeOf(GcBody* body) {
+  return reinterpret_cast<GcNode*>(reinterpret_cast<char*>(body) - offsetof(GcNode, body));
+}
+[[nodiscard]] inline void* NodeInline(GcNode* node) { return node + 1; }
+[[nodiscard]] inline bool ArrayVectorInline(GcBody* body) {
+  return body->elements == static_cast<Item*>(NodeInline(NodeOf(body)));
+}
+
+// A byte count for MemAlloc, or fatal 5304 when it does not fit 32 bits.
+[[nodiscard]] size_t CheckedSize(uint64_t bytes);
+
+// Allocates a node with `extra` inline bytes (uninitialised), links it at
+// the head of the live list and answers its zeroed body. May collect first.
+[[nodiscard]] GcBody* NodeNew(NodeKind kind, size_t extra);
+
+// A new string node of n bytes (fatal 5304 beyond 32 bits) whose text the
+// caller fills; the NUL at n is set. SetStringItem makes `out` refer to it.
+[[nodiscard]] GcBody* StringBodyNew(uint64_t n);
+inline void SetStringItem(Item* out, GcBody* body) {
+  out->Clear();
+  out->type = ItemType::kString;
+  out->SetStrLen(body->length);
+  out->v.node = body;
+}
+
+}  // namespace lv
