@@ -90,8 +90,10 @@ uint16_t StoreTop(int n, uint32_t i) {
   uint16_t status = 0;
   Item* value = StackTop();
   Item* target = ParamGet(n);
-  if (target->IsArray()) status = ArraySet(target, i, value);
-  else if (target != &kNilItem) StoreCopy(target, value);
+  if (target->IsArray())
+    status = ArraySet(target, i, value);
+  else if (target != &kNilItem)
+    StoreCopy(target, value);
   Pop();
   return status;
 }
@@ -219,8 +221,10 @@ Item* RetArray(uint32_t n) { return ArrayNew(n); }
 
 void RetItem(const Item* item) {
   const Item* value = Deref(const_cast<Item*>(item));
-  if (value) StoreCopy(ReturnItem(), value);
-  else ReturnItem()->SetNil();
+  if (value)
+    StoreCopy(ReturnItem(), value);
+  else
+    ReturnItem()->SetNil();
 }
 
 // --- stores into by-reference parameters ---------------------------------------------
@@ -300,8 +304,10 @@ void PushItem(const Item* item) {
 
 void PushItemRef(Item* item) {
   Item* slot = PushRaw();
-  if (item->IsRef()) *slot = *item;
-  else slot->SetItemRef(item);
+  if (item->IsRef())
+    *slot = *item;
+  else
+    slot->SetItemRef(item);
 }
 
 void PushSymbol(DynSymbol* sym) { PushRaw()->SetSymbol(sym); }
@@ -364,14 +370,22 @@ uint16_t ItemGetType(const Item* item) {
   if (!item) return ExtendType::kNil;
   switch (item->type) {
     case ItemType::kString:
-    case ItemType::kMemo: return ExtendType::kString;
-    case ItemType::kInteger: return ExtendType::kNumeric;
-    case ItemType::kDouble: return ExtendType::kNumeric | ExtendType::kDoubleFlag;
-    case ItemType::kLogical: return ExtendType::kLogical;
-    case ItemType::kDate: return ExtendType::kDate;
-    case ItemType::kArray: return ExtendType::kArray;
-    case ItemType::kBlock: return ExtendType::kBlock;
-    default: return ExtendType::kNil;
+    case ItemType::kMemo:
+      return ExtendType::kString;
+    case ItemType::kInteger:
+      return ExtendType::kNumeric;
+    case ItemType::kDouble:
+      return ExtendType::kNumeric | ExtendType::kDoubleFlag;
+    case ItemType::kLogical:
+      return ExtendType::kLogical;
+    case ItemType::kDate:
+      return ExtendType::kDate;
+    case ItemType::kArray:
+      return ExtendType::kArray;
+    case ItemType::kBlock:
+      return ExtendType::kBlock;
+    default:
+      return ExtendType::kNil;
   }
 }
 
@@ -389,9 +403,15 @@ struct TypeCode {
   uint16_t code;
 };
 constexpr TypeCode kTypeCodes[] = {
-    {ItemType::kNumericReserved, 128}, {ItemType::kInteger, 2},  {ItemType::kDouble, 2048},
-    {ItemType::kDate, 8},              {ItemType::kLogical, 4},  {ItemType::kAlias, 16},
-    {ItemType::kString, 1},            {ItemType::kMemo, 65},    {ItemType::kBlock, 1024},
+    {ItemType::kNumericReserved, 128},
+    {ItemType::kInteger, 2},
+    {ItemType::kDouble, 2048},
+    {ItemType::kDate, 8},
+    {ItemType::kLogical, 4},
+    {ItemType::kAlias, 16},
+    {ItemType::kString, 1},
+    {ItemType::kMemo, 65},
+    {ItemType::kBlock, 1024},
     {ItemType::kArray, 512},
 };
 }  // namespace
@@ -424,9 +444,12 @@ uint16_t NumberDisplaySize(Item* item) {
       d = dec;
     }
     if (w == 0) {
-      if (value >= 0 && value < 1e9) w = 10;
-      else if (value > -1e9 && value < 0) w = d + 11;
-      else w = 20;
+      if (value >= 0 && value < 1e9)
+        w = 10;
+      else if (value > -1e9 && value < 0)
+        w = d + 11;
+      else
+        w = 20;
     }
   } else {
     d = fixed ? dec : 0;
@@ -454,8 +477,10 @@ const char* ItemToText(const Item* item, bool dotted) {
       if (SetLogical(SetId::kFixed) || sized.width == 0) NumberDisplaySize(&sized);
       // The buffer bounds the field: a wider number is cut to the buffer.
       uint16_t width = sized.width < out.size() ? sized.width : uint16_t(out.size());
-      if (sized.IsInteger() && sized.decimals == 0) FormatLong(sized.v.i, width, out);
-      else FormatDouble(sized.IsInteger() ? double(sized.v.i) : sized.v.d, width, sized.decimals, out);
+      if (sized.IsInteger() && sized.decimals == 0)
+        FormatLong(sized.v.i, width, out);
+      else
+        FormatDouble(sized.IsInteger() ? double(sized.v.i) : sized.v.d, width, sized.decimals, out);
       g_text.length = width;
       g_text.buffer[width] = '\0';
       return g_text.buffer;
@@ -484,9 +509,7 @@ uint32_t ItemToTextLen() { return g_text.length; }
 
 Item* ItemNew(const Item* item) { return TempItemNew(item); }
 
-Item* ItemParam(int n) {
-  return TempItemNew(Slot(n));
-}
+Item* ItemParam(int n) { return TempItemNew(Slot(n)); }
 
 Item* ItemReturn(Item* item) {
   if (item) StoreCopy(ReturnItem(), item);

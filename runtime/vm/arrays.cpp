@@ -22,9 +22,7 @@ constexpr uint16_t kWriteBound = OpErrorWord(GenCode::kBound, OpName::kArrayAssi
 constexpr uint16_t kAAddNotArray = OpErrorWord(GenCode::kArgument, OpName::kAAdd, 2, {.substitute = true});
 static_assert(kReadBound == 0x0084 && kWriteBound == 0x0085 && kAAddNotArray == 0x907B);
 
-[[nodiscard]] GcBody* ArrayBody(const Item* item) {
-  return item && item->IsArray() ? item->v.node : nullptr;
-}
+[[nodiscard]] GcBody* ArrayBody(const Item* item) { return item && item->IsArray() ? item->v.node : nullptr; }
 
 void StoreCopy(Item* slot, const Item* value) {
   *slot = *value;

@@ -25,6 +25,9 @@ namespace {
 
 constexpr uint32_t kCollectBytes = 4000000;
 constexpr uint16_t kListenerMask = 8193;
+// The marker's work stack keeps this many entries between collections, so
+// that a collection usually allocates nothing; a deeper one is given back.
+constexpr uint32_t kWorkKept = 1024;
 
 struct NodeList {
   GcNode* head = nullptr;
@@ -36,8 +39,10 @@ struct NodeList {
     head = n;
   }
   void Unlink(GcNode* n) {
-    if (n->prev) n->prev->next = n->next;
-    else head = n->next;
+    if (n->prev)
+      n->prev->next = n->next;
+    else
+      head = n->next;
     if (n->next) n->next->prev = n->prev;
   }
 };
@@ -56,12 +61,14 @@ struct Heap {
 };
 Heap g_heap;
 
+void WorkResize(uint32_t capacity) {
+  g_heap.work =
+      static_cast<GcBody**>(MemRealloc(g_heap.work, CheckedSize(uint64_t(capacity) * sizeof(GcBody*))));
+  g_heap.work_capacity = capacity;
+}
+
 void WorkPush(GcBody* body) {
-  if (g_heap.work_count == g_heap.work_capacity) {
-    uint32_t grown = g_heap.work_capacity ? g_heap.work_capacity * 2 : 1024;
-    g_heap.work = static_cast<GcBody**>(MemRealloc(g_heap.work, CheckedSize(uint64_t(grown) * sizeof(GcBody*))));
-    g_heap.work_capacity = grown;
-  }
+  if (g_heap.work_count == g_heap.work_capacity) WorkResize(g_heap.work_capacity * 2);
   g_heap.work[g_heap.work_count++] = body;
 }
 
@@ -123,6 +130,7 @@ void NodeFree(GcNode* node) {
 void Collect() {
   g_heap.force = false;
   g_heap.collecting = true;
+  if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_heap.condemned.head = g_heap.live.head;
   g_heap.live.head = nullptr;
 
@@ -143,6 +151,7 @@ void Collect() {
     NodeFree(node);
     node = next;
   }
+  if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_heap.sense = uint8_t(!g_heap.sense);
   g_heap.collecting = false;
   g_heap.baseline = MemBytesInUse();

@@ -27,34 +27,34 @@ inline constexpr uint16_t kOwnPcode = 4;     // pcode copied into a MemAlloc blo
 }  // namespace BlockFlag
 struct CodeBlock {
   uint16_t flags;
-  uint16_t frame_size;      // the creator's frame size
-  uint32_t creator_frame;   // frame slot whose locals the block uses
+  uint16_t frame_size;     // the creator's frame size
+  uint32_t creator_frame;  // frame slot whose locals the block uses
   const uint8_t* pcode;
-  SymbolEntry* symbols;     // the module's symbol block
-  Item* statics;            // the creator's statics base
-  DynSymbol* symbol;        // the creator's lookup symbol (PROCNAME)
-  Item detached;            // NIL, or the frame's detached-locals array
+  SymbolEntry* symbols;  // the module's symbol block
+  Item* statics;         // the creator's statics base
+  DynSymbol* symbol;     // the creator's lookup symbol (PROCNAME)
+  Item detached;         // NIL, or the frame's detached-locals array
 };
 
 struct GcBody {
-  uint32_t flags;        // arrays used as detached locals: kDetachedMark
-  uint32_t length;       // string length or element count
-  uint32_t capacity;     // arrays: elements allocated
-  uint16_t class_handle; // non-zero: the array is an object
+  uint32_t flags;         // arrays used as detached locals: kDetachedMark
+  uint32_t length;        // string length or element count
+  uint32_t capacity;      // arrays: elements allocated
+  uint16_t class_handle;  // non-zero: the array is an object
   union {
-    char* text;          // NUL-terminated
+    char* text;  // NUL-terminated
     Item* elements;
     CodeBlock* block;
     void* data;
   };
-  void* native_object;   // windowing library object bound to this object
+  void* native_object;  // windowing library object bound to this object
 };
 
 inline constexpr uint32_t kDetachedMark = 2;
 
 // --- constructors: each leaves the new value in ReturnItem ------------------
-Item* ArrayNew(uint32_t n);                 // n NIL elements; answers the vector
-char* RetStringBuffer(uint32_t n);          // text of n bytes + NUL to fill in
+Item* ArrayNew(uint32_t n);         // n NIL elements; answers the vector
+char* RetStringBuffer(uint32_t n);  // text of n bytes + NUL to fill in
 void StaticStringNew(const char* text, uint32_t n);
 CodeBlock* BlockNodeNew();
 
@@ -65,7 +65,7 @@ Item* ArrayNewInto(Item* out, uint32_t n);
 
 // --- primitives (1-based indexes) --------------------------------------------
 [[nodiscard]] inline GcBody* ItemNode(const Item* item) { return item->v.node; }
-[[nodiscard]] uint32_t ArrayLen(const Item* item);  // 0 for a non-array
+[[nodiscard]] uint32_t ArrayLen(const Item* item);       // 0 for a non-array
 [[nodiscard]] const char* ItemString(const Item* item);  // fatal 660 without text
 [[nodiscard]] char* ItemStringDup(const Item* item);     // MemAlloc'd copy or null
 [[nodiscard]] uint16_t IsObject(const Item* item);

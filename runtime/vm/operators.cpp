@@ -76,7 +76,9 @@ void ClearMemo(Item* a, Item* b) {
   return v > std::numeric_limits<int32_t>::min() && v < std::numeric_limits<int32_t>::max();
 }
 
-[[nodiscard]] double NumberValue(const Item* item) { return item->IsDouble() ? item->v.d : double(item->v.i); }
+[[nodiscard]] double NumberValue(const Item* item) {
+  return item->IsDouble() ? item->v.d : double(item->v.i);
+}
 
 // The whole-day offset of a number added to or taken from a date.
 [[nodiscard]] int64_t DayOffset(const Item* item) {
@@ -102,20 +104,26 @@ struct RelInfo {
   uint16_t mode;  // StringCompare mode
 };
 constexpr RelInfo kRel[] = {
-    {Op::EXACTEQ, OpName::kExactEq, 0}, {Op::EQ, OpName::kEq, 1},  {Op::NE, OpName::kNe, 2},
-    {Op::LT, OpName::kLt, 4},           {Op::LE, OpName::kLe, 8},  {Op::GT, OpName::kGt, 16},
+    {Op::EXACTEQ, OpName::kExactEq, 0}, {Op::EQ, OpName::kEq, 1}, {Op::NE, OpName::kNe, 2},
+    {Op::LT, OpName::kLt, 4},           {Op::LE, OpName::kLe, 8}, {Op::GT, OpName::kGt, 16},
     {Op::GE, OpName::kGe, 32},
 };
 
 [[nodiscard]] bool FromOrder(Rel rel, int c) {
   switch (rel) {
     case Rel::kExactEq:
-    case Rel::kEq: return c == 0;
-    case Rel::kNe: return c != 0;
-    case Rel::kLt: return c < 0;
-    case Rel::kLe: return c <= 0;
-    case Rel::kGt: return c > 0;
-    case Rel::kGe: return c >= 0;
+    case Rel::kEq:
+      return c == 0;
+    case Rel::kNe:
+      return c != 0;
+    case Rel::kLt:
+      return c < 0;
+    case Rel::kLe:
+      return c <= 0;
+    case Rel::kGt:
+      return c > 0;
+    case Rel::kGe:
+      return c >= 0;
   }
   return false;
 }
@@ -214,8 +222,10 @@ uint16_t OpPlus() {
   Item* left = right - 1;
   if (left->type == ItemType::kInteger && right->type == ItemType::kInteger) {
     int64_t sum = int64_t(left->v.i) + right->v.i;
-    if (FitsInteger(sum)) left->SetInt(int32_t(sum));
-    else left->SetDouble(double(sum), 0, SetNumber(SetId::kDecimals));
+    if (FitsInteger(sum))
+      left->SetInt(int32_t(sum));
+    else
+      left->SetDouble(double(sum), 0, SetNumber(SetId::kDecimals));
     Pop();
     return 0;
   }
@@ -246,8 +256,10 @@ uint16_t OpMinus() {
   Item* left = right - 1;
   if (left->type == ItemType::kInteger && right->type == ItemType::kInteger) {
     int64_t diff = int64_t(left->v.i) - right->v.i;
-    if (FitsInteger(diff)) left->SetInt(int32_t(diff));
-    else left->SetDouble(double(diff), left->width, MaxDecimals(left, right));
+    if (FitsInteger(diff))
+      left->SetInt(int32_t(diff));
+    else
+      left->SetDouble(double(diff), left->width, MaxDecimals(left, right));
     Pop();
     return 0;
   }
@@ -291,7 +303,8 @@ uint16_t OpMult() {
   Item* left = right - 1;
   if (!left->IsNumeric() || !right->IsNumeric()) return Binary(Op::MULT, kErrMult);
   uint32_t dec = uint32_t(left->decimals) + right->decimals;
-  left->SetDouble(NumberValue(left) * NumberValue(right), 0, uint16_t(dec > kMaxDecimals ? kMaxDecimals : dec));
+  left->SetDouble(NumberValue(left) * NumberValue(right), 0,
+                  uint16_t(dec > kMaxDecimals ? kMaxDecimals : dec));
   Pop();
   return 0;
 }
@@ -310,8 +323,10 @@ uint16_t OpDiv() {
 uint16_t OpNegate() {
   Item* top = StackTop();
   if (top->IsInteger()) {
-    if (top->v.i == std::numeric_limits<int32_t>::min()) top->SetDouble(2147483648.0, 0, 0);
-    else top->SetInt(-top->v.i, 0);
+    if (top->v.i == std::numeric_limits<int32_t>::min())
+      top->SetDouble(2147483648.0, 0, 0);
+    else
+      top->SetInt(-top->v.i, 0);
     return 0;
   }
   if (top->IsDouble()) {
@@ -325,8 +340,10 @@ uint16_t OpNegate() {
 uint16_t OpAbs() {
   Item* top = StackTop();
   if (top->IsInteger()) {
-    if (top->v.i == std::numeric_limits<int32_t>::min()) top->SetDouble(2147483648.0, top->width, top->decimals);
-    else if (top->v.i < 0) top->v.i = -top->v.i;
+    if (top->v.i == std::numeric_limits<int32_t>::min())
+      top->SetDouble(2147483648.0, top->width, top->decimals);
+    else if (top->v.i < 0)
+      top->v.i = -top->v.i;
     return 0;
   }
   if (top->IsDouble()) {
@@ -339,8 +356,10 @@ uint16_t OpAbs() {
 uint16_t OpInc() {
   Item* top = StackTop();
   if (top->IsInteger()) {
-    if (top->v.i == std::numeric_limits<int32_t>::max()) top->SetDouble(2147483648.0, top->width, 0);
-    else ++top->v.i;
+    if (top->v.i == std::numeric_limits<int32_t>::max())
+      top->SetDouble(2147483648.0, top->width, 0);
+    else
+      ++top->v.i;
     return 0;
   }
   if (top->IsDate()) {
@@ -357,8 +376,10 @@ uint16_t OpInc() {
 uint16_t OpDec() {
   Item* top = StackTop();
   if (top->IsInteger()) {
-    if (top->v.i == std::numeric_limits<int32_t>::min()) top->SetDouble(-2147483649.0, top->width, 0);
-    else --top->v.i;
+    if (top->v.i == std::numeric_limits<int32_t>::min())
+      top->SetDouble(-2147483649.0, top->width, 0);
+    else
+      --top->v.i;
     return 0;
   }
   if (top->IsDate()) {

@@ -21,25 +21,25 @@
 namespace lv {
 
 // --- handlers (opcode numbers from opcodes.def) -------------------------------
-[[nodiscard]] uint16_t OpPlus();      // 117 "+"
-[[nodiscard]] uint16_t OpMinus();     // 106 binary "-"
-[[nodiscard]] uint16_t OpMult();      // 107 "*"
-[[nodiscard]] uint16_t OpDiv();       // 92 "/"
-[[nodiscard]] uint16_t OpNegate();    // 110 unary "-"
-[[nodiscard]] uint16_t OpAbs();       // 86 ABS
-[[nodiscard]] uint16_t OpInc();       // 103 "++"
-[[nodiscard]] uint16_t OpDec();       // 91 "--"
-[[nodiscard]] uint16_t OpNot();       // 112 .NOT.
-[[nodiscard]] uint16_t OpAnd();       // 87 .AND.
-[[nodiscard]] uint16_t OpOr();        // 115 .OR.
-[[nodiscard]] uint16_t OpExactEq();   // 94 "=="
-[[nodiscard]] uint16_t OpEq();        // 98 "="
-[[nodiscard]] uint16_t OpNe();        // 108 "<>"
-[[nodiscard]] uint16_t OpLt();        // 105 "<"
-[[nodiscard]] uint16_t OpLe();        // 104 "<="
-[[nodiscard]] uint16_t OpGt();        // 102 ">"
-[[nodiscard]] uint16_t OpGe();        // 101 ">="
-[[nodiscard]] uint16_t OpAAdd();      // 155 AADD(array, value), see gc.h
+[[nodiscard]] uint16_t OpPlus();     // 117 "+"
+[[nodiscard]] uint16_t OpMinus();    // 106 binary "-"
+[[nodiscard]] uint16_t OpMult();     // 107 "*"
+[[nodiscard]] uint16_t OpDiv();      // 92 "/"
+[[nodiscard]] uint16_t OpNegate();   // 110 unary "-"
+[[nodiscard]] uint16_t OpAbs();      // 86 ABS
+[[nodiscard]] uint16_t OpInc();      // 103 "++"
+[[nodiscard]] uint16_t OpDec();      // 91 "--"
+[[nodiscard]] uint16_t OpNot();      // 112 .NOT.
+[[nodiscard]] uint16_t OpAnd();      // 87 .AND.
+[[nodiscard]] uint16_t OpOr();       // 115 .OR.
+[[nodiscard]] uint16_t OpExactEq();  // 94 "=="
+[[nodiscard]] uint16_t OpEq();       // 98 "="
+[[nodiscard]] uint16_t OpNe();       // 108 "<>"
+[[nodiscard]] uint16_t OpLt();       // 105 "<"
+[[nodiscard]] uint16_t OpLe();       // 104 "<="
+[[nodiscard]] uint16_t OpGt();       // 102 ">"
+[[nodiscard]] uint16_t OpGe();       // 101 ">="
+[[nodiscard]] uint16_t OpAAdd();     // 155 AADD(array, value), see gc.h
 
 // --- operator hooks --------------------------------------------------------------
 // Called with (opcode, error word) when the operands do not fit; binary
