@@ -661,8 +661,6 @@ void ConsoleSetPos(int16_t row, int16_t col) {
   g_console_col = col;
 }
 
-void ConsoleColorHook(const Item*) { RetString("W/N,N/W,N/N,N/N,N/W"); }
-
 // --- shutdown of the item system ----------------------------------------------------------------
 
 uint16_t VmShutdown(uint16_t code) {

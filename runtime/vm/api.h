@@ -147,9 +147,6 @@ uint16_t EvalRelease(EvalLaunchInfo* info);
 // --- console position ----------------------------------------------------------------
 void ConsoleGetPos(int16_t* row, int16_t* col);
 void ConsoleSetPos(int16_t row, int16_t col);
-// The colour query (a SetValueHook for SET 15): answers the fixed colour
-// text "W/N,N/W,N/N,N/N,N/W" as a new string and ignores the new value.
-void ConsoleColorHook(const Item* new_value);
 
 // RAII holder of a temporary item.
 class TempItem {

@@ -297,7 +297,7 @@ TEST_CASE("EvalLaunchInfo takes at most nine arguments") {
   CHECK(EvalRelease(&info) == 1);
 }
 
-TEST_CASE("console position and colour") {
+TEST_CASE("console position") {
   StackScope scope;
   ConsoleSetPos(3, 7);
   int16_t row = 0, col = 0;
@@ -305,9 +305,6 @@ TEST_CASE("console position and colour") {
   CHECK(row == 3);
   CHECK(col == 7);
   ConsoleSetPos(0, 0);
-  Item ignored{};
-  ConsoleColorHook(&ignored);
-  CHECK(Text(ReturnItem()) == "W/N,N/W,N/N,N/N,N/W");
 }
 
 }  // namespace
