@@ -165,10 +165,26 @@ class Compiler {
   bool StatementWord() const {
     const Token& n = Ahead(1);
     if (n.kind != Tok::kOp) return true;
+    // `RETURN :name` inside WITH OBJECT sends to the WITH target.
+    if (n.text == ":" && n.space_before && InWith()) return true;
     static const char* const kExprOps[] = {
         ":=", "+=", "-=", "*=", "/=", "%=", "^=", "=", "[", ":", "->", "++", "--", "("};
     for (const char* op : kExprOps)
       if (n.text == op) return false;
+    return true;
+  }
+
+  // For the keywords followed by an expression (IF, RETURN ...): the word is
+  // a variable only when an assignment, subscript, send or alias follows,
+  // or a postfix ++ or -- that ends the line.
+  bool ExpressionWord() const {
+    const Token& n = Ahead(1);
+    if (n.kind != Tok::kOp) return true;
+    static const char* const kVarOps[] = {":=", "+=", "-=", "*=", "/=", "%=", "^=", "=", "[", "->"};
+    for (const char* op : kVarOps)
+      if (n.text == op) return false;
+    if (n.text == ":") return n.space_before && InWith();
+    if (n.text == "++" || n.text == "--") return Ahead(2).kind != Tok::kNewline && Ahead(2).kind != Tok::kEnd;
     return true;
   }
 
@@ -385,7 +401,7 @@ class Compiler {
     code_ = &fn_->code;
     if (fn_->ended && fn_->ctrl.empty()) fn_->ended = false;
     bool word = StatementWord();
-    if (word || IsOp("(", 1)) {
+    if (word || ExpressionWord()) {
       // These may be followed by a parenthesised expression.
       if (Kw("IF")) return If(line);
       if (Kw("ELSEIF")) return ElseIf(line);
@@ -423,7 +439,6 @@ class Compiler {
   }
 
   void Line(int line) {
-    fn_->executable = true;
     if (line <= 0xFFFF) C().Op16(Op::LINE, uint16_t(line));
   }
 
@@ -1188,8 +1203,7 @@ class Compiler {
       } else if (AcceptOp("@")) {
         NodePtr r = Make(Nk::kRef, line);
         NodePtr target = Postfix(Primary());
-        if (target->kind != Nk::kIdent && target->kind != Nk::kSelf)
-          Fail(line, "only a variable can be passed by reference");
+        if (target->kind != Nk::kIdent) Fail(line, "only a variable can be passed by reference");
         r->kids.push_back(std::move(target));
         call->kids.push_back(std::move(r));
       } else {
@@ -1696,10 +1710,7 @@ class Compiler {
       Node* a = call->kids[i].get();
       if (a->kind == Nk::kRef) {
         Node* target = a->kids[0].get();
-        if (target->kind == Nk::kSelf)
-          PushSelf();
-        else
-          PushRef(target->name, target->line);
+        PushRef(target->name, target->line);
       } else {
         Expr(a);
       }
