@@ -104,11 +104,7 @@ void Split(double x, int decimals, NumberParts& p) {
   }
   IntegralDigits(c, p.integer);
   IntegralDigits(f, p.fraction);
-  if (f == 0) p.fraction.length = 0;
-  if (p.fraction.length > size_t(p.scaled)) {  // rounding of the scale itself: a whole unit
-    IntegralDigits(c + 1, p.integer);
-    p.fraction.length = 0;
-  }
+  if (f == 0) p.fraction.length = 0;  // f < 10^scaled: at most `scaled` digits
   // A negative number shows its sign when its integer part does, or, with
   // decimals, whenever it had a fraction at all (-0.001 reads -0.00).
   p.minus = x < 0 && (c != 0 || (decimals > 0 && unrounded != 0));
