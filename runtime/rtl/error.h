@@ -43,6 +43,7 @@ inline constexpr uint16_t kNoMethod = 13;
 inline constexpr uint16_t kNoVariable = 14;
 inline constexpr uint16_t kNoAlias = 15;
 inline constexpr uint16_t kNoInstanceVar = 16;
+inline constexpr uint16_t kCreate = 20;
 inline constexpr uint16_t kOpen = 21;
 inline constexpr uint16_t kRead = 23;
 inline constexpr uint16_t kWrite = 24;

@@ -3,6 +3,9 @@
 // null: exhaustion, or a size that does not fit 32 bits with the header, is
 // fatal internal error 5304. Every live block is on one list, so that
 // MemShutdown can free whatever is still held at exit.
+//
+// The heap layer (MemHeap*) is the bare private heap under the allocator:
+// its blocks are on no list and are not counted; it may answer null.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +16,43 @@ namespace lv {
 
 [[nodiscard]] uint16_t MemHeapCreate();  // 1 when the heap could not be made
 void MemHeapDestroy();
+// Null for n = 0 or n above 0xFFFFFFE0; the memory is not cleared.
+[[nodiscard]] void* MemHeapAlloc(size_t n);
+// A null p allocates; n = 0 frees p and answers null; null on failure
+// (p untouched).
+[[nodiscard]] void* MemHeapRealloc(void* p, size_t n);
+void MemHeapFree(void* p);  // null ignored
 
 [[nodiscard]] void* MemAlloc(size_t n);
 [[nodiscard]] void* MemAllocZero(size_t n);
+// Resizes a block (null data allocates); the contents up to the smaller
+// size are kept and the data may move.
 [[nodiscard]] void* MemRealloc(void* data, size_t n);
 void MemFree(void* data);  // null ignored
+// Second entry points with the same contracts, for the callers that use them.
+[[nodiscard]] void* MemAllocPlain(size_t n);
+void MemFreePlain(void* data);
+[[nodiscard]] void* MemAllocShort(uint16_t n);
+void MemFreeShort(void* data);
 
-[[nodiscard]] uint32_t MemBytesInUse();
+[[nodiscard]] uint32_t MemBytesInUse();  // requested sizes of the live blocks
 [[nodiscard]] uint32_t MemBytesPeak();
+// Frees the evaluation stack, the temporary area and every block still on
+// the list, destroys the heap and answers code.
 [[nodiscard]] uint16_t MemShutdown(uint16_t code);
+
+// --- byte functions ---------------------------------------------------------------
+void MemSet(void* buffer, uint8_t byte, size_t n);
+// 0 for n = 0; otherwise the difference of the first unequal bytes as
+// unsigned values (or of the n-th bytes when all earlier ones are equal).
+[[nodiscard]] int MemCompare(const void* a, const void* b, size_t n);
+void MemMove(void* dst, const void* src, size_t n);    // overlapping ranges allowed
+size_t MemCopy(void* dst, const void* src, size_t n);  // answers n
+
+// --- native functions without an xBase name -----------------------------------------
+void MemUsedNative();     // the bytes in use, as an integer
+void MemPeakNative();     // the peak, as an integer
+void ParamWidthNative();  // the display width of parameter 1 (0 without one)
 
 // Allocator for standard containers, so that their memory is counted too.
 template <class T>
@@ -33,7 +64,9 @@ struct MemAllocator {
   T* allocate(size_t n) { return static_cast<T*>(MemAlloc(n * sizeof(T))); }
   void deallocate(T* p, size_t) { MemFree(p); }
   template <class U>
-  bool operator==(const MemAllocator<U>&) const { return true; }
+  bool operator==(const MemAllocator<U>&) const {
+    return true;
+  }
 };
 
 }  // namespace lv

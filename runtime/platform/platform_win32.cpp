@@ -1,0 +1,336 @@
+// The platform layer on Windows: thin calls of the Win32 API, with the last
+// error word cut to 16 bits.
+#include <windows.h>
+
+// windows.h spells some of our names as macros.
+#undef MessageBox
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/platform.h"
+
+namespace lv::platform {
+
+namespace {
+
+HANDLE g_heap = nullptr;
+uint16_t g_last_error = 0;
+WriteFaultHook g_write_fault_hook = nullptr;
+
+void TakeError() { g_last_error = uint16_t(::GetLastError()); }
+
+HANDLE Win(FileHandle h) { return reinterpret_cast<HANDLE>(h); }
+
+DWORD AccessBits(Access access) {
+  switch (access) {
+    case Access::kWrite:
+      return GENERIC_WRITE;
+    case Access::kReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    case Access::kRead:
+      break;
+  }
+  return GENERIC_READ;
+}
+
+DWORD ShareBits(Share share) {
+  switch (share) {
+    case Share::kExclusive:
+      return 0;
+    case Share::kDenyWrite:
+      return FILE_SHARE_READ;
+    case Share::kDenyRead:
+      return FILE_SHARE_WRITE;
+    case Share::kCompat:
+    case Share::kDenyNone:
+      break;
+  }
+  return FILE_SHARE_READ | FILE_SHARE_WRITE;
+}
+
+FileHandle Handle(HANDLE h) {
+  if (h == INVALID_HANDLE_VALUE) {
+    TakeError();
+    return kNoFile;
+  }
+  return reinterpret_cast<FileHandle>(h);
+}
+
+bool Result(BOOL ok) {
+  if (!ok) TakeError();
+  return ok != 0;
+}
+
+uintptr_t g_stack_base = 0;
+uintptr_t g_stack_end = 0;
+
+uintptr_t StackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
+}  // namespace
+
+// --- private heap ---------------------------------------------------------------
+bool HeapCreate() {
+  if (!g_heap) g_heap = ::HeapCreate(0, 4096, 0);
+  return g_heap != nullptr;
+}
+
+void HeapDestroy() {
+  if (g_heap) ::HeapDestroy(g_heap);
+  g_heap = nullptr;
+}
+
+void* HeapAlloc(size_t n) { return g_heap ? ::HeapAlloc(g_heap, 0, n) : nullptr; }
+void* HeapRealloc(void* p, size_t n) { return g_heap ? ::HeapReAlloc(g_heap, 0, p, n) : nullptr; }
+void HeapFree(void* p) {
+  if (g_heap && p) ::HeapFree(g_heap, 0, p);
+}
+
+// --- files ------------------------------------------------------------------------
+uint16_t LastError() { return g_last_error; }
+void SetLastError(uint16_t code) { g_last_error = code; }
+
+FileHandle FileOpen(const char* path, Access access, Share share) {
+  g_last_error = 0;
+  return Handle(::CreateFileA(path, AccessBits(access), ShareBits(share), nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle FileCreate(const char* path, uint32_t attributes) {
+  g_last_error = 0;
+  DWORD attr = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return Handle(::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, attr, nullptr));
+}
+
+bool FileClose(FileHandle h) {
+  g_last_error = 0;
+  return Result(::CloseHandle(Win(h)));
+}
+
+uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
+  g_last_error = 0;
+  DWORD done = 0;
+  if (!::ReadFile(Win(h), buffer, n, &done, nullptr)) TakeError();
+  return done;
+}
+
+uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
+  g_last_error = 0;
+  DWORD allowed = n;
+  if (g_write_fault_hook && n > 0) {
+    allowed = g_write_fault_hook(h, n);
+    if (allowed == 0) {
+      g_last_error = OsError::kWriteFault;
+      return 0;
+    }
+    if (allowed > n) allowed = n;
+  }
+  DWORD done = 0;
+  if (!::WriteFile(Win(h), buffer, allowed, &done, nullptr)) {
+    TakeError();
+    return done;
+  }
+  if (done < n) g_last_error = OsError::kDiskFull;
+  return done;
+}
+
+uint64_t FileSeek(FileHandle h, int64_t offset, int origin) {
+  g_last_error = 0;
+  DWORD method = origin == 0 ? FILE_BEGIN : origin == 1 ? FILE_CURRENT : origin == 2 ? FILE_END : 3;
+  if (method == 3) {
+    g_last_error = OsError::kInvalidParameter;
+    return UINT64_MAX;
+  }
+  LARGE_INTEGER distance, position;
+  distance.QuadPart = offset;
+  if (!::SetFilePointerEx(Win(h), distance, &position, method)) {
+    TakeError();
+    return UINT64_MAX;
+  }
+  return uint64_t(position.QuadPart);
+}
+
+bool FileTruncate(FileHandle h) {
+  g_last_error = 0;
+  return Result(::SetEndOfFile(Win(h)));
+}
+
+bool FileFlush(FileHandle h) {
+  g_last_error = 0;
+  return Result(::FlushFileBuffers(Win(h)));
+}
+
+bool FileLock(FileHandle h, uint64_t offset, uint64_t length) {
+  g_last_error = 0;
+  return Result(::LockFile(Win(h), DWORD(offset), DWORD(offset >> 32), DWORD(length), DWORD(length >> 32)));
+}
+
+bool FileUnlock(FileHandle h, uint64_t offset, uint64_t length) {
+  g_last_error = 0;
+  return Result(::UnlockFile(Win(h), DWORD(offset), DWORD(offset >> 32), DWORD(length), DWORD(length >> 32)));
+}
+
+bool FileDelete(const char* path) {
+  g_last_error = 0;
+  return Result(::DeleteFileA(path));
+}
+
+bool FileRename(const char* from, const char* to) {
+  g_last_error = 0;
+  return Result(::MoveFileA(from, to));
+}
+
+bool FileExists(const char* path) {
+  uint16_t saved = g_last_error;
+  WIN32_FIND_DATAA found;
+  HANDLE h = ::FindFirstFileA(path, &found);
+  g_last_error = saved;
+  if (h == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(h);
+  return true;
+}
+
+void SetWriteFaultHook(WriteFaultHook hook) { g_write_fault_hook = hook; }
+
+// --- directories, volumes, names ------------------------------------------------------
+bool DirCreate(const char* path) {
+  g_last_error = 0;
+  return Result(::CreateDirectoryA(path, nullptr));
+}
+
+bool DirRemove(const char* path) {
+  g_last_error = 0;
+  return Result(::RemoveDirectoryA(path));
+}
+
+bool DirChange(const char* path) {
+  g_last_error = 0;
+  return Result(::SetCurrentDirectoryA(path));
+}
+
+bool DirCurrent(std::span<char> out) {
+  if (out.empty()) return false;
+  DWORD n = ::GetCurrentDirectoryA(DWORD(out.size()), out.data());
+  if (n == 0 || n >= out.size()) {
+    if (n == 0) TakeError();
+    out[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+double DiskFreeBytes(const char* root) {
+  using FreeSpaceEx = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+  UINT previous = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  double result = -1;
+  // Not every Windows has the Ex form: look it up.
+  auto ex = reinterpret_cast<FreeSpaceEx>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+  if (ex) {
+    ULARGE_INTEGER available, total, free_total;
+    if (ex(root, &available, &total, &free_total)) {
+      result = double(available.LowPart) + double(available.HighPart) * 4294967296.0;
+    }
+  } else {
+    DWORD sectors, bytes, free_clusters, clusters;
+    if (::GetDiskFreeSpaceA(root, &sectors, &bytes, &free_clusters, &clusters)) {
+      result = double(sectors) * double(bytes) * double(free_clusters);
+    }
+  }
+  ::SetErrorMode(previous);
+  return result;
+}
+
+bool ComputerName(std::span<char> out) {
+  DWORD n = DWORD(out.size());
+  if (out.empty() || !::GetComputerNameA(out.data(), &n)) {
+    if (!out.empty()) out[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+bool UserName(std::span<char> out) {
+  DWORD n = DWORD(out.size());
+  if (out.empty() || !::GetUserNameA(out.data(), &n)) {
+    if (!out.empty()) out[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+// --- process -----------------------------------------------------------------------
+const char* CommandLine() { return ::GetCommandLineA(); }
+
+const char* ModulePath() {
+  static char path[MAX_PATH + 1];
+  if (!path[0]) {
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    path[n <= MAX_PATH ? n : 0] = 0;
+  }
+  return path;
+}
+
+void Sleep(uint32_t ms) { ::Sleep(ms); }
+
+void ExitProcess(int32_t code) { exit(code); }
+
+void MarkStackBase() {
+  g_stack_base = StackPosition();
+  MEMORY_BASIC_INFORMATION info;
+  // The stack is one reservation; its lowest pages are the guard.
+  constexpr uintptr_t kGuard = 64 * 1024;
+  if (::VirtualQuery(reinterpret_cast<void*>(g_stack_base), &info, sizeof info)) {
+    g_stack_end = reinterpret_cast<uintptr_t>(info.AllocationBase) + kGuard;
+  }
+}
+
+size_t StackBytesUsed() {
+  uintptr_t here = StackPosition();
+  return g_stack_base > here ? g_stack_base - here : 0;
+}
+
+size_t StackBytesAvailable() {
+  if (!g_stack_base) MarkStackBase();
+  uintptr_t here = StackPosition();
+  return here > g_stack_end ? here - g_stack_end : 0;
+}
+
+// --- clock ---------------------------------------------------------------------------
+LocalTime Now() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  return LocalTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+// --- message boxes ---------------------------------------------------------------------
+void MessageBox(const char* text, const char* caption, BoxStyle style) {
+  UINT flags = MB_OK;
+  switch (style) {
+    case BoxStyle::kOk:
+      break;
+    case BoxStyle::kError:
+      flags |= MB_ICONERROR;
+      break;
+    case BoxStyle::kTaskModal:
+      flags |= MB_TASKMODAL;
+      break;
+    case BoxStyle::kSystemModalError:
+      flags |= MB_ICONERROR | MB_SYSTEMMODAL;
+      break;
+  }
+  ::MessageBoxA(nullptr, text ? text : "", caption ? caption : "", flags);
+}
+
+// --- libraries ---------------------------------------------------------------------------
+Library LibraryLoad(const char* name) { return name ? ::LoadLibraryA(name) : nullptr; }
+void* LibrarySymbol(Library lib, const char* name) {
+  if (!lib || !name) return nullptr;
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(lib), name));
+}
+void LibraryFree(Library lib) {
+  if (lib) ::FreeLibrary(static_cast<HMODULE>(lib));
+}
+
+}  // namespace lv::platform

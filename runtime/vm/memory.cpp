@@ -1,0 +1,194 @@
+// The runtime's allocator over the private heap: every block carries a
+// header that links it into one list of live blocks, newest first, and
+// records the size the caller asked for, so that the bytes in use and
+// their peak can be counted and MemShutdown can free whatever is left.
+//
+//   block:  [ size u32 | next | prev | padding to kHeaderSize ] [ data ... ]
+//
+// Callers see only the data pointer.
+#include "vm/memory.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "rtl/console.h"
+#include "rtl/error.h"
+#include "vm/api.h"
+#include "vm/vm.h"
+
+namespace lv {
+
+namespace {
+
+constexpr uint16_t kFatalMemory = 5304;
+constexpr size_t kHeapMax = 0xFFFFFFE0u;
+
+struct BlockHeader {
+  uint32_t size;
+  BlockHeader* next;
+  BlockHeader* prev;
+};
+// Data stays aligned for any value the runtime stores.
+constexpr size_t kHeaderSize = (sizeof(BlockHeader) + 15) & ~size_t(15);
+
+bool g_heap = false;
+BlockHeader* g_blocks = nullptr;
+uint32_t g_in_use = 0;
+uint32_t g_peak = 0;
+
+BlockHeader* HeaderOf(void* data) {
+  return reinterpret_cast<BlockHeader*>(static_cast<char*>(data) - kHeaderSize);
+}
+void* DataOf(BlockHeader* block) { return reinterpret_cast<char*>(block) + kHeaderSize; }
+
+// The size with its header, or fatal when that does not fit 32 bits.
+size_t WithHeader(size_t n) {
+  if (n > size_t(UINT32_MAX) - kHeaderSize) ErrorFatal(kFatalMemory);
+  return n + kHeaderSize;
+}
+
+void Count(uint32_t added, uint32_t removed) {
+  g_in_use = g_in_use - removed + added;
+  if (g_in_use > g_peak) g_peak = g_in_use;
+}
+
+void Unlink(BlockHeader* block) {
+  if (block->prev) {
+    block->prev->next = block->next;
+  } else {
+    g_blocks = block->next;
+  }
+  if (block->next) block->next->prev = block->prev;
+}
+
+}  // namespace
+
+// --- heap layer -------------------------------------------------------------------
+uint16_t MemHeapCreate() {
+  g_heap = platform::HeapCreate();
+  return g_heap ? 0 : 1;
+}
+
+void MemHeapDestroy() {
+  if (g_heap) platform::HeapDestroy();
+  g_heap = false;
+}
+
+void* MemHeapAlloc(size_t n) {
+  if (n == 0 || n > kHeapMax || !g_heap) return nullptr;
+  return platform::HeapAlloc(n);
+}
+
+void* MemHeapRealloc(void* p, size_t n) {
+  if (!p) return MemHeapAlloc(n);
+  if (n == 0) {
+    MemHeapFree(p);
+    return nullptr;
+  }
+  if (n > kHeapMax || !g_heap) return nullptr;
+  return platform::HeapRealloc(p, n);
+}
+
+void MemHeapFree(void* p) {
+  if (p) platform::HeapFree(p);
+}
+
+// --- allocator --------------------------------------------------------------------
+void* MemAlloc(size_t n) {
+  auto* block = static_cast<BlockHeader*>(MemHeapAlloc(WithHeader(n)));
+  if (!block) ErrorFatal(kFatalMemory);
+  block->size = uint32_t(n);
+  block->prev = nullptr;
+  block->next = g_blocks;
+  if (g_blocks) g_blocks->prev = block;
+  g_blocks = block;
+  Count(uint32_t(n), 0);
+  return DataOf(block);
+}
+
+void* MemAllocZero(size_t n) {
+  void* data = MemAlloc(n);
+  memset(data, 0, n);
+  return data;
+}
+
+void* MemRealloc(void* data, size_t n) {
+  if (!data) return MemAlloc(n);
+  BlockHeader* block = HeaderOf(data);
+  size_t total = WithHeader(n);
+  uint32_t old_size = block->size;
+  auto* moved = static_cast<BlockHeader*>(MemHeapRealloc(block, total));
+  if (!moved) ErrorFatal(kFatalMemory);
+  // The neighbours still point at the old place.
+  if (moved->prev) {
+    moved->prev->next = moved;
+  } else {
+    g_blocks = moved;
+  }
+  if (moved->next) moved->next->prev = moved;
+  moved->size = uint32_t(n);
+  Count(uint32_t(n), old_size);
+  return DataOf(moved);
+}
+
+void MemFree(void* data) {
+  if (!data) return;
+  BlockHeader* block = HeaderOf(data);
+  g_in_use -= block->size;
+  Unlink(block);
+  MemHeapFree(block);
+}
+
+void* MemAllocPlain(size_t n) { return MemAlloc(n); }
+void MemFreePlain(void* data) { MemFree(data); }
+void* MemAllocShort(uint16_t n) { return MemAlloc(n); }
+void MemFreeShort(void* data) { MemFree(data); }
+
+uint32_t MemBytesInUse() { return g_in_use; }
+uint32_t MemBytesPeak() { return g_peak; }
+
+uint16_t MemShutdown(uint16_t code) {
+  MemFree(g_temp.floor);
+  g_temp = TempArea{};
+  MemFree(g_stack.base);
+  g_stack.base = g_stack.top = g_stack.limit = nullptr;
+  while (g_blocks) MemFree(DataOf(g_blocks));
+  MemHeapDestroy();
+  if (g_in_use != 0 && ClassSystemStarted()) {
+    char text[48];
+    snprintf(text, sizeof text, "Bytes sin liberar: %ld", long(g_in_use));
+    ErrorOutput(text);
+  }
+  return code;
+}
+
+// --- byte functions ---------------------------------------------------------------
+void MemSet(void* buffer, uint8_t byte, size_t n) {
+  if (n) memset(buffer, byte, n);
+}
+
+int MemCompare(const void* a, const void* b, size_t n) {
+  const auto* x = static_cast<const uint8_t*>(a);
+  const auto* y = static_cast<const uint8_t*>(b);
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return int(x[i]) - int(y[i]);
+  }
+  return 0;
+}
+
+void MemMove(void* dst, const void* src, size_t n) {
+  if (n) memmove(dst, src, n);
+}
+
+size_t MemCopy(void* dst, const void* src, size_t n) {
+  if (n) memcpy(dst, src, n);
+  return n;
+}
+
+// --- native functions ---------------------------------------------------------------
+void MemUsedNative() { RetLong(int32_t(g_in_use)); }
+void MemPeakNative() { RetLong(int32_t(g_peak)); }
+void ParamWidthNative() { RetLong(ParamCount() >= 1 ? ParamGet(1)->width : 0); }
+
+}  // namespace lv
