@@ -94,6 +94,10 @@ TEST_CASE("day of week and the empty date") {
   CHECK((empty.day == 0 && empty.month == 0 && empty.year == 0 && empty.day_of_week == 0));
   CHECK(JulianToDate(-5).year == 0);
   CHECK(JulianToDate(DateToJulian(1, 1, 2000)).day_of_week == 7);
+  CHECK(std::string_view(DateDayName(DateToJulian(1, 1, 2000))) == "Sábado"_l1.view());
+  CHECK(std::string_view(DateMonthName(DateToJulian(1, 9, 2000))) == "Septiembre");
+  CHECK(std::string_view(DateDayName(0)) == "");
+  CHECK(std::string_view(DateMonthName(0)) == "");
 }
 
 TEST_CASE("a two-digit year is placed in the epoch's window") {

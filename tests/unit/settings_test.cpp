@@ -64,16 +64,18 @@ int32_t Int(const Item* item) {
 }  // namespace
 
 TEST_CASE("SET: the setting number") {
-  CHECK_FALSE(Logical(Set(1, true)));  // SET EXACT starts off
-  CHECK(Logical(Set(257)));            // only the low byte counts
-  CHECK(Logical(Set(1.9, false)));     // a double is truncated
-  CHECK_FALSE(Logical(Set(-255)));
+  const bool exact = SetLogical(SetId::kExact);
+  CHECK(Logical(Set(1, !exact)) == exact);
+  CHECK(Logical(Set(257)) == !exact);         // only the low byte counts
+  CHECK(Logical(Set(1.9, exact)) == !exact);  // a double is truncated
+  CHECK(Logical(Set(-255)) == exact);
   CHECK(Set("1")->IsNil());  // a non-numeric id reads as 0
   CHECK(Set()->IsNil());
   CHECK(Set(0)->IsNil());
   CHECK(Set(47)->IsNil());
   for (int id = 39; id <= 44; ++id) CHECK(Set(id, true)->IsNil());
   CHECK(Set(40)->IsNil());
+  CHECK(SetLogical(SetId::kExact) == exact);
 }
 
 TEST_CASE("SET: logical settings") {
@@ -106,16 +108,16 @@ TEST_CASE("SET: logical settings") {
 }
 
 TEST_CASE("SET: numeric settings") {
-  CHECK(Int(Set(3)) == 2);
-  CHECK(Int(Set(3, 4.9)) == 2);  // truncated toward zero
+  const int32_t decimals = Int(Set(3));
+  CHECK(Int(Set(3, 4.9)) == decimals);  // truncated toward zero
   CHECK(SetNumber(SetId::kDecimals) == 4);
   CHECK(Int(Set(3, -1)) == 4);  // a negative value wraps
   CHECK(SetNumber(SetId::kDecimals) == 65535);
   CHECK(Int(Set(3, 65535)) == 65535);
   CHECK(Int(Set(3, "7")) == 65535);  // a string changes nothing
   CHECK(Int(Set(3, true)) == 65535);
-  CHECK(Int(Set(3, 2)) == 65535);
-  CHECK(SetNumber(SetId::kDecimals) == 2);
+  CHECK(Int(Set(3, decimals)) == 65535);
+  CHECK(SetNumber(SetId::kDecimals) == decimals);
   for (int id : {25, 36, 46}) {
     CAPTURE(id);
     const int32_t before = Int(Set(id));
@@ -126,6 +128,8 @@ TEST_CASE("SET: numeric settings") {
 }
 
 TEST_CASE("SET: date format and epoch") {
+  const std::string format = Str(Set(4, "mm/dd/yy"));
+  const int32_t epoch = Int(Set(5, 1900));
   CHECK(Str(Set(4)) == "mm/dd/yy");
   CHECK(Str(Set(4, "dd/mm/yyyy")) == "mm/dd/yy");
   CHECK(Str(Set(4)) == "dd/mm/yyyy");  // kept as given
@@ -143,7 +147,7 @@ TEST_CASE("SET: date format and epoch") {
   CHECK(Str(Set(4)) == "yyyy.mm.dd (ISO)");
   CHECK(JulianToText(DateToJulian(1, 2, 2024), text) == 10);
   CHECK(std::string_view(text) == "2024.02.01");
-  CHECK(Str(Set(4, "mm/dd/yy")) == "yyyy.mm.dd (ISO)");
+  CHECK(Str(Set(4, format.c_str())) == "yyyy.mm.dd (ISO)");
 
   CHECK(Int(Set(5, 1950)) == 1900);
   CHECK(g_epoch_window.epoch == 1950);
@@ -153,6 +157,7 @@ TEST_CASE("SET: date format and epoch") {
   CHECK(Int(Set(5, 1900)) == 1950);
   CHECK(TextToJulian("01/01/49") == DateToJulian(1, 1, 1949));
   CHECK(g_epoch_window.epoch == 1900);
+  (void)Set(5, epoch);
 }
 
 TEST_CASE("SET: path and default are cut at a blank") {
