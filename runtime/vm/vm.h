@@ -155,6 +155,9 @@ enum class VmHook : uint8_t { kUnaryOperator, kBinaryOperator, kArrayRead, kArra
 using OperatorHook = uint16_t (*)(uint8_t opcode, uint16_t error_word);
 void InstallSuperHandler(OpHandler handler);  // class system start
 [[nodiscard]] bool ClassSystemStarted();
+// Installs the handler of an opcode that another part of the runtime owns
+// (macro, inline, database opcodes). Until then the opcode is invalid.
+void RegisterOpcode(uint8_t opcode, OpHandler handler);
 
 // --- variables (memvars.cpp, blocks.cpp) ------------------------------------------
 [[nodiscard]] Item* ItemDeref(Item* item);

@@ -1,0 +1,112 @@
+// The inline built-in functions: the opcodes that the compilers emit for
+// the most frequent functions (ASC, AT, LEN, STR, SUBSTR, TRANSFORM ...),
+// the numeric conversions they share with the operator opcodes, AEVAL and
+// the runtime's version text.
+//
+// Handler contract: an opcode with k arguments finds them in the k top
+// stack items, the first argument deepest, and replaces them with its
+// result (it pops k - 1 items and overwrites the remaining one); an opcode
+// without arguments pushes its result. A handler that rejects its operands
+// answers an operation error word and leaves the stack exactly as it found
+// it, so that the interpreter can raise the error with the operands as
+// ARGS, substitute a value for them or run the opcode again.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/item.h"
+#include "vm/opcodes.h"
+#include "vm/vm.h"
+
+namespace lv {
+
+// --- shared conversions (in place; false when the item does not fit) -----------
+// An integer becomes a double of the same value, decimals 0, width kept.
+[[nodiscard]] bool AsDouble(Item* item);
+// A double becomes an integer truncated toward zero (out-of-range values
+// saturate), width and decimals kept.
+[[nodiscard]] bool AsInteger(Item* item);
+// Of an integer and a double, the integer is widened to a double with
+// decimals 0; true when the two now have the same type.
+[[nodiscard]] bool MatchNumeric(Item* a, Item* b);
+// The string "-" operator: `left` becomes its text without trailing blanks,
+// then the right text, then the removed blanks. Both must be strings; the
+// result replaces `left`. False when the result would be too long.
+[[nodiscard]] bool StringMinus(Item* left, const Item* right);
+
+// Longest string an inline function makes; longer results are an operand
+// error of the function rather than a wrapped size. It also keeps every
+// length representable as LEN's 32-bit signed answer.
+inline constexpr uint32_t kMaxStringLength = 0x7FFFFFFF;
+
+// --- the handlers, by family -----------------------------------------------------
+// Strings (inline_strings.cpp).
+[[nodiscard]] uint16_t OpAsc();
+[[nodiscard]] uint16_t OpAt();
+[[nodiscard]] uint16_t OpChr();
+[[nodiscard]] uint16_t OpInstr();
+[[nodiscard]] uint16_t OpLeft();
+[[nodiscard]] uint16_t OpLen();
+[[nodiscard]] uint16_t OpLower();
+[[nodiscard]] uint16_t OpLTrim();
+[[nodiscard]] uint16_t OpReplicate();
+[[nodiscard]] uint16_t OpSpace();
+[[nodiscard]] uint16_t OpSubstr2();
+[[nodiscard]] uint16_t OpSubstr3();
+[[nodiscard]] uint16_t OpTrim();
+[[nodiscard]] uint16_t OpUpper();
+// Numbers (inline_numbers.cpp).
+[[nodiscard]] uint16_t OpExp();
+[[nodiscard]] uint16_t OpPower();
+[[nodiscard]] uint16_t OpInt();
+[[nodiscard]] uint16_t OpLog();
+[[nodiscard]] uint16_t OpMax();
+[[nodiscard]] uint16_t OpMin();
+[[nodiscard]] uint16_t OpMod();
+[[nodiscard]] uint16_t OpRound();
+[[nodiscard]] uint16_t OpSqrt();
+[[nodiscard]] uint16_t OpStr1();
+[[nodiscard]] uint16_t OpStr2();
+[[nodiscard]] uint16_t OpStr3();
+[[nodiscard]] uint16_t OpVal();
+[[nodiscard]] uint16_t OpWord();
+// Dates and the clock (inline_dates.cpp).
+[[nodiscard]] uint16_t OpCDow();
+[[nodiscard]] uint16_t OpCMonth();
+[[nodiscard]] uint16_t OpCtod();
+[[nodiscard]] uint16_t OpDate();
+[[nodiscard]] uint16_t OpDay();
+[[nodiscard]] uint16_t OpDow();
+[[nodiscard]] uint16_t OpDtoc();
+[[nodiscard]] uint16_t OpDtos();
+[[nodiscard]] uint16_t OpMonth();
+[[nodiscard]] uint16_t OpYear();
+[[nodiscard]] uint16_t OpSeconds();
+[[nodiscard]] uint16_t OpTime();
+// Everything else (inline_misc.cpp). AADD (155) is the item heap's
+// (vm/operators.h), installed with the interpreter's own opcodes.
+[[nodiscard]] uint16_t OpEmpty();
+[[nodiscard]] uint16_t OpValType();
+[[nodiscard]] uint16_t OpTransform();
+[[nodiscard]] uint16_t OpCol();
+[[nodiscard]] uint16_t OpRow();
+[[nodiscard]] uint16_t OpSetPos();
+
+// The family as one table: opcode and handler (AADD aside).
+struct InlineOpcode {
+  Op op;
+  OpHandler handler;
+};
+extern const InlineOpcode kInlineOpcodes[];
+extern const uint32_t kInlineOpcodeCount;
+
+// Installs every handler of the family into the interpreter's dispatch
+// table; called once by VmInit.
+void RegisterInlineOpcodes();
+
+// The product banner ("Lumivar 3.0" with the build date and time) as a
+// static text; with `with_language` the banner is followed by the language
+// of the runtime's texts and the collation's name.
+[[nodiscard]] const char* RuntimeVersionText(int with_language);
+
+}  // namespace lv

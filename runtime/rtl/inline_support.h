@@ -1,0 +1,91 @@
+// What the inline function handlers share: operand access on the stack,
+// numeric reads that leave the operands untouched (so that a rejected
+// opcode finds them as they were), error words and result strings.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "rtl/error.h"
+#include "rtl/text.h"
+#include "vm/api.h"
+#include "vm/gc.h"
+#include "vm/vm.h"
+
+namespace lv::inl {
+
+// Operand `index` (0 = first) of a handler with `count` operands.
+[[nodiscard]] inline Item* Arg(int count, int index) { return g_stack.top - (count - 1 - index); }
+
+[[nodiscard]] inline std::string_view Text(const Item* item) { return {ItemString(item), item->StrLen()}; }
+
+// A count, width or position: doubles truncate toward zero, values out of
+// the 32-bit range saturate.
+[[nodiscard]] inline int32_t IntValue(const Item* item) {
+  return item->IsDouble() ? DoubleToInt32(item->v.d) : item->v.i;
+}
+// A repeat count or length, kept exact beyond the 32-bit range so that
+// huge requests are refused instead of wrapped.
+[[nodiscard]] inline int64_t CountValue(const Item* item) {
+  if (!item->IsDouble()) return item->v.i;
+  const double d = item->v.d;
+  if (d != d) return 0;
+  if (d >= 9.0e18) return INT64_MAX;
+  if (d <= -9.0e18) return INT64_MIN;
+  return int64_t(d);
+}
+[[nodiscard]] inline double DoubleValue(const Item* item) {
+  return item->IsDouble() ? item->v.d : double(item->v.i);
+}
+
+// The family's usual error word: argument error, can substitute.
+[[nodiscard]] constexpr uint16_t ArgError(OpName name, uint16_t operands) {
+  return OpErrorWord(GenCode::kArgument, name, operands, {.substitute = true});
+}
+
+inline void PopN(int n) {
+  while (n-- > 0) Pop();
+}
+
+// The handler's result replaces its `count` operands.
+inline void Result(int count, const Item& value) {
+  Item* first = Arg(count, 0);
+  *first = value;
+  PopN(count - 1);
+}
+
+// A new string of n bytes for the caller to fill, then moved into a stack
+// slot. It is built in ReturnItem (a collector root) and ReturnItem's own
+// value is held in a temporary item meanwhile, so that sources still on
+// the stack may be read while filling.
+class NewString {
+ public:
+  explicit NewString(uint32_t n) : saved_(ReturnItem()), data_(RetStringBuffer(n)) {}
+  NewString(const NewString&) = delete;
+  NewString& operator=(const NewString&) = delete;
+  [[nodiscard]] char* data() const { return data_; }
+  // The finished string; ReturnItem gets its own value back. Place the
+  // answer before anything else allocates.
+  [[nodiscard]] Item Take() {
+    Item made = *ReturnItem();
+    *ReturnItem() = *saved_.get();
+    return made;
+  }
+  // The string replaces the handler's `count` operands.
+  void Finish(int count) { Result(count, Take()); }
+
+ private:
+  TempItem saved_;
+  char* data_;
+};
+
+// A new string holding a copy of `bytes` replaces the `count` operands;
+// `bytes` may point into one of them.
+inline void ResultString(int count, std::string_view bytes) {
+  NewString s(uint32_t(bytes.size()));
+  if (!bytes.empty()) std::memcpy(s.data(), bytes.data(), bytes.size());
+  s.Finish(count);
+}
+
+}  // namespace lv::inl
