@@ -1,0 +1,123 @@
+// The runtime's allocator: counts, peak, resizing, the heap layer's limits
+// and the byte functions. Shutdown and the fatal overflow end a process, so
+// they are programs of their own (tests/native, tests/death).
+#include <doctest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "vm/memory.h"
+
+namespace lv {
+
+TEST_CASE("allocations are counted by their requested size, and the peak stays") {
+  uint32_t before = MemBytesInUse();
+  void* a = MemAlloc(100);
+  void* b = MemAlloc(0);  // the header alone: a real, distinct block
+  CHECK(a != nullptr);
+  CHECK(b != nullptr);
+  CHECK(a != b);
+  CHECK(MemBytesInUse() == before + 100);
+  void* c = MemAllocZero(1000);
+  CHECK(MemBytesInUse() == before + 1100);
+  uint32_t peak = MemBytesPeak();
+  CHECK(peak >= before + 1100);
+  bool all_zero = true;
+  for (int i = 0; i < 1000; ++i) all_zero = all_zero && static_cast<uint8_t*>(c)[i] == 0;
+  CHECK(all_zero);
+  MemFree(c);
+  MemFree(b);
+  MemFree(a);
+  MemFree(nullptr);
+  CHECK(MemBytesInUse() == before);
+  CHECK(MemBytesPeak() == peak);
+}
+
+TEST_CASE("a resized block keeps its bytes and its neighbours stay linked") {
+  uint32_t before = MemBytesInUse();
+  auto* oldest = static_cast<char*>(MemAlloc(16));
+  auto* middle = static_cast<char*>(MemAlloc(16));
+  auto* newest = static_cast<char*>(MemAlloc(16));
+  strcpy(middle, "middle");
+  strcpy(newest, "newest");
+
+  // Grow past any in-place room so that the blocks move.
+  middle = static_cast<char*>(MemRealloc(middle, 100000));
+  CHECK(strcmp(middle, "middle") == 0);
+  CHECK(MemBytesInUse() == before + 16 + 100000 + 16);
+  newest = static_cast<char*>(MemRealloc(newest, 200000));
+  CHECK(strcmp(newest, "newest") == 0);
+  CHECK(MemBytesPeak() >= before + 16 + 100000 + 200000);
+  newest = static_cast<char*>(MemRealloc(newest, 8));
+  CHECK(MemBytesInUse() == before + 16 + 100000 + 8);
+
+  auto* fresh = static_cast<char*>(MemRealloc(nullptr, 10));
+  CHECK(MemBytesInUse() == before + 16 + 100000 + 8 + 10);
+  // Freeing in an order that walks every link; a stale link would fault
+  // under the sanitizers.
+  MemFree(middle);
+  MemFree(oldest);
+  MemFree(fresh);
+  MemFree(newest);
+  CHECK(MemBytesInUse() == before);
+}
+
+TEST_CASE("the second entry points share the list and the counts") {
+  uint32_t before = MemBytesInUse();
+  void* a = MemAllocPlain(10);
+  void* b = MemAllocShort(65535);
+  CHECK(MemBytesInUse() == before + 10 + 65535);
+  MemFreeShort(a);  // any free takes any block
+  MemFreePlain(b);
+  CHECK(MemBytesInUse() == before);
+}
+
+TEST_CASE("the heap layer refuses empty and oversized blocks") {
+  CHECK(MemHeapAlloc(0) == nullptr);
+  CHECK(MemHeapAlloc(size_t(0xFFFFFFE1u)) == nullptr);
+  void* p = MemHeapAlloc(32);
+  REQUIRE(p != nullptr);
+  p = MemHeapRealloc(p, 64);
+  REQUIRE(p != nullptr);
+  CHECK(MemHeapRealloc(p, 0) == nullptr);  // frees p
+  void* q = MemHeapRealloc(nullptr, 8);
+  CHECK(q != nullptr);
+  MemHeapFree(q);
+  MemHeapFree(nullptr);
+}
+
+TEST_CASE("MemCompare answers the difference of the first unequal bytes") {
+  struct Case {
+    const char* a;
+    const char* b;
+    size_t n;
+    int want;
+  };
+  const Case cases[] = {
+      {"abc", "abd", 3, -1}, {"abc", "abd", 2, 0},      {"abc", "xyz", 0, 0},
+      {"b", "a", 1, 1},      {"\xFF", "\x01", 1, 0xFE}, {"a\x80", "a\x7F", 2, 1},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.a);
+    CAPTURE(c.n);
+    CHECK(MemCompare(c.a, c.b, c.n) == c.want);
+  }
+}
+
+TEST_CASE("MemMove handles overlap both ways; MemSet and MemCopy") {
+  char up[] = "abcdefgh";
+  MemMove(up + 2, up, 5);  // destination inside the source: copies backwards
+  CHECK(strcmp(up, "ababcdeh") == 0);
+  char down[] = "abcdefgh";
+  MemMove(down, down + 3, 5);
+  CHECK(strcmp(down, "defghfgh") == 0);
+  char buf[8];
+  MemSet(buf, 'x', 7);
+  buf[7] = 0;
+  CHECK(strcmp(buf, "xxxxxxx") == 0);
+  CHECK(MemCopy(buf, "12345", 5) == 5);
+  CHECK(strcmp(buf, "12345xx") == 0);
+  CHECK(MemCopy(buf, "", 0) == 0);
+}
+
+}  // namespace lv
