@@ -43,10 +43,11 @@ DynSymbol* g_eval_symbol;
   return item;
 }
 
-// The slot of parameter n (-1: ReturnItem), or null beyond the count.
+// The slot of parameter n (0: SELF, -1: ReturnItem), or null beyond the
+// count.
 [[nodiscard]] Item* Slot(int n) {
   if (n == -1) return ReturnItem();
-  if (n < 1 || n > g_vm.param_count) return nullptr;
+  if (n < 0 || n > g_vm.param_count) return nullptr;
   return FrameLocal(uint32_t(n));
 }
 

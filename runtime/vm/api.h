@@ -1,6 +1,6 @@
 // The built-in function interface. Native xBase functions take no C
 // arguments and return nothing: they read the current frame's parameters
-// (1-based; -1 names ReturnItem) and leave their result in ReturnItem, which
+// (1-based; 0 names SELF, -1 ReturnItem) and leave their result in ReturnItem, which
 // is NIL when they start. Nothing here raises an error.
 //
 // A native function with an xBase name is listed in its library's

@@ -46,6 +46,8 @@ TEST_CASE("parameters by number and type") {
     CHECK(ParamItem(6, -1) == nullptr);
     CHECK(ParamItem(1, ItemType::kInteger) == nullptr);
     CHECK(ParamItem(-1, -1) == ReturnItem());
+    CHECK(ParamItem(0, -1) == CurrentSelf());  // parameter 0 is SELF
+    CHECK(ParamItem(0, ItemType::kArray) == nullptr);
 
     Item* slot = ParamItem(2, ItemType::kInteger);  // the double becomes an integer in place
     LV_REQUIRE(slot != nullptr);
