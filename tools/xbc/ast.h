@@ -47,6 +47,7 @@ struct Node {
   std::string name;
   std::string text;
   double number = 0;
+  int depth = 0;  // longest path to a leaf
   std::string op;
   bool parens = false;  // kSend: written with (...)
   AliasKind alias_kind = AliasKind::kNamed;

@@ -952,6 +952,18 @@ class Compiler {
   }
 
   // --- expressions: parsing ------------------------------------------------------
+  // Trees are kept shallow enough that walking and freeing them cannot
+  // exhaust the native stack.
+  static constexpr int kMaxDepth = 1024;
+  static constexpr int kMaxNesting = 256;
+
+  void Add(Node* parent, NodePtr kid) {
+    if (kid && kid->depth + 1 > parent->depth) parent->depth = kid->depth + 1;
+    if (parent->depth > kMaxDepth) Fail(parent->line, "expression too complex");
+    parent->kids.push_back(std::move(kid));
+  }
+  void Add(const NodePtr& parent, NodePtr kid) { Add(parent.get(), std::move(kid)); }
+
   NodePtr Make(Nk kind, int line) {
     NodePtr n = std::make_unique<Node>();
     n->kind = kind;
@@ -975,6 +987,13 @@ class Compiler {
   }
 
   NodePtr Expression() {
+    struct Nesting {
+      int& depth;
+      explicit Nesting(int& d, int line) : depth(d) {
+        if (++depth > kMaxNesting) Fail(line, "expression nested too deeply");
+      }
+      ~Nesting() { --depth; }
+    } nesting(nesting_, Cur().line);
     NodePtr left = OrExpr();
     static const char* const kAssign[] = {":=", "+=", "-=", "*=", "/=", "%=", "^="};
     for (const char* op : kAssign) {
@@ -985,8 +1004,8 @@ class Compiler {
           Fail(line, std::string("cannot assign to the left side of '") + op + "'");
         NodePtr n = Make(Nk::kAssign, line);
         n->op = op;
-        n->kids.push_back(std::move(left));
-        n->kids.push_back(Expression());
+        Add(n, std::move(left));
+        Add(n, Expression());
         return n;
       }
     }
@@ -996,8 +1015,8 @@ class Compiler {
   NodePtr Binary(Nk kind, const std::string& op, NodePtr l, NodePtr r, int line) {
     NodePtr n = Make(kind, line);
     n->op = op;
-    n->kids.push_back(std::move(l));
-    n->kids.push_back(std::move(r));
+    Add(n, std::move(l));
+    Add(n, std::move(r));
     return n;
   }
 
@@ -1025,7 +1044,7 @@ class Compiler {
     if (IsOp(".NOT.")) {
       NodePtr n = Make(Nk::kNot, Cur().line);
       ++pos_;
-      n->kids.push_back(NotExpr());
+      Add(n, NotExpr());
       return n;
     }
     return Relational();
@@ -1087,7 +1106,7 @@ class Compiler {
         return operand;
       }
       NodePtr n = Make(Nk::kNegate, line);
-      n->kids.push_back(std::move(operand));
+      Add(n, std::move(operand));
       return n;
     }
     if (AcceptOp("+")) return Unary();
@@ -1097,13 +1116,13 @@ class Compiler {
       ++pos_;
       NodePtr operand = Unary();
       if (!Assignable(operand.get())) Fail(line, "'" + n->op + "' needs a variable");
-      n->kids.push_back(std::move(operand));
+      Add(n, std::move(operand));
       return n;
     }
     if (IsOp(".NOT.")) {
       NodePtr n = Make(Nk::kNot, line);
       ++pos_;
-      n->kids.push_back(Unary());
+      Add(n, Unary());
       return n;
     }
     if (IsOp("@")) Fail(line, "'@' passes a variable by reference only as an argument");
@@ -1115,9 +1134,9 @@ class Compiler {
       int line = Cur().line;
       if (AcceptOp("[")) {
         NodePtr n = Make(Nk::kIndex, line);
-        n->kids.push_back(std::move(p));
+        Add(n, std::move(p));
         for (;;) {
-          n->kids.push_back(Expression());
+          Add(n, Expression());
           if (AcceptOp(",")) continue;
           ExpectOp("]");
           if (AcceptOp("[")) continue;
@@ -1133,7 +1152,7 @@ class Compiler {
         NodePtr n = Make(Nk::kPostInc, line);
         n->op = Cur().text;
         ++pos_;
-        n->kids.push_back(std::move(p));
+        Add(n, std::move(p));
         p = std::move(n);
       } else {
         return p;
@@ -1145,7 +1164,7 @@ class Compiler {
   NodePtr Send(NodePtr receiver, int line) {
     NodePtr n = Make(Nk::kSend, line);
     n->name = Name("a message name");
-    n->kids.push_back(std::move(receiver));
+    Add(n, std::move(receiver));
     if (AcceptOp("(")) {
       n->parens = true;
       Arguments(n.get());
@@ -1165,7 +1184,7 @@ class Compiler {
         n->alias_kind = AliasKind::kNamed, n->alias = a;
     } else if (left->kind == Nk::kNumber || left->kind == Nk::kSelf || left->parens) {
       n->alias_kind = AliasKind::kExpr;
-      n->kids.push_back(std::move(left));
+      Add(n, std::move(left));
     } else {
       Fail(line, "the left side of '->' must be an alias name or an expression in parentheses");
     }
@@ -1175,7 +1194,7 @@ class Compiler {
       n->field_expr = true;
       NodePtr list = ExpressionList(line);
       ExpectOp(")");
-      n->kids.push_back(std::move(list));
+      Add(n, std::move(list));
     } else {
       n->name = Name("a field name after '->'");
       if (IsOp("(")) Fail(line, "a function cannot be called through an alias");
@@ -1189,8 +1208,8 @@ class Compiler {
     if (!IsOp(",")) return first;
     NodePtr n = Make(Nk::kCall, line);
     n->name = "";  // a list: see Expr
-    n->kids.push_back(std::move(first));
-    while (AcceptOp(",")) n->kids.push_back(Expression());
+    Add(n, std::move(first));
+    while (AcceptOp(",")) Add(n, Expression());
     return n;
   }
 
@@ -1199,15 +1218,15 @@ class Compiler {
     for (;;) {
       int line = Cur().line;
       if (IsOp(",") || IsOp(")")) {
-        call->kids.push_back(Make(Nk::kEmpty, line));
+        Add(call, Make(Nk::kEmpty, line));
       } else if (AcceptOp("@")) {
         NodePtr r = Make(Nk::kRef, line);
         NodePtr target = Postfix(Primary());
         if (target->kind != Nk::kIdent) Fail(line, "only a variable can be passed by reference");
-        r->kids.push_back(std::move(target));
-        call->kids.push_back(std::move(r));
+        Add(r, std::move(target));
+        Add(call, std::move(r));
       } else {
-        call->kids.push_back(Expression());
+        Add(call, Expression());
       }
       if (AcceptOp(",")) continue;
       ExpectOp(")");
@@ -1299,7 +1318,7 @@ class Compiler {
       }
       ExpectOp("|");
       if (IsOp("}")) Fail(line, "a code block needs an expression");
-      do n->kids.push_back(Expression());
+      do Add(n, Expression());
       while (AcceptOp(","));
       ExpectOp("}");
       if (n->params.size() > 255) Fail(line, "too many block parameters (at most 255)");
@@ -1309,9 +1328,9 @@ class Compiler {
     if (AcceptOp("}")) return n;
     for (;;) {
       if (IsOp(",") || IsOp("}"))
-        n->kids.push_back(Make(Nk::kEmpty, Cur().line));
+        Add(n, Make(Nk::kEmpty, Cur().line));
       else
-        n->kids.push_back(Expression());
+        Add(n, Expression());
       if (AcceptOp(",")) continue;
       ExpectOp("}");
       return n;
@@ -1332,12 +1351,12 @@ class Compiler {
     }
     if (AcceptOp("(")) {
       NodePtr n = Make(Nk::kMacroCall, line);
-      n->kids.push_back(std::move(name));
+      Add(n, std::move(name));
       Arguments(n.get());
       return n;
     }
     NodePtr n = Make(Nk::kMacro, line);
-    n->kids.push_back(std::move(name));
+    Add(n, std::move(name));
     return n;
   }
 
@@ -1976,6 +1995,7 @@ class Compiler {
   int statics_symbol_ = 0;
   Code statics_init_;
   bool in_static_init_ = false;
+  int nesting_ = 0;
   std::map<std::string, Var> module_scope_;
   std::unique_ptr<Function> fn_;
   Code* code_ = nullptr;

@@ -3,7 +3,9 @@
 // that a failed build never leaves stale or partial C++ behind.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace xbc {
 
@@ -11,5 +13,9 @@ namespace xbc {
 void DiagSetFiles(const std::string& source, const std::string& output);
 
 [[noreturn]] void Fail(int line, const std::string& message);
+
+// Joins message pieces (kept out of line: GCC 12 warns falsely about
+// inlined string concatenation).
+std::string Msg(std::initializer_list<std::string_view> parts);
 
 }  // namespace xbc

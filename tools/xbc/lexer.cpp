@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "diag.h"
 
@@ -210,7 +211,7 @@ class Lexer {
     ++pos_;
     while (pos_ < s_.size() && s_[pos_] != close && s_[pos_] != '\n') {
       uint32_t c = s_[pos_++];
-      if (c > 0xFF) Fail(line_, "character " + Describe(c) + " in a string is outside Latin-1");
+      if (c > 0xFF) Fail(line_, Msg({"character ", Describe(c), " in a string is outside Latin-1"}));
       t.bytes += (char)(uint8_t)c;
     }
     if (pos_ >= s_.size() || s_[pos_] != close) Fail(t.line, "unterminated string");
@@ -220,41 +221,48 @@ class Lexer {
   void Number(Token& t) {
     t.kind = Tok::kNumber;
     bool point = false;
+    size_t dotted;
     while (pos_ < s_.size()) {
       uint32_t c = s_[pos_];
       if (IsDigit(c)) {
         t.text += (char)c;
-      } else if (c == '.' && !point && IsDigit(Peek(1))) {
-        point = true;
+      } else if (c == '.' && !point && (IsDigit(Peek(1)) || !DottedWordAt(pos_, &dotted))) {
+        point = true;  // "1." is a number; "1.AND." is 1 and .AND.
         t.text += '.';
       } else {
         break;
       }
       ++pos_;
     }
-    if (pos_ < s_.size() && IsIdentChar(s_[pos_])) Fail(t.line, "malformed number '" + t.text + "'");
+    if (pos_ < s_.size() && IsIdentChar(s_[pos_])) Fail(t.line, Msg({"malformed number '", t.text, "'"}));
     if (t.text.size() > 256) Fail(t.line, "number too long");
     t.number = std::strtod(t.text.c_str(), nullptr);
   }
 
-  // .T. .F. .Y. .N. .AND. .OR. .NOT., or a lone dot.
-  void Dotted(Token& t) {
+  // The dotted word (.T. .F. .Y. .N. .AND. .OR. .NOT.) starting at `at`,
+  // normalised, with its length; null when there is none.
+  const char* DottedWordAt(size_t at, size_t* length) const {
     static const char* const kWords[][2] = {{"T", ".T."},     {"Y", ".T."},   {"F", ".F."},    {"N", ".F."},
                                             {"AND", ".AND."}, {"OR", ".OR."}, {"NOT", ".NOT."}};
+    auto at_k = [&](size_t k) -> uint32_t { return at + k < s_.size() ? s_[at + k] : 0; };
     for (const auto& w : kWords) {
-      std::string word = w[0];
-      size_t k = 0;
-      while (k < word.size() && Peek(1 + k) < 0x80 && std::toupper((int)Peek(1 + k)) == word[k]) ++k;
-      if (k == word.size() && Peek(1 + k) == '.') {
-        t.kind = Tok::kOp;
-        t.text = w[1];
-        pos_ += word.size() + 2;
-        return;
+      size_t n = std::strlen(w[0]), k = 0;
+      while (k < n && at_k(1 + k) < 0x80 && std::toupper((int)at_k(1 + k)) == w[0][k]) ++k;
+      if (k == n && at_k(1 + k) == '.') {
+        *length = n + 2;
+        return w[1];
       }
     }
+    return nullptr;
+  }
+
+  // A dotted word, or a lone dot.
+  void Dotted(Token& t) {
+    size_t length = 1;
+    const char* word = DottedWordAt(pos_, &length);
     t.kind = Tok::kOp;
-    t.text = ".";
-    ++pos_;
+    t.text.assign(word ? word : ".");
+    pos_ += length;
   }
 
   void Operator(Token& t, uint32_t c) {
@@ -276,7 +284,7 @@ class Lexer {
         return;
       }
     }
-    Fail(line_, "unexpected character " + Describe(c));
+    Fail(line_, Msg({"unexpected character ", Describe(c)}));
   }
 
   std::vector<uint32_t> s_;
