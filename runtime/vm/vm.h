@@ -82,7 +82,7 @@ struct VmRegisters {
   Item* statics;              // static variable 1 of the running module, minus one
   uint16_t line;
   uint16_t flags;
-  uint16_t depth;
+  uint32_t depth;            // nesting of VmExecute
   uint16_t call_status;
   bool run;
 };
@@ -112,6 +112,11 @@ inline void Pop() {
   g_stack.top->type = ItemType::kNil;
   --g_stack.top;
 }
+
+// Symbols kept by VmInit: "CLIPPER" for the PUBLIC statement, "EVAL" for
+// block evaluation.
+extern DynSymbol* g_sym_clipper;
+extern DynSymbol* g_sym_eval;
 
 // --- start and stop -----------------------------------------------------------
 [[nodiscard]] uint16_t StackInit();  // allocates the stack, frames and temporary area
@@ -168,7 +173,14 @@ Item* PublicCreate(DynSymbol* sym);
 Item* PrivateCreate(DynSymbol* sym);
 void PrivateRelease();
 [[nodiscard]] Item* MemvarItem(uint32_t slot);
+// Clears every memory variable except GETLIST, which is re-created as the
+// first PUBLIC with its value.
 void MemvarClearAll();
+// Pops a name string and declares a PUBLIC of that name.
+void MemvarPublicFromName();
+// Creates a PRIVATE owned by the caller of the current frame and pops the
+// top item into it.
+void MemvarPrivateInCaller(DynSymbol* sym);
 void MemvarFree();
 // Roots for the collector.
 void MemvarRoots(void (*mark)(Item*));
@@ -184,9 +196,9 @@ void WithStackRoots(void (*mark)(Item*));
 // --- BEGIN SEQUENCE, events, idle (sequence.cpp, events.cpp) ------------------------
 using SeqSaver = void (*)(uint16_t step, uint32_t* state);
 [[nodiscard]] uint16_t SeqAddSaver(SeqSaver saver);
-void SeqPush(uint16_t depth, const uint8_t* recover);
+void SeqPush(uint32_t depth, const uint8_t* recover);
 void SeqPop();
-[[nodiscard]] const uint8_t* SeqRestore(uint16_t depth);
+[[nodiscard]] const uint8_t* SeqRestore(uint32_t depth);  // null: no sequence at depth
 
 struct EventListener;
 using EventCallback = void (*)(EventListener* self);
@@ -209,6 +221,9 @@ void EventPost(uint16_t code, int16_t level);
 void IdleProcess();
 uint16_t ServiceRequest(uint16_t request, void (*callback)(), uint32_t argument);
 [[nodiscard]] bool KeyBlockRun(int32_t key, bool run);
+// The cancel setting's hook with logical parameter 1 (a native without an
+// xBase name).
+void CancelSetting();
 
 // --- start-up and shutdown (startup.cpp) ---------------------------------------------
 [[nodiscard]] uint16_t RuntimeInit();

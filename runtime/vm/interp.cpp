@@ -1,0 +1,606 @@
+// The interpreter loop, the raising of opcode errors and the call protocol.
+//
+// VmExecute runs one function's pcode. The opcodes that dominate ordinary
+// code (locals, small literals, jumps, integer comparisons) are handled in
+// its switch with the instruction pointer and the stack top held in locals;
+// every other opcode goes through g_op_handlers, a 256-entry table whose
+// unowned numbers hold OpInvalid. A handler answers 0, an OpErrorWord or
+// kUnwind; a non-zero answer goes to VmRaise, which raises the error, retries
+// the opcode, jumps to a RECOVER or ends this VmExecute while unwinding.
+//
+// The call protocol (CallFrameRun) is shared by the call opcodes and the
+// native entry points VmDo, VmSendFromC, VmCallFrame and VmDoQuiet.
+#include <cstdio>
+
+#include "rtl/classes.h"
+#include "rtl/console.h"
+#include "rtl/error.h"
+#include "rtl/text.h"
+#include "vm/api.h"
+#include "vm/interp.h"
+#include "vm/operators.h"
+#include "vm/symbols.h"
+
+namespace lv {
+
+namespace {
+
+// Start of the instruction being run, for a retry (the opcode runs again
+// from its first byte even when its handler had read operands).
+const uint8_t* g_op_start = nullptr;
+bool g_class_system_started = false;
+
+const char* const kOpNames[61] = {
+    "",
+    "&",
+    "conditional",
+    "array dimension",
+    "array access",
+    "array assign",
+    "==",
+    "=",
+    "<>",
+    "<",
+    "<=",
+    ">",
+    ">=",
+    ".NOT.",
+    ".AND.",
+    ".OR.",
+    "-",
+    "+",
+    "-",
+    "*",
+    "/",
+    "%",
+    "++",
+    "--",
+    "^",
+    "ABS",
+    "INT",
+    "WORD",
+    "MIN",
+    "MAX",
+    "ROUND",
+    "LOG",
+    "EXP",
+    "SQRT",
+    "VAL",
+    "STR",
+    "TRIM",
+    "LTRIM",
+    "UPPER",
+    "LOWER",
+    "CHR",
+    "SPACE",
+    "REPLICATE",
+    "ASC",
+    "AT",
+    "$",
+    "SUBSTR",
+    "LEN",
+    "YEAR",
+    "MONTH",
+    "DAY",
+    "DOW",
+    "CMONTH",
+    "CDOW",
+    "DTOC",
+    "CTOD",
+    "DTOS",
+    "TYPE",
+    "TRANSFORM",
+    "AADD",
+    "LEFT",
+};
+
+}  // namespace
+
+const char* OpNameText(uint16_t index) { return index <= 60 ? kOpNames[index] : ""; }
+
+uint16_t OpInvalid() {
+  char text[32];
+  std::snprintf(text, sizeof text, "_0ERR() %lX", static_cast<unsigned long>(g_vm.ip[-1]));
+  ErrorOutput(text);
+  ErrorFatal(kFatalInvalidOpcode);
+}
+
+void RegisterOpcode(uint8_t opcode, OpHandler handler) {
+  g_op_handlers[opcode] = handler != nullptr ? handler : &OpInvalid;
+}
+
+void InstallSuperHandler(OpHandler handler) {
+  RegisterOpcode(uint8_t(Op::SUPER), handler);
+  g_class_system_started = true;
+}
+
+bool ClassSystemStarted() { return g_class_system_started; }
+
+namespace {
+constexpr std::array<OpHandler, 256> BuildHandlers() {
+  std::array<OpHandler, 256> t{};
+  for (OpHandler& h : t) h = &OpInvalid;
+  const struct {
+    Op op;
+    OpHandler handler;
+  } rows[] = {
+      // calls, frames, jumps, literals, WITH OBJECT
+      {Op::NOP, &OpNop},
+      {Op::NOP2, &OpNop},
+      {Op::PUSHSTR, &OpPushStr},
+      {Op::WITHOBJ, &OpWithObj},
+      {Op::PUSHWITH, &OpPushWith},
+      {Op::PUSHDBL, &OpPushDbl},
+      {Op::PUSHSYM, &OpPushSym},
+      {Op::PUSHSYMNIL, &OpPushSymNil},
+      {Op::PUSHSYMP, &OpPushSymP},
+      {Op::PUSHSYMNILP, &OpPushSymNilP},
+      {Op::DEBUGSKIP, &OpDebugSkip},
+      {Op::JUMPFALSE, &OpJumpFalse},
+      {Op::JUMPFALSEKEEP, &OpJumpFalseKeep},
+      {Op::JUMP, &OpJump},
+      {Op::JUMPNE, &OpJumpNe},
+      {Op::JUMPTRUE, &OpJumpTrue},
+      {Op::JUMPTRUEKEEP, &OpJumpTrueKeep},
+      {Op::DO, &OpDo},
+      {Op::FRAME, &OpFrame},
+      {Op::FUNCTION, &OpFunction},
+      {Op::LINE, &OpLine},
+      {Op::PUSHINT, &OpPushInt},
+      {Op::PUSHWORD, &OpPushWord},
+      {Op::SEND, &OpSend},
+      {Op::EVAL, &OpEval},
+      {Op::DUP, &OpDup},
+      {Op::ENDBLOCK, &OpEndProc},
+      {Op::ENDPROC, &OpEndProc},
+      {Op::IDLE, &OpIdle},
+      {Op::PUSHFALSE, &OpPushFalse},
+      {Op::PUSHNULLSTR, &OpPushNullStr},
+      {Op::PUSHONE, &OpPushOne},
+      {Op::PCOUNT, &OpPCount},
+      {Op::POP, &OpPop},
+      {Op::PUSHRETVAL, &OpPushRetVal},
+      {Op::PUSHSELF, &OpPushSelf},
+      {Op::RETVALUE, &OpRetValue},
+      {Op::PUSHTRUE, &OpPushTrue},
+      {Op::PUSHNIL, &OpPushNil},
+      {Op::PUSHZERO, &OpPushZero},
+      // variables, memory variables, statics, arrays, blocks
+      {Op::POPMEMVAR, &OpPopMemvar},
+      {Op::PUSHALIAS, &OpPushAlias},
+      {Op::PUSHMEMVAR, &OpPushMemvar},
+      {Op::PUSHMEMVARREF, &OpPushMemvarRef},
+      {Op::STATICSBASE, &OpStaticsBase},
+      {Op::STATICSALLOC, &OpStaticsAlloc},
+      {Op::BLOCK, &OpBlock},
+      {Op::ARRAYGETN, &OpArrayGetN},
+      {Op::ARRAYPUTN, &OpArrayPutN},
+      {Op::ARRAYDIM, &OpArrayDim},
+      {Op::ARRAYLIT, &OpArrayLit},
+      {Op::PARAMETERS, &OpParameters},
+      {Op::POPBLOCKLOCAL, &OpPopBlockLocal},
+      {Op::POPLOCAL, &OpPopLocal},
+      {Op::POPSTATIC, &OpPopStatic},
+      {Op::PRIVATE, &OpPrivate},
+      {Op::PUBLIC, &OpPublic},
+      {Op::PUSHBLOCKLOCAL, &OpPushBlockLocal},
+      {Op::PUSHBLOCKLOCALREF, &OpPushBlockLocalRef},
+      {Op::PUSHLOCAL, &OpPushLocal},
+      {Op::PUSHLOCALREF, &OpPushLocalRef},
+      {Op::PUSHSTATIC, &OpPushStatic},
+      {Op::PUSHSTATICREF, &OpPushStaticRef},
+      {Op::POPMEMVARP, &OpPopMemvarP},
+      {Op::PUSHALIASP, &OpPushAliasP},
+      {Op::PUSHMEMVARP, &OpPushMemvarP},
+      {Op::PUSHMEMVARREFP, &OpPushMemvarRefP},
+      {Op::ARRAYGET, &OpArrayGet},
+      {Op::ARRAYPUT, &OpArrayPut},
+      {Op::BLOCKLOCALS, &OpBlockLocals},
+      // BEGIN SEQUENCE
+      {Op::SEQBEGIN, &OpSeqBegin},
+      {Op::SEQEND, &OpSeqEnd},
+      {Op::BREAK, &OpBreak},
+      // operators (operators.h)
+      {Op::PLUS, &OpPlus},
+      {Op::MINUS, &OpMinus},
+      {Op::MULT, &OpMult},
+      {Op::DIV, &OpDiv},
+      {Op::NEGATE, &OpNegate},
+      {Op::ABS, &OpAbs},
+      {Op::INC, &OpInc},
+      {Op::DEC, &OpDec},
+      {Op::NOT, &OpNot},
+      {Op::AND, &OpAnd},
+      {Op::OR, &OpOr},
+      {Op::EXACTEQ, &OpExactEq},
+      {Op::EQ, &OpEq},
+      {Op::NE, &OpNe},
+      {Op::LT, &OpLt},
+      {Op::LE, &OpLe},
+      {Op::GT, &OpGt},
+      {Op::GE, &OpGe},
+      {Op::FN_AADD, &OpAAdd},
+  };
+  for (const auto& r : rows) t[uint8_t(r.op)] = r.handler;
+  return t;
+}
+}  // namespace
+
+// The macro, inline and database opcodes are installed by their owners
+// through RegisterOpcode; SUPER by the class system.
+constinit std::array<OpHandler, 256> g_op_handlers = BuildHandlers();
+
+DynSymbol* OperandSymbol(const uint8_t* p) { return g_vm.block[ReadU16(p)].dyn; }
+
+DynSymbol* OperandPointer(const uint8_t* p) {
+  DynSymbol* sym = SymbolFromHandle(ReadU32(p));
+  // A handle that names no symbol is corrupt pcode: stop as for an invalid
+  // opcode rather than follow it.
+  if (sym == nullptr) ErrorFatal(kFatalInvalidOpcode);
+  return sym;
+}
+
+// --- raising -------------------------------------------------------------------
+
+uint16_t ErrorFromOpcode(uint16_t word) {
+  ErrorRecord& r = g_pending_base_error;
+  r = ErrorRecord{};
+  r.severity = 2;
+  r.flags =
+      uint16_t(((word & 0x8000) ? ErrorFlag::kSubstitute : 0) | ((word & 0x4000) ? ErrorFlag::kRetry : 0));
+  r.gen_code = uint16_t((word >> 6) & 0x1F);
+  r.sub_code = uint16_t(1000 + (word & 0x7FF));
+  r.operation = OpNameText(word & 0x3F);
+  r.sub_system = "BASE";
+  return uint16_t((word >> 11) & 7);
+}
+
+uint16_t VmRaise(uint16_t status) {
+  const uint8_t* op_start = g_op_start != nullptr ? g_op_start : g_vm.ip - 1;
+  g_op_start = nullptr;
+  if (g_vm.flags & VmFlag::kProbe) {
+    g_vm.call_status = kUnwind;
+    return kUnwind;
+  }
+  if (status != kUnwind) {
+    uint16_t operands = ErrorFromOpcode(status);
+    uint16_t answer = ErrorRaiseArgs(&g_pending_base_error, operands);
+    if (answer == 0) return 0;
+    if (answer == 1) {
+      g_vm.ip = op_start;
+      return 0;
+    }
+  }
+  g_vm.call_status = kUnwind;
+  const uint8_t* recover = SeqRestore(g_vm.depth);
+  if (recover != nullptr) {
+    g_vm.ip = recover;
+    g_vm.call_status = 0;
+    return 0;
+  }
+  return kUnwind;
+}
+
+// --- the loop ------------------------------------------------------------------
+
+uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
+  const uint8_t* saved_ip = g_vm.ip;
+  SymbolEntry* saved_block = g_vm.block;
+  g_vm.ip = pcode;
+  g_vm.block = block;
+  ++g_vm.depth;
+  if (g_stack.top > g_stack.limit) StackOverflow();
+  NativeStackCheck();
+  g_vm.flags |= VmFlag::kRunning;
+  const bool saved_run = g_vm.run;
+  g_vm.run = true;
+  const uint32_t with_depth = WithDepth();
+
+  // Locals and parameters of this frame: locals[n] is local n. The frame
+  // does not change while this pcode runs (calls restore it).
+  Item* const locals = g_stack.base + g_vm.frame + 1;
+  const Item* const limit = g_stack.limit;
+  const uint8_t* ip = pcode;
+  Item* top = g_stack.top;
+  uint16_t answer = 0;
+
+#define LV_SYNC_OUT() (g_vm.ip = ip, g_stack.top = top)
+#define LV_SYNC_IN() (ip = g_vm.ip, top = g_stack.top)
+#define LV_PUSH()                      \
+  do {                                 \
+    if (top >= limit) StackOverflow(); \
+    ++top;                             \
+  } while (0)
+
+  for (;;) {
+    const uint8_t* op_start = ip;
+    const uint8_t op = *ip++;
+    uint16_t status;
+    switch (static_cast<Op>(op)) {
+      case Op::PUSHLOCAL: {
+        const Item* v = locals + ReadU16(ip);
+        ip += 2;
+        if (v->type & ItemType::kAnyRef) v = ItemDeref(const_cast<Item*>(v));
+        LV_PUSH();
+        CopyItem(top, v);
+        continue;
+      }
+      case Op::POPLOCAL: {
+        Item* v = locals + ReadU16(ip);
+        if (v->type & ItemType::kAnyRef) {
+          ip += 2;
+          LV_SYNC_OUT();
+          PopToItem(v);
+          LV_SYNC_IN();
+          continue;
+        }
+        ip += 2;
+        top->type &= uint16_t(~ItemType::kMemoBit);
+        CopyItem(v, top);
+        top->type = ItemType::kNil;
+        --top;
+        continue;
+      }
+      case Op::PUSHINT:
+        LV_PUSH();
+        top->SetInt(ReadI16(ip), 10);
+        ip += 2;
+        continue;
+      case Op::PUSHWORD:
+        LV_PUSH();
+        top->SetInt(ReadU16(ip), 10);
+        ip += 2;
+        continue;
+      case Op::PUSHZERO:
+        LV_PUSH();
+        top->SetInt(0, 10);
+        continue;
+      case Op::PUSHONE:
+        LV_PUSH();
+        top->SetInt(1, 10);
+        continue;
+      case Op::PUSHNIL:
+        LV_PUSH();
+        top->SetNil();
+        continue;
+      case Op::PUSHTRUE:
+        LV_PUSH();
+        top->SetLogical(true);
+        continue;
+      case Op::PUSHFALSE:
+        LV_PUSH();
+        top->SetLogical(false);
+        continue;
+      case Op::POP:
+        top->type = ItemType::kNil;
+        --top;
+        continue;
+      case Op::LINE:
+        g_vm.line = ReadU16(ip);
+        ip += 2;
+        continue;
+      case Op::NOP:
+      case Op::NOP2:
+        continue;
+      case Op::JUMP:
+        ip += 2 + ReadI16(ip);
+        continue;
+      case Op::JUMPFALSE:
+      case Op::JUMPTRUE:
+        if (top->type == ItemType::kLogical) {
+          const bool jump = (top->v.logical != 0) == (op == uint8_t(Op::JUMPTRUE));
+          top->type = ItemType::kNil;
+          --top;
+          ip += jump ? 2 + ReadI16(ip) : 2;
+          continue;
+        }
+        status = OpErrorWord(GenCode::kArgument, OpName::kConditional, 1);
+        break;
+      case Op::ENDPROC:
+      case Op::ENDBLOCK:
+        g_vm.run = false;
+        LV_SYNC_OUT();
+        goto done;
+      case Op::IDLE:
+        LV_SYNC_OUT();
+        IdleProcess();
+        continue;
+      case Op::LT:
+      case Op::LE:
+      case Op::GT:
+      case Op::GE:
+      case Op::EQ:
+      case Op::NE:
+      case Op::EXACTEQ:
+        if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
+          const int32_t a = top[-1].v.i, b = top->v.i;
+          bool r;
+          switch (static_cast<Op>(op)) {
+            case Op::LT:
+              r = a < b;
+              break;
+            case Op::LE:
+              r = a <= b;
+              break;
+            case Op::GT:
+              r = a > b;
+              break;
+            case Op::GE:
+              r = a >= b;
+              break;
+            case Op::NE:
+              r = a != b;
+              break;
+            default:
+              r = a == b;
+              break;
+          }
+          top->type = ItemType::kNil;
+          --top;
+          top->SetLogical(r);
+          continue;
+        }
+        LV_SYNC_OUT();
+        status = g_op_handlers[op]();
+        LV_SYNC_IN();
+        break;
+      default:
+        LV_SYNC_OUT();
+        status = g_op_handlers[op]();
+        LV_SYNC_IN();
+        if (!g_vm.run) goto done;
+        break;
+    }
+    if (status != 0) {
+      LV_SYNC_OUT();
+      g_op_start = op_start;
+      answer = VmRaise(status);
+      if (answer != 0) goto done;
+      LV_SYNC_IN();
+    }
+  }
+#undef LV_PUSH
+#undef LV_SYNC_IN
+#undef LV_SYNC_OUT
+
+done:
+  if (answer == kUnwind) WithUnwindTo(with_depth);
+  g_vm.block = saved_block;
+  g_vm.ip = saved_ip;
+  g_vm.run = saved_run;
+  --g_vm.depth;
+  return answer;
+}
+
+uint16_t VmExecuteMacro(const uint8_t* pcode) {
+  // Macro pcode names symbols by handle; the block only has to be valid.
+  SymbolEntry* first = kModuleList.count != 0 ? kModuleList.blocks[0]->entries : g_vm.block;
+  return VmExecute(pcode, first);
+}
+
+// --- the call protocol ------------------------------------------------------------
+
+uint16_t CallFrameRun(uint16_t n, CallKind kind) {
+  NativeStackCheck();
+  Item* const base = g_stack.base;
+  ReturnItem()->SetNil();
+
+  // Save the caller's registers in its frame record.
+  const uint32_t caller = g_vm.frame;
+  CallFrame& saved = g_stack.frames[caller];
+  saved.param_count = g_vm.param_count;
+  saved.frame_size = g_vm.frame_size;
+  saved.flags = g_vm.flags;
+  saved.line = g_vm.line;
+  Item* const statics = g_vm.statics;
+  const uint32_t block_locals = g_vm.block_locals;
+
+  const uint32_t slot = uint32_t(g_stack.top - base) - n - 1;
+  CallFrame& frame = g_stack.frames[slot];
+  frame.caller = caller;
+  frame.symbol = base[slot].v.sym;
+  frame.lookup = frame.symbol;
+  frame.param_count = n;
+  frame.frame_size = 0;
+  frame.flags = 0;
+  frame.line = 0;
+  g_vm.flags = kind == CallKind::kDoQuiet ? VmFlag::kProbe : 0;
+  g_vm.line = 0;
+  g_vm.param_count = n;
+  g_vm.frame_size = 0;
+  g_vm.frame = slot;
+  g_vm.call_status = 0;
+  g_vm.caller_block = g_vm.block;
+
+  switch (kind) {
+    case CallKind::kDo:
+    case CallKind::kFunction:
+    case CallKind::kDoQuiet: {
+      DynSymbol* sym = frame.symbol;
+      if (sym->fn == nullptr) {
+        if (kind == CallKind::kDoQuiet) {
+          g_vm.call_status = kUnwind;
+          break;
+        }
+        sym->fn = &ErrorNoFunction;
+      }
+      g_vm.block_locals = slot;
+      sym->fn();
+      break;
+    }
+    case CallKind::kSend: {
+      NativeFn handler = FindMessageHandler();
+      g_vm.block_locals = slot;
+      handler();
+      break;
+    }
+    case CallKind::kEval:
+    case CallKind::kCallFrame: {
+      uint16_t status = VmDispatch();
+      if (kind == CallKind::kCallFrame) g_vm.call_status = status;
+      break;
+    }
+  }
+
+  // Leave the frame.
+  g_stack.top = base + slot;
+  if (kind != CallKind::kEval && kind != CallKind::kCallFrame && base[slot].type == ItemType::kArray)
+    BlockDetachFrame(slot);
+  if (g_vm.flags & VmFlag::kHasPrivates) PrivateRelease();
+
+  g_vm.frame = caller;
+  g_vm.line = saved.line;
+  g_vm.flags = saved.flags;
+  g_vm.param_count = saved.param_count;
+  g_vm.frame_size = saved.frame_size;
+  g_vm.statics = statics;
+  g_vm.block_locals = block_locals;
+
+  if (kind == CallKind::kFunction || kind == CallKind::kSend || kind == CallKind::kEval) {
+    if (g_vm.call_status != kUnwind) {
+      CopyItem(base + slot, ReturnItem());
+      ReturnItem()->SetNil();
+    }
+  } else {
+    base[slot].SetNil();
+    g_stack.top = base + slot - 1;
+  }
+  return g_vm.call_status;
+}
+
+uint16_t VmDo(uint16_t n) { return CallFrameRun(n, CallKind::kDo); }
+
+uint16_t VmDoQuiet(uint16_t n) { return CallFrameRun(n, CallKind::kDoQuiet); }
+
+uint16_t VmCallFrame(uint16_t n) { return CallFrameRun(n, CallKind::kCallFrame); }
+
+uint16_t VmSendFromC(uint16_t n) {
+  uint16_t status = CallFrameRun(n, CallKind::kSend);
+  Item* slot = g_stack.top;
+  if (status != kUnwind) CopyItem(ReturnItem(), slot);
+  slot->SetNil();
+  --g_stack.top;
+  return status;
+}
+
+// --- native comparisons -----------------------------------------------------------
+
+namespace {
+uint16_t CompareTop(OpHandler handler) {
+  uint16_t status = handler();
+  if (status != 0) {
+    Pop();
+    Pop();
+    return status;
+  }
+  CopyItem(ReturnItem(), g_stack.top);
+  Pop();
+  return 0;
+}
+}  // namespace
+
+uint16_t VmCompareEqual() { return CompareTop(&OpEq); }
+uint16_t VmCompareExact() { return CompareTop(&OpExactEq); }
+uint16_t VmCompareLess() { return CompareTop(&OpLt); }
+
+}  // namespace lv
