@@ -1,6 +1,7 @@
 // The virtual machine's start (VmInit, start step 7): the symbols the
-// interpreter keeps, the settings' start values and the evaluation stack's
-// state saver.
+// interpreter keeps, the settings' start values, the opcodes owned by the
+// runtime library, and the evaluation stack's state saver.
+#include "rtl/inline.h"
 #include "rtl/settings.h"
 #include "vm/interp.h"
 
@@ -12,11 +13,8 @@ DynSymbol* g_sym_eval = nullptr;
 void VmInit() {
   g_sym_clipper = SymbolFind("CLIPPER");
   g_sym_eval = SymbolFind("EVAL");
-  SetNumberValue(SetId::kDecimals, 2);
-  SetTextValue(SetId::kPath, "");
-  SetTextValue(SetId::kDefault, "");
-  SetTextValue(SetId::kDateFormat, "mm/dd/yy");
-  SetNumberValue(SetId::kEpoch, 1900);
+  SetVmStart();
+  RegisterInlineOpcodes();
   (void)SeqAddSaver(&SeqStackSaver);
 }
 
