@@ -1,0 +1,120 @@
+// The inline numeric functions, driven on a pushed stack.
+#include <cmath>
+
+#include "inline_cases.h"
+
+namespace lv::test {
+
+TEST_CASE("inline numeric functions: values, widths and error words") {
+  SetScope decimals(SetId::kDecimals);
+  decimals.Number(3);
+  RunCases({
+      {"EXP of 0", OpExp, 1, {Int(0, 10)}, Dbl(1, 0, 3)},
+      {"EXP of a string", OpExp, 1, {Str("1")}, {}, 1096},
+      {"LOG of 1", OpLog, 1, {Dbl(1, 10, 0)}, Dbl(0, 0, 3)},
+      {"LOG of a date", OpLog, 1, {Date(5)}, {}, 1095},
+      {"SQRT of 16", OpSqrt, 1, {Int(16, 10)}, Dbl(4, 0, 3)},
+      {"SQRT of NIL", OpSqrt, 1, {Nil()}, {}, 1097},
+      {"0 ^ 0 is 0", OpPower, 2, {Int(0), Int(0)}, Dbl(0, 0, 3)},
+      {"2 ^ 0 is 1", OpPower, 2, {Int(2), Int(0)}, Dbl(1, 0, 3)},
+      {"2 ^ 10", OpPower, 2, {Int(2), Dbl(10, 0, 0)}, Dbl(1024, 0, 3)},
+      {"^ with a string exponent", OpPower, 2, {Int(2), Str("1")}, {}, 1088},
+      {"^ with a string base goes to the hook", OpPower, 2, {Str("1"), Int(2)}, {}, 1088},
+      {"-7 % 3 keeps the sign of x", OpMod, 2, {Int(-7), Int(3)}, Dbl(-1, 0, 3)},
+      {"7.5 % 2", OpMod, 2, {Dbl(7.5, 0, 1), Int(2)}, Dbl(1.5, 0, 3)},
+      {"% with a logical", OpMod, 2, {Int(7), Log(true)}, {}, 1085},
+      {"INT of a negative double", OpInt, 1, {Dbl(-2.7, 0, 1)}, Dbl(-2, 0, 0)},
+      {"INT of an integer stays", OpInt, 1, {Int(5, 7)}, Int(5, 7)},
+      {"INT lifts a value one unit short", OpInt, 1, {Dbl(0.29 * 100, 0, 2)}, Dbl(29, 0, 0)},
+      {"INT of a string", OpInt, 1, {Str("5")}, {}, 1090},
+      {"MIN widens the integer", OpMin, 2, {Int(2, 10), Dbl(1.5, 0, 1)}, Dbl(1.5, 10, 0)},
+      {"MIN keeps the first on equality", OpMin, 2, {Dbl(3, 6, 2), Dbl(3, 0, 0)}, Dbl(3, 6, 2)},
+      {"MAX of logicals", OpMax, 2, {Log(false), Log(true)}, Log(true)},
+      {"MAX of dates", OpMax, 2, {Date(2451545), Date(2451544)}, Date(2451545)},
+      {"MIN of dates", OpMin, 2, {Date(2451545), Date(2451544)}, Date(2451544)},
+      {"MAX of strings", OpMax, 2, {Str("a"), Str("b")}, {}, 1093},
+      {"MIN of a number and a date", OpMin, 2, {Int(1), Date(1)}, {}, 1092},
+      {"ROUND half away from zero", OpRound, 2, {Dbl(2.5, 0, 1), Int(0)}, Dbl(3, 0, 0)},
+      {"ROUND to hundreds", OpRound, 2, {Int(1234), Int(-2)}, Dbl(1200, 0, 0)},
+      {"ROUND to two decimals", OpRound, 2, {Dbl(-3.14159, 0, 5), Int(2)}, Dbl(-3.14, 0, 2)},
+      {"ROUND with a string", OpRound, 2, {Dbl(1, 0, 0), Str("2")}, {}, 1094},
+      {"VAL of two digits", OpVal, 1, {Str("12")}, Int(12, 10)},
+      {"VAL with decimals", OpVal, 1, {Str("12.50")}, Dbl(12.5, 5, 2)},
+      {"VAL of eleven digits", OpVal, 1, {Str("12345678901")}, Dbl(12345678901.0, 11, 0)},
+      {"VAL of a number", OpVal, 1, {Int(1)}, {}, 1098},
+  });
+}
+
+TEST_CASE("STR: width, decimals and overflow") {
+  RunCases({
+      {"STR(3.14159, 6, 2)", OpStr3, 3, {Dbl(3.14159, 0, 5), Int(6), Int(2)}, Str("  3.14")},
+      {"STR(1234, 3) does not fit", OpStr2, 2, {Int(1234), Int(3)}, Str("***")},
+      {"STR(5, 3, 5) cuts the decimals to 2", OpStr3, 3, {Int(5), Int(3), Int(5)}, Str("***")},
+      {"STR(5, 4, 2) of an integer", OpStr3, 3, {Int(5), Int(4), Int(2)}, Str("5.00")},
+      {"STR of a width 0 is 10 wide", OpStr2, 2, {Dbl(-2.5, 0, 1), Int(0)}, Str("        -3")},
+      {"STR(n) of an integer uses its width", OpStr1, 1, {Int(42, 4)}, Str("  42")},
+      {"STR(n) of a sized double", OpStr1, 1, {Dbl(1.25, 6, 2)}, Str("  1.25")},
+      {"STR of a string", OpStr1, 1, {Str("1")}, {}, 1099},
+      {"STR with a string width", OpStr2, 2, {Int(1), Str("1")}, {}, 1099},
+      {"STR with string decimals", OpStr3, 3, {Int(1), Int(5), Str("1")}, {}, 1099},
+  });
+}
+
+TEST_CASE("STR(n) of an unsized number follows the display rule") {
+  SetScope fixed(SetId::kFixed);
+  fixed.Flag(false);
+  RunCases({
+      {"an integer", OpStr1, 1, {Int(5, 0)}, Str("         5")},
+      {"a double with one decimal", OpStr1, 1, {Dbl(1.5, 0, 1)}, Str("         1.5")},
+  });
+}
+
+TEST_CASE("STR's width is 16-bit at most and never wraps") {
+  StackScope scope;
+  Push(Int(5));
+  Push(Dbl(1e12, 0, 0));
+  REQUIRE(OpStr2() == 0);
+  REQUIRE(g_stack.top->IsString());
+  CHECK(g_stack.top->StrLen() == 0xFFFF);
+  CHECK(Text(g_stack.top).substr(0xFFFF - 2) == " 5");
+}
+
+TEST_CASE("WORD makes the reserved numeric type; its error cannot be substituted") {
+  StackScope scope;
+  Push(Dbl(-7.9, 0, 1));
+  REQUIRE(OpWord() == 0);
+  CHECK(g_stack.top->type == ItemType::kNumericReserved);
+  CHECK(g_stack.top->v.i == -7);
+  Push(Str("x"));
+  const uint16_t word = OpWord();
+  CHECK(WordSubcode(word) == 1091);
+  CHECK(WordOperands(word) == 1);
+  CHECK_FALSE(WordSubstitutes(word));
+}
+
+TEST_CASE("out-of-range doubles convert to defined integers") {
+  RunCases({
+      {"CHR of a huge double saturates to byte 255", OpChr, 1, {Dbl(1e300, 0, 0)}, Str("\xFF")},
+      {"LEFT with a huge count", OpLeft, 2, {Str("abc"), Dbl(1e300, 0, 0)}, Str("abc")},
+      {"LEFT with a huge negative count", OpLeft, 2, {Str("abc"), Dbl(-1e300, 0, 0)}, Str("")},
+  });
+}
+
+TEST_CASE("CHR of NaN is the byte 0") {
+  StackScope scope;
+  Push(Dbl(std::nan(""), 0, 0));
+  REQUIRE(OpChr() == 0);
+  CHECK(Text(g_stack.top) == std::string_view("\0", 1));
+}
+
+TEST_CASE("a zero divisor gives the zero-divide error word") {
+  StackScope scope;
+  Push(Int(7));
+  Push(Int(0));
+  const uint16_t word = OpMod();
+  CHECK(WordSubcode(word) == 1341);
+  CHECK(((word >> 6) & 0x1F) == 5);
+  CHECK(WordOperands(word) == 2);
+}
+
+}  // namespace lv::test
