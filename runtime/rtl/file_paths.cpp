@@ -80,9 +80,10 @@ FHANDLE TryCandidate(bool fits, uint16_t mode) {
 }  // namespace
 
 void SplitPath(const char* path, char* drive, char* directory, char* name, char* extension) {
-  for (char* out : {drive, directory, name, extension}) {
-    if (out) *out = 0;
-  }
+  if (drive) *drive = 0;
+  if (directory) *directory = 0;
+  if (name) *name = 0;
+  if (extension) *extension = 0;
   // buf[0] is the sentinel in front of the path.
   char buf[kPathMax + 2];
   buf[0] = 0;
