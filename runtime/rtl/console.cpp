@@ -13,7 +13,6 @@
 #include "rtl/console.h"
 #include "rtl/settings.h"
 #include "vm/api.h"
-#include "vm/memory.h"
 
 namespace lv {
 namespace {
@@ -67,11 +66,6 @@ void ColorHook(const Item*) { StringNew(ReturnItem(), "W/N,N/W,N/N,N/N,N/W"); }
 
 constexpr SetId kFileSettings[] = {SetId::kAltFile, SetId::kDevice, SetId::kExtraFile, SetId::kPrintFile};
 
-void FreeSettingText(SetId id) {
-  MemFree(g_set.text[int(id)]);
-  g_set.text[int(id)] = nullptr;
-}
-
 // Writes the display text of every parameter, a blank between two, through
 // `write`.
 void WriteParams(void (*write)(const char*, uint16_t)) {
@@ -115,8 +109,7 @@ void ConsoleEvent(uint16_t code) {
   } else if (code == RuntimeEvent::kStop) {
     KeyBlocksFree();
     SetCallFileHooks(0, 0);
-    for (SetId id : {SetId::kAltFile, SetId::kPrintFile, SetId::kDevice, SetId::kExtraFile})
-      FreeSettingText(id);
+    for (SetId id : {SetId::kAltFile, SetId::kPrintFile, SetId::kDevice, SetId::kExtraFile}) SetFreeText(id);
   }
 }
 
