@@ -18,6 +18,8 @@ namespace {
 constexpr size_t kReportBytes = 8192;
 char g_report[kReportBytes];
 
+}  // namespace
+
 bool CurrentCallStack(uint32_t level, CallStackLine* out) {
   uint32_t frame = CallStackFrame(level);
   if (frame == 0) return false;
@@ -25,8 +27,6 @@ bool CurrentCallStack(uint32_t level, CallStackLine* out) {
   out->line = FrameInfo(frame).line;
   return true;
 }
-
-}  // namespace
 
 uint32_t FormatCallStack(std::span<char> out, CallStackSource source) {
   if (out.empty()) return 0;

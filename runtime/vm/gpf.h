@@ -20,6 +20,9 @@ using CallStackSource = bool (*)(uint32_t level, CallStackLine* out);
 // line that does not fit ends the report. Answers the length.
 uint32_t FormatCallStack(std::span<char> out, CallStackSource source);
 
+// The running program's call stack, as CallStackFrame walks it.
+bool CurrentCallStack(uint32_t level, CallStackLine* out);
+
 // The platform's fault handler: writes the report; the process ends when it
 // returns.
 void GpfFilter();

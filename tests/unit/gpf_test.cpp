@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "vm/api.h"
 #include "vm/gpf.h"
 
 namespace lv {
@@ -53,6 +54,22 @@ TEST_CASE("a call stack deeper than the buffer is cut after its last whole line"
   CHECK(Report(one + 1).size() == one);
   CHECK(Report(one).empty());
   CHECK(Report(1).empty());
+}
+
+std::string g_seen;
+void ReportFromNative() {
+  char buffer[512];
+  uint32_t n = FormatCallStack(buffer, CurrentCallStack);
+  g_seen.assign(buffer, n);
+}
+
+TEST_CASE("the report names the running frames") {
+  DynSymbol* s = SymbolFind("UNIT_REPORT_HERE");
+  s->fn = ReportFromNative;
+  PushSymbol(s);
+  PushNil();
+  CHECK(VmDo(0) == 0);
+  CHECK(g_seen.rfind("- Llamado desde UNIT_REPORT_HERE(0)\r\n", 0) == 0);
 }
 
 const char kCrashCase[] = "a processor exception in a running program";
