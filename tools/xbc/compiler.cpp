@@ -1174,7 +1174,11 @@ class Compiler {
 
   NodePtr Alias(NodePtr left, int line) {
     NodePtr n = Make(Nk::kAlias, line);
-    if (left->kind == Nk::kIdent) {
+    if (left->parens || left->kind == Nk::kNumber) {
+      // (expression)->field and 2->field: the area is a value.
+      n->alias_kind = AliasKind::kExpr;
+      Add(n, std::move(left));
+    } else if (left->kind == Nk::kIdent) {
       const std::string& a = left->name;
       if (a == "M" || a == "MEMV" || a == "MEMVA" || a == "MEMVAR")
         n->alias_kind = AliasKind::kMemvar;
@@ -1182,9 +1186,6 @@ class Compiler {
         n->alias_kind = AliasKind::kField;
       else
         n->alias_kind = AliasKind::kNamed, n->alias = a;
-    } else if (left->kind == Nk::kNumber || left->kind == Nk::kSelf || left->parens) {
-      n->alias_kind = AliasKind::kExpr;
-      Add(n, std::move(left));
     } else {
       Fail(line, "the left side of '->' must be an alias name or an expression in parentheses");
     }
