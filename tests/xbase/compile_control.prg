@@ -118,6 +118,14 @@ PROCEDURE Main()
    s := "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
    Say("long " + N(Len(s)) + " " + SubStr(s, 299))
 
+   * A comment line, && and // comments, a continued line and text in
+   * Latin-1: "ñ" is one byte, 241.
+   s := "Dirección" + ;   // the street
+        " ñ"          && a letter
+   /* a comment
+      of two lines */
+   Say("latin-1 " + N(Len(s)) + " " + N(Asc(SubStr(s, 11))) + " " + N(Asc(SubStr(s, 8, 1))))
+
    e1 := ERRORNEW()
    e2 := ERRORNEW()
    WITH OBJECT e1
