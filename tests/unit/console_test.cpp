@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "program_copy.h"
 #include "rtl/console.h"
 #include "rtl/settings.h"
 #include "symbol_blocks.h"
@@ -14,12 +15,6 @@
 
 namespace lv {
 namespace {
-
-std::string BesideProgram(const char* name) {
-  std::string path = platform::ModulePath();
-  size_t cut = path.find_last_of("\\/");
-  return path.substr(0, cut == std::string::npos ? 0 : cut + 1) + name;
-}
 
 std::string ReadFile(const std::string& path) {
   std::string text;
@@ -48,25 +43,22 @@ TEST_CASE(kChildCase* doctest::skip()) {
 }
 
 TEST_CASE("each run's first error output replaces Error.txt beside the program, later pieces append") {
-  const std::string log = BesideProgram("Error.txt");
-  const std::string boxes = BesideProgram("unit_error_boxes.txt");
-  const std::string command = "\"" + std::string(platform::ModulePath()) + "\" --no-skip --test-case=\"" +
-                              kChildCase + "\" 2>\"" + boxes + "\"";
-  std::remove(log.c_str());
+  test::ProgramCopy program("console_error_log.d");
+  REQUIRE(program.ok());
+  const std::string log = program.Beside("Error.txt");
+  const std::string boxes = program.Beside("boxes.txt");
 
   Item one = test::Int(1);
   const std::string number = ItemToText(&one, true);
   const std::string expected = "run\r\na " + number;
 
-  REQUIRE(std::system(command.c_str()) == 0);
+  REQUIRE(program.RunCase(kChildCase, "2>\"" + boxes + "\"") == 0);
   CHECK(ReadFile(log) == expected);
   // One box per piece but the bare line break: "run", "a", " " and the number.
   CHECK(Count(ReadFile(boxes), "Error") == 4);
 
-  REQUIRE(std::system(command.c_str()) == 0);
+  REQUIRE(program.RunCase(kChildCase, "2>\"" + boxes + "\"") == 0);
   CHECK(ReadFile(log) == expected);  // the second run replaced the first's text
-  std::remove(boxes.c_str());
-  std::remove(log.c_str());
 }
 
 struct KeyCall {

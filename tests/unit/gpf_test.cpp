@@ -2,11 +2,11 @@
 #include <doctest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "program_copy.h"
 #include "vm/api.h"
 #include "vm/gpf.h"
 
@@ -81,22 +81,16 @@ TEST_CASE(kCrashCase* doctest::skip()) {
 }
 
 TEST_CASE("an unhandled processor exception is reported in Error.txt and ends the process") {
-  std::string path = platform::ModulePath();
-  size_t cut = path.find_last_of("\\/");
-  const std::string log = path.substr(0, cut == std::string::npos ? 0 : cut + 1) + "Error.txt";
-  const std::string command =
-      "\"" + std::string(platform::ModulePath()) + "\" --no-skip --test-case=\"" + kCrashCase + "\" 2>&1";
-  std::remove(log.c_str());
-
-  CHECK(std::system(command.c_str()) != 0);
+  test::ProgramCopy program("gpf_report.d");
+  REQUIRE(program.ok());
+  CHECK(program.RunCase(kCrashCase, "2>&1") != 0);
   std::string text;
-  if (FILE* f = std::fopen(log.c_str(), "rb")) {
+  if (FILE* f = std::fopen(program.Beside("Error.txt").c_str(), "rb")) {
     char buffer[512];
     text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
     std::fclose(f);
   }
   CHECK(text.rfind("General Protection Fault.\r\n", 0) == 0);
-  std::remove(log.c_str());
 }
 
 }  // namespace
