@@ -100,6 +100,16 @@ TEST_CASE("out-of-range doubles convert to defined integers") {
   });
 }
 
+TEST_CASE("INT leaves whole numbers from 2^52 up as they are") {
+  for (double whole : {4503599627370496.0, 9007199254740992.0, -9007199254740992.0, 1e300}) {
+    CAPTURE(whole);
+    StackScope scope;
+    Push(Dbl(whole, 0, 0));
+    REQUIRE(OpInt() == 0);
+    CHECK(g_stack.top->v.d == whole);
+  }
+}
+
 TEST_CASE("CHR of NaN is the byte 0") {
   StackScope scope;
   Push(Dbl(std::nan(""), 0, 0));
