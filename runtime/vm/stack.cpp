@@ -49,7 +49,9 @@ void NativeStackMark() {
   char here;
   size_t available = platform::StackBytesAvailable();
   size_t reserve = available > 2 * kNativeReserve ? kNativeReserve : available / 2;
-  g_native_floor = &here - available + reserve;
+  // Reckoned as a number: the floor is an address below this frame, not a
+  // pointer into it (optimising compilers reject the latter).
+  g_native_floor = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(&here) - available + reserve);
 }
 
 void StackCheck() {
