@@ -12,13 +12,6 @@
 namespace lv {
 namespace {
 
-// REQUIRE needs exceptions: stop the test case by returning instead.
-#define CHECK_OR_RETURN(cond) \
-  do {                        \
-    CHECK(cond);              \
-    if (!(cond)) return;      \
-  } while (0)
-
 void HandlerA() {}
 void HandlerB() {}
 void HandlerC() {}
@@ -30,17 +23,17 @@ constexpr const char* kCollidingB = "M1200206";
 TEST_CASE("messages whose names share a key keep their own handlers") {
   DynSymbol* a = SymbolFind(kCollidingA);
   DynSymbol* b = SymbolFind(kCollidingB);
-  CHECK_OR_RETURN(a != b);
-  CHECK_OR_RETURN(a->key == b->key);
+  REQUIRE(a != b);
+  REQUIRE(a->key == b->key);
 
   uint16_t handle = NewClass(4, SymbolFind("TCOLLIDE"));
   ClassRecord* cls = ClassRecordOf(handle);
-  CHECK_OR_RETURN(cls != nullptr);
+  REQUIRE(cls != nullptr);
   AddMessage(handle, a, &HandlerA);
   CHECK(FindMessage(cls, b) == nullptr);  // same key, not the same message
   AddMessage(handle, b, &HandlerB);
-  CHECK_OR_RETURN(FindMessage(cls, a) != nullptr);
-  CHECK_OR_RETURN(FindMessage(cls, b) != nullptr);
+  REQUIRE(FindMessage(cls, a) != nullptr);
+  REQUIRE(FindMessage(cls, b) != nullptr);
   CHECK((FindMessage(cls, a)->handler == &HandlerA));
   CHECK((FindMessage(cls, b)->handler == &HandlerB));
 
@@ -58,7 +51,7 @@ TEST_CASE("a class with 200 messages finds every one after growing") {
   for (int i = 1; i <= 200; ++i) {
     std::snprintf(name, sizeof name, "MSG%d", i);
     MessageEntry* e = AddMessage(handle, SymbolFind(name), &HandlerA);
-    CHECK_OR_RETURN(e != nullptr);
+    REQUIRE(e != nullptr);
     e->var_index = uint16_t(i);
   }
   CHECK(cls->count == 200);
@@ -67,7 +60,7 @@ TEST_CASE("a class with 200 messages finds every one after growing") {
   for (int i = 1; i <= 200; ++i) {
     std::snprintf(name, sizeof name, "MSG%d", i);
     const MessageEntry* e = FindMessage(cls, SymbolFind(name));
-    CHECK_OR_RETURN(e != nullptr);
+    REQUIRE(e != nullptr);
     CHECK(e->var_index == i);
   }
   CHECK(FindMessage(cls, SymbolFind("MSG201")) == nullptr);
@@ -110,7 +103,7 @@ TEST_CASE("deep copies of very deep arrays") {
   const Item* b = copy;
   bool distinct = true;
   while (a != nullptr && a->IsArray()) {
-    CHECK_OR_RETURN(b->IsArray());
+    REQUIRE(b->IsArray());
     distinct = distinct && ItemNode(a) != ItemNode(b);
     ++depth;
     a = ArrayElement(a, 1);

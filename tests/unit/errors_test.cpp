@@ -10,13 +10,6 @@
 namespace lv {
 namespace {
 
-// REQUIRE needs exceptions: stop the test case by returning instead.
-#define CHECK_OR_RETURN(cond) \
-  do {                        \
-    CHECK(cond);              \
-    if (!(cond)) return;      \
-  } while (0)
-
 TEST_CASE("generic error texts") {
   const struct {
     uint16_t code;
@@ -89,7 +82,7 @@ TEST_CASE("the record bytes of an ERROR object") {
 
 TEST_CASE("the C error API") {
   ErrorRecord* r = ErrorRecordNew();
-  CHECK_OR_RETURN(r != nullptr);
+  REQUIRE(r != nullptr);
   CHECK(ErrorRecordSeverity(r) == 0);
   CHECK(ErrorRecordSubSystem(r) == nullptr);
   const char* sub_system = "GUI";
