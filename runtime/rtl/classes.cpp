@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "rtl/console.h"
@@ -343,11 +342,67 @@ void Declare(MessageEntry* e, uint16_t handle, uint8_t scope, uint8_t kind) {
   e->decl_key = cls->key;
 }
 
+// Original array node -> its copy: open addressing with linear probing,
+// with room for small objects inline so that copying a plain instance
+// template allocates nothing for the map.
+class NodeMap {
+ public:
+  NodeMap() = default;
+  NodeMap(const NodeMap&) = delete;
+  NodeMap& operator=(const NodeMap&) = delete;
+  ~NodeMap() {
+    if (slots_ != inline_) MemFree(slots_);
+  }
+
+  [[nodiscard]] GcBody* Find(const GcBody* key) const {
+    for (uint32_t i = Home(key);; i = (i + 1) & (capacity_ - 1)) {
+      if (slots_[i].key == key) return slots_[i].value;
+      if (slots_[i].key == nullptr) return nullptr;
+    }
+  }
+
+  void Insert(GcBody* key, GcBody* value) {
+    if ((count_ + 1) * 2 > capacity_) Grow();
+    Place(key, value);
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    GcBody* key;
+    GcBody* value;
+  };
+  static constexpr uint32_t kInline = 16;
+
+  [[nodiscard]] uint32_t Home(const GcBody* key) const {
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return uint32_t(h >> 32) & (capacity_ - 1);
+  }
+  void Place(GcBody* key, GcBody* value) {
+    uint32_t i = Home(key);
+    while (slots_[i].key != nullptr) i = (i + 1) & (capacity_ - 1);
+    slots_[i] = {key, value};
+  }
+  void Grow() {
+    Slot* old = slots_;
+    uint32_t old_capacity = capacity_;
+    capacity_ *= 2;
+    slots_ = static_cast<Slot*>(MemAllocZero(size_t(capacity_) * sizeof(Slot)));
+    for (uint32_t i = 0; i < old_capacity; ++i) {
+      if (old[i].key != nullptr) Place(old[i].key, old[i].value);
+    }
+    if (old != inline_) MemFree(old);
+  }
+
+  Slot inline_[kInline] = {};
+  Slot* slots_ = inline_;
+  uint32_t capacity_ = kInline;  // a power of two
+  uint32_t count_ = 0;
+};
+
 // A deep copy of one array's elements, iteratively, keeping shared and
 // cyclic structure through the map from original to copy.
 void CopyArrays(const Item* source, Item* copy) {
-  using NodeMap = std::unordered_map<GcBody*, GcBody*, std::hash<GcBody*>, std::equal_to<GcBody*>,
-                                     MemAllocator<std::pair<GcBody* const, GcBody*>>>;
   struct Pending {
     GcBody* from;
     GcBody* to;
@@ -363,7 +418,7 @@ void CopyArrays(const Item* source, Item* copy) {
     to->view = from->view;
     GcBody* made = ItemNode(to);
     made->class_handle = node->class_handle;
-    copies.emplace(node, made);
+    copies.Insert(node, made);
     pending.push_back({node, made});
   };
 
@@ -378,9 +433,9 @@ void CopyArrays(const Item* source, Item* copy) {
         *target = element;
         continue;
       }
-      if (auto found = copies.find(ItemNode(&element)); found != copies.end()) {
+      if (GcBody* found = copies.Find(ItemNode(&element)); found != nullptr) {
         *target = element;
-        target->v.node = found->second;
+        target->v.node = found;
         continue;
       }
       start(&element, target);

@@ -92,8 +92,19 @@ Item* NestedChain(uint32_t depth) {
   return root;
 }
 
+// Far beyond what a recursive copy survives on the native stack. Each level
+// is an array with its spare elements (about 1 KB), so 32-bit builds, whose
+// address space cannot hold two million of them, go a quarter as deep; a
+// build that collects at every allocation makes the chain quadratic to
+// build and goes less deep still.
+#ifdef LV_GC_STRESS
+constexpr uint32_t kDeepNesting = 3000;
+#else
+constexpr uint32_t kDeepNesting = sizeof(void*) == 8 ? 1000000 : 250000;
+#endif
+
 TEST_CASE("deep copies of very deep arrays") {
-  constexpr uint32_t kDepth = 200000;
+  constexpr uint32_t kDepth = kDeepNesting;
   Item* original = NestedChain(kDepth);
   ItemNode(original)->class_handle = 1;
   Item* copy = CloneObject(original);
