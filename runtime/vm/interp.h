@@ -25,13 +25,12 @@ inline constexpr uint16_t kFatalSeqStack = 12;
 // --- stack guards (stack.cpp) --------------------------------------------------
 // Lowest native stack address the interpreter may enter with; set by
 // StackInit from the platform's native-stack size.
-extern const char* g_native_floor;
+extern uintptr_t g_native_floor;
 void NativeStackMark();
 [[noreturn]] void StackOverflow();  // fatal 667
 // Fatal 667 when the native stack is nearly exhausted. Stacks grow down.
 inline void NativeStackCheck() {
-  char here;
-  if (&here < g_native_floor) StackOverflow();
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < g_native_floor) StackOverflow();
 }
 // A push checked against the end of the stack block.
 inline Item* PushChecked() {

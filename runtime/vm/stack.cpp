@@ -19,7 +19,7 @@ namespace lv {
 VmRegisters g_vm;
 EvalStack g_stack;
 TempArea g_temp;
-const char* g_native_floor = nullptr;
+uintptr_t g_native_floor = 0;
 
 namespace {
 constexpr size_t kStackBytes = size_t(kStackItems) * sizeof(Item);
@@ -46,12 +46,11 @@ uint16_t StackInit() {
 }
 
 void NativeStackMark() {
-  char here;
-  size_t available = platform::StackBytesAvailable();
-  size_t reserve = available > 2 * kNativeReserve ? kNativeReserve : available / 2;
-  // Reckoned as a number: the floor is an address below this frame, not a
-  // pointer into it (optimising compilers reject the latter).
-  g_native_floor = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(&here) - available + reserve);
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const size_t available = platform::StackBytesAvailable();
+  const size_t reserve = available > 2 * kNativeReserve ? kNativeReserve : available / 2;
+  const size_t usable = available - reserve;
+  g_native_floor = here > usable ? here - usable : 0;
 }
 
 void StackCheck() {

@@ -648,9 +648,23 @@ TEST_CASE("recursion past the stack limit ends the program with 667" * doctest::
   (void)Call(Recursive(m, 200), {Int(DeepestLevel() + 1)});
 }
 
+// A native function with a large frame that calls pcode calling it again:
+// few items per level, so the native stack runs out first.
+void NativeDeep() {
+  volatile char pad[32768];
+  pad[0] = 1;
+  pad[sizeof pad - 1] = pad[0];
+  PushSymbol(SymbolFind("T_PCODE_DEEP"));
+  PushNil();
+  (void)VmDo(0);
+}
+
 TEST_CASE("recursion that would exhaust the native stack ends the program with 667" * doctest::skip()) {
   Module m;
-  (void)Call(Recursive(m, 0), {Int(30000)});
+  SymbolFind("T_NATIVE_DEEP")->fn = &NativeDeep;
+  Pcode f;
+  f.Emit(Op::PUSHSYMNIL, m.Sym("T_NATIVE_DEEP")).Emit(Op::DO, 0).Emit(Op::ENDPROC);
+  (void)Call(DefineFunction("T_PCODE_DEEP", f, m));
 }
 
 TEST_CASE("the sixteenth nested sequence ends the program" * doctest::skip()) {
