@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "inline_cases.h"
+#include "vm/operators.h"
 
 namespace lv::test {
 
@@ -125,6 +126,50 @@ TEST_CASE("a zero divisor gives the zero-divide error word") {
   CHECK(WordSubcode(word) == 1341);
   CHECK(((word >> 6) & 0x1F) == 5);
   CHECK(WordOperands(word) == 2);
+}
+
+}  // namespace lv::test
+
+namespace lv::test {
+
+namespace {
+uint8_t g_hook_opcode = 0;
+uint16_t g_hook_word = 0;
+uint16_t RecordingHook(uint8_t opcode, uint16_t word) {
+  g_hook_opcode = opcode;
+  g_hook_word = word;
+  return 0;
+}
+}  // namespace
+
+TEST_CASE("% and ^ hand a left operand that is no number to the binary operator hook") {
+  const OperatorHook saved = g_binary_operator_hook;
+  g_binary_operator_hook = RecordingHook;
+  struct Row {
+    OpHandler handler;
+    Op opcode;
+    uint16_t subcode;
+  };
+  for (const Row& row : {Row{OpMod, Op::MOD, 1085}, Row{OpPower, Op::POWER, 1088}}) {
+    const OpHandler handler = row.handler;
+    const Op opcode = row.opcode;
+    const uint16_t subcode = row.subcode;
+    StackScope scope;
+    Push(Str("object"));
+    Push(Int(2));
+    g_hook_opcode = 0;
+    CHECK(handler() == 0);  // the hook's answer
+    CHECK(g_hook_opcode == uint8_t(opcode));
+    CHECK(WordSubcode(g_hook_word) == subcode);
+    CHECK(WordOperands(g_hook_word) == 2);
+    // A right operand that is no number never reaches the hook.
+    Push(Int(2));
+    Push(Str("x"));
+    g_hook_opcode = 0;
+    CHECK(WordSubcode(handler()) == subcode);
+    CHECK(g_hook_opcode == 0);
+  }
+  g_binary_operator_hook = saved;
 }
 
 }  // namespace lv::test

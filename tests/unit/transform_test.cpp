@@ -93,6 +93,17 @@ TEST_CASE("TRANSFORM: numbers, dates, logicals and strings through pictures") {
   }
 }
 
+TEST_CASE("TRANSFORM sizes numbers by SET FIXED and SET DECIMALS") {
+  SetScope fixed(SetId::kFixed);
+  SetScope decimals(SetId::kDecimals);
+  fixed.Flag(true);
+  decimals.Number(2);
+  StackScope scope;
+  CHECK(RunTransform(Int(5, 10), "") == "         5.00");
+  CHECK(RunTransform(Dbl(-1.5, 6, 1), "") == "  -1.50");
+  CHECK(RunTransform(Int(5, 10), "999") == "  5");
+}
+
 TEST_CASE("TRANSFORM's S function pads the result with NUL bytes") {
   StackScope scope;
   CHECK(RunTransform(Str("ab"), "@S5") == std::string_view("ab\0\0\0", 5));
