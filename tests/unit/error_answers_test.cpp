@@ -1,5 +1,8 @@
-// How the raisers read an error block's answer: retry, default, substitute
-// or a BREAK, for the records that native code launches.
+// How the raisers read an error block's answer (retry, default, substitute)
+// for the records that native code launches, and the reports of the ends
+// of the program. The cases marked "ends the program" stop the process;
+// they are skipped in the ordinary run and run one per process by CTest,
+// which checks the report.
 #include <doctest.h>
 
 #include "rtl/error.h"
@@ -77,6 +80,22 @@ TEST_CASE("ERRORBLOCK answers the block installed before") {
   CHECK(ReturnItem()->IsBlock());
   ReturnItem()->SetNil();
 }
+
+TEST_CASE("an answer the error does not allow ends the program" * doctest::skip()) {
+  AnswerScope scope(Logical(true));
+  ErrorRecord r = Record(ErrorFlag::kDefault);
+  (void)ErrorRaise(&r);
+}
+
+TEST_CASE("an error without an error block ends the program" * doctest::skip()) {
+  PushSymbol(SymbolFind("NOSUCHFUNCTION"));
+  PushNil();
+  (void)VmDo(0);
+}
+
+TEST_CASE("a fatal internal error ends the program" * doctest::skip()) { ErrorFatal(5304); }
+
+TEST_CASE("a fatal stack error ends the program" * doctest::skip()) { ErrorFatal(667); }
 
 }  // namespace
 }  // namespace lv

@@ -1,7 +1,8 @@
 // The error block: substituted values, retries with their count, BREAK to
-// RECOVER, the ERROR object's messages and setters, and the end of a
-// program whose error finds no block.
+// RECOVER, the ERROR object's messages and setters, NETERR, the OS error
+// code, and the end of a program whose error finds no block.
 EXTERNAL OUTSTD AS StdOutParams
+EXTERNAL OSERROR AS OsErrorCode
 
 STATIC s_last := NIL
 STATIC s_calls := 0
@@ -52,6 +53,9 @@ PROCEDURE Main()
    x := e:Unknown()
    Say("unknown message: gencode " + LTRIM(STR(s_last:GenCode)) + " " + s_last:Operation + " " + LTRIM(STR(s_last:SubCode)))
    Say(n:ClassName + " " + a:ClassName + " " + b:ClassName)
+
+   Say("neterr " + Flag(NETERR()) + Flag(NETERR(.T.)) + Flag(NETERR()) + Flag(NETERR(.F.)) + Flag(NETERR()))
+   Say("os code " + LTRIM(STR(OSERROR())) + " " + LTRIM(STR(OSERROR(32))) + " " + LTRIM(STR(OSERROR())))
 
    ERRORBLOCK(NIL)
    Say("no handler now")
