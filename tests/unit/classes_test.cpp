@@ -103,7 +103,8 @@ constexpr uint32_t kDeepNesting = 3000;
 constexpr uint32_t kDeepNesting = sizeof(void*) == 8 ? 1000000 : 250000;
 #endif
 
-TEST_CASE("deep copies of very deep arrays") {
+// Long: CTest runs it in a process of its own.
+TEST_CASE("deep copies of very deep arrays" * doctest::skip()) {
   constexpr uint32_t kDepth = kDeepNesting;
   Item* original = NestedChain(kDepth);
   ItemNode(original)->class_handle = 1;
