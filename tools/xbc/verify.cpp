@@ -99,7 +99,9 @@ struct Checker {
           break;
       }
       // Stack effect.
-      int pops = info.pops, pushes = info.pushes;
+      // VAR (-1) marks an effect computed below.
+      int pops = info.pops == lv::VAR ? -1 : int(uint8_t(info.pops));
+      int pushes = info.pushes == lv::VAR ? -1 : int(uint8_t(info.pushes));
       switch (op) {
         case Op::DO:
           pops = n + 2, pushes = 0;
