@@ -46,10 +46,10 @@ inline constexpr uint16_t kMemvarRef = 0x4000;
 inline constexpr uint16_t kArray = 0x8000;
 
 // Test masks.
-inline constexpr uint16_t kNumeric = 0x000A;        // integer or double
+inline constexpr uint16_t kNumeric = 0x000A;  // integer or double
 inline constexpr uint16_t kIntOrDate = 0x0022;
 inline constexpr uint16_t kAnyRef = 0x6000;
-inline constexpr uint16_t kHasNode = 0x9400;        // array, block, string
+inline constexpr uint16_t kHasNode = 0x9400;  // array, block, string
 }  // namespace ItemType
 
 struct Item {

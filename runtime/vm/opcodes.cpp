@@ -34,17 +34,26 @@ uint32_t InstructionLength(const uint8_t* pc, uint32_t available) {
   if (info.name == nullptr) return 0;
   uint32_t len = 1;
   switch (info.operands) {
-    case Operand::NONE: break;
-    case Operand::BYTE: len = 2; break;
+    case Operand::NONE:
+      break;
+    case Operand::BYTE:
+      len = 2;
+      break;
     case Operand::SYM:
     case Operand::REL:
     case Operand::N:
     case Operand::I16:
     case Operand::U16:
     case Operand::FRAME:
-    case Operand::SEQ: len = 3; break;
-    case Operand::PTR: len = 5; break;
-    case Operand::DBL: len = 11; break;
+    case Operand::SEQ:
+      len = 3;
+      break;
+    case Operand::PTR:
+      len = 5;
+      break;
+    case Operand::DBL:
+      len = 11;
+      break;
     case Operand::STR:
       if (available < 2) return 0;
       len = 2u + pc[1] + 1u;

@@ -47,13 +47,13 @@ struct ModuleList {
 extern const ModuleList kModuleList;
 
 struct DynSymbol {
-  FieldRef* fields;       // head of this name's field list in open work areas
-  uint32_t memvar_slot;   // 1-based memory-variable slot, 0 for none
-  uint32_t alias_area;    // work-area number, 0 none, 0xFFFF for M
-  const char* name;       // upper case, NUL-terminated
-  NativeFn fn;            // null when the name has no function
-  uint32_t key;           // SymbolKey(name)
-  uint32_t handle;        // 32-bit handle used by macro pcode
+  FieldRef* fields;      // head of this name's field list in open work areas
+  uint32_t memvar_slot;  // 1-based memory-variable slot, 0 for none
+  uint32_t alias_area;   // work-area number, 0 none, 0xFFFF for M
+  const char* name;      // upper case, NUL-terminated
+  NativeFn fn;           // null when the name has no function
+  uint32_t key;          // SymbolKey(name)
+  uint32_t handle;       // 32-bit handle used by macro pcode
 };
 
 inline constexpr uint32_t kAliasMemvar = 0xFFFF;
