@@ -1,9 +1,15 @@
 // Classes built by class functions: instance and class DATA, methods,
 // properties, a subclass with SUPER, hidden and protected members sent
 // from this module, from the class's own methods and from another module
-// (classes/classes_other.prg), a class of 400 messages, and two messages
-// whose names share one key.
+// (classes/classes_other.prg), a class of 400 messages, two messages whose
+// names share one key, and the class natives that have no xBase names.
 EXTERNAL OUTSTD AS StdOutParams
+EXTERNAL CLASSNAMEOF AS ClassNameOfHandle
+EXTERNAL CLASSKIND AS ClassHasAncestor
+EXTERNAL CLASSSEL AS ClassMessageNames
+EXTERNAL CLASSNEW AS ClassCreate
+EXTERNAL CLASSADD AS ClassAddMethod
+EXTERNAL CLASSINST AS ClassEmptyInstance
 
 STATIC s_person := 0
 STATIC s_student := 0
@@ -44,7 +50,18 @@ PROCEDURE Main()
 
    c := TCollide()
    Say("collide " + c:M948898 + " " + c:M1200206)
+   Say("odd property " + IIF(o:Odd == NIL, "NIL", "set"))
+
+   Say("natives: " + CLASSNAMEOF(s:ClassH) + " " + IIF(CLASSKIND(s:ClassH, "tperson"), "T", "F") + ;
+       IIF(CLASSKIND(o:ClassH, "TSTUDENT"), "T", "F") + " " + LTRIM(STR(LEN(CLASSSEL(c:ClassH)))))
+   x := CLASSNEW("TDyn", 4)
+   CLASSADD(x, "Hello", "DynHello")
+   x := CLASSINST(x)
+   Say(x:ClassName + " " + LTRIM(STR(LEN(x))) + " " + x:Hello())
 RETURN
+
+FUNCTION DynHello()
+RETURN "dynamic hello"
 
 FUNCTION TPerson()
    IF s_person == 0
@@ -58,6 +75,7 @@ FUNCTION TPerson()
       __CLASSMET(s_person, 1, 0, "Tell", {|| NIL}, "TPERSON:TELL")
       __CLASSPTY(s_person, 0, "Title", "NAME", 1)
       __CLASSPTY(s_person, 0, "Label", "NAME", 1, "_NAME", 0)
+      __CLASSPTY(s_person, 0, "Odd", "NAME", 3)
    ENDIF
 RETURN __CLASSOBJ(s_person)
 
