@@ -69,7 +69,7 @@ void BlockDetachFrame(uint32_t frame) {
   for (uint32_t i = 1; i <= n; ++i) {
     Item* element = ArrayElement(array, i);
     CopyItem(element, ItemDeref(FrameSlot(frame) + 1 + i));
-    element->type &= uint16_t(~ItemType::kMemoBit);
+    DropMemoBit(element);
   }
 }
 

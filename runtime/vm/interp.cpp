@@ -10,6 +10,7 @@
 //
 // The call protocol (CallFrameRun) is shared by the call opcodes and the
 // native entry points VmDo, VmSendFromC, VmCallFrame and VmDoQuiet.
+#include <climits>
 #include <cstdio>
 
 #include "rtl/classes.h"
@@ -283,6 +284,103 @@ uint16_t VmRaise(uint16_t status) {
 
 // --- the loop ------------------------------------------------------------------
 
+namespace {
+
+// The opcodes VmExecute runs itself, in the order of its label table.
+enum HotClass : uint8_t {
+  kTable,
+  kPushLocal,
+  kPopLocal,
+  kPushInt,
+  kPushWord,
+  kPushZero,
+  kPushOne,
+  kPushNil,
+  kPushTrue,
+  kPushFalse,
+  kPop,
+  kLine,
+  kNop,
+  kJump,
+  kJumpCond,
+  kEnd,
+  kIdle,
+  kCompare,
+  kPlus,
+  kMinus,
+  kInc,
+  kDec,
+  kFrame,
+  kPushStatic,
+  kPopStatic,
+  kHotClassCount
+};
+
+constexpr std::array<uint8_t, 256> BuildHotClasses() {
+  std::array<uint8_t, 256> t{};
+  const struct {
+    Op op;
+    HotClass hot;
+  } rows[] = {
+      {Op::PUSHLOCAL, kPushLocal},
+      {Op::POPLOCAL, kPopLocal},
+      {Op::PUSHINT, kPushInt},
+      {Op::PUSHWORD, kPushWord},
+      {Op::PUSHZERO, kPushZero},
+      {Op::PUSHONE, kPushOne},
+      {Op::PUSHNIL, kPushNil},
+      {Op::PUSHTRUE, kPushTrue},
+      {Op::PUSHFALSE, kPushFalse},
+      {Op::POP, kPop},
+      {Op::LINE, kLine},
+      {Op::NOP, kNop},
+      {Op::NOP2, kNop},
+      {Op::JUMP, kJump},
+      {Op::JUMPFALSE, kJumpCond},
+      {Op::JUMPTRUE, kJumpCond},
+      {Op::ENDPROC, kEnd},
+      {Op::ENDBLOCK, kEnd},
+      {Op::IDLE, kIdle},
+      {Op::LT, kCompare},
+      {Op::LE, kCompare},
+      {Op::GT, kCompare},
+      {Op::GE, kCompare},
+      {Op::EQ, kCompare},
+      {Op::NE, kCompare},
+      {Op::EXACTEQ, kCompare},
+      {Op::PLUS, kPlus},
+      {Op::MINUS, kMinus},
+      {Op::INC, kInc},
+      {Op::DEC, kDec},
+      {Op::FRAME, kFrame},
+      {Op::PUSHSTATIC, kPushStatic},
+      {Op::POPSTATIC, kPopStatic},
+  };
+  for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kHotClass = BuildHotClasses();
+
+template <class T>
+inline bool CompareValues(Op op, T a, T b) {
+  switch (op) {
+    case Op::LT:
+      return a < b;
+    case Op::LE:
+      return a <= b;
+    case Op::GT:
+      return a > b;
+    case Op::GE:
+      return a >= b;
+    case Op::NE:
+      return a != b;
+    default:
+      return a == b;  // EQ, EXACTEQ
+  }
+}
+
+}  // namespace
+
 uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   const uint8_t* saved_ip = g_vm.ip;
   SymbolEntry* saved_block = g_vm.block;
@@ -312,153 +410,221 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
     ++top;                             \
   } while (0)
 
-  for (;;) {
-    const uint8_t* op_start = ip;
-    const uint8_t op = *ip++;
-    uint16_t status;
-    switch (static_cast<Op>(op)) {
-      case Op::PUSHLOCAL: {
-        const Item* v = locals + ReadU16(ip);
-        ip += 2;
-        if (v->type & ItemType::kAnyRef) v = ItemDeref(const_cast<Item*>(v));
-        LV_PUSH();
-        CopyItem(top, v);
-        continue;
-      }
-      case Op::POPLOCAL: {
-        Item* v = locals + ReadU16(ip);
-        if (v->type & ItemType::kAnyRef) {
-          ip += 2;
-          LV_SYNC_OUT();
-          PopToItem(v);
-          LV_SYNC_IN();
-          continue;
-        }
-        ip += 2;
-        top->type &= uint16_t(~ItemType::kMemoBit);
-        CopyItem(v, top);
-        top->type = ItemType::kNil;
-        --top;
-        continue;
-      }
-      case Op::PUSHINT:
-        LV_PUSH();
-        top->SetInt(ReadI16(ip), 10);
-        ip += 2;
-        continue;
-      case Op::PUSHWORD:
-        LV_PUSH();
-        top->SetInt(ReadU16(ip), 10);
-        ip += 2;
-        continue;
-      case Op::PUSHZERO:
-        LV_PUSH();
-        top->SetInt(0, 10);
-        continue;
-      case Op::PUSHONE:
-        LV_PUSH();
-        top->SetInt(1, 10);
-        continue;
-      case Op::PUSHNIL:
-        LV_PUSH();
-        top->SetNil();
-        continue;
-      case Op::PUSHTRUE:
-        LV_PUSH();
-        top->SetLogical(true);
-        continue;
-      case Op::PUSHFALSE:
-        LV_PUSH();
-        top->SetLogical(false);
-        continue;
-      case Op::POP:
-        top->type = ItemType::kNil;
-        --top;
-        continue;
-      case Op::LINE:
-        g_vm.line = ReadU16(ip);
-        ip += 2;
-        continue;
-      case Op::NOP:
-      case Op::NOP2:
-        continue;
-      case Op::JUMP:
-        ip += 2 + ReadI16(ip);
-        continue;
-      case Op::JUMPFALSE:
-      case Op::JUMPTRUE:
-        if (top->type == ItemType::kLogical) {
-          const bool jump = (top->v.logical != 0) == (op == uint8_t(Op::JUMPTRUE));
-          top->type = ItemType::kNil;
-          --top;
-          ip += jump ? 2 + ReadI16(ip) : 2;
-          continue;
-        }
-        status = OpErrorWord(GenCode::kArgument, OpName::kConditional, 1);
-        break;
-      case Op::ENDPROC:
-      case Op::ENDBLOCK:
-        g_vm.run = false;
-        LV_SYNC_OUT();
-        goto done;
-      case Op::IDLE:
-        LV_SYNC_OUT();
-        IdleProcess();
-        continue;
-      case Op::LT:
-      case Op::LE:
-      case Op::GT:
-      case Op::GE:
-      case Op::EQ:
-      case Op::NE:
-      case Op::EXACTEQ:
-        if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
-          const int32_t a = top[-1].v.i, b = top->v.i;
-          bool r;
-          switch (static_cast<Op>(op)) {
-            case Op::LT:
-              r = a < b;
-              break;
-            case Op::LE:
-              r = a <= b;
-              break;
-            case Op::GT:
-              r = a > b;
-              break;
-            case Op::GE:
-              r = a >= b;
-              break;
-            case Op::NE:
-              r = a != b;
-              break;
-            default:
-              r = a == b;
-              break;
-          }
-          top->type = ItemType::kNil;
-          --top;
-          top->SetLogical(r);
-          continue;
-        }
-        LV_SYNC_OUT();
-        status = g_op_handlers[op]();
-        LV_SYNC_IN();
-        break;
-      default:
-        LV_SYNC_OUT();
-        status = g_op_handlers[op]();
-        LV_SYNC_IN();
-        if (!g_vm.run) goto done;
-        break;
-    }
-    if (status != 0) {
-      LV_SYNC_OUT();
-      g_op_start = op_start;
-      answer = VmRaise(status);
-      if (answer != 0) goto done;
-      LV_SYNC_IN();
+  // Threaded dispatch: kHotClass maps each opcode byte to its label here;
+  // class 0 (every opcode without a label) calls its table handler.
+  static void* const kLabels[] = {
+      &&op_table,    &&op_pushlocal, &&op_poplocal, &&op_pushint,    &&op_pushword,
+      &&op_pushzero, &&op_pushone,   &&op_pushnil,  &&op_pushtrue,   &&op_pushfalse,
+      &&op_pop,      &&op_line,      &&op_nop,      &&op_jump,       &&op_jumpcond,
+      &&op_end,      &&op_idle,      &&op_compare,  &&op_plus,       &&op_minus,
+      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic, &&op_popstatic,
+  };
+  static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
+
+  const uint8_t* op_start;
+  uint8_t op;
+  uint16_t status;
+
+#define LV_NEXT()                 \
+  do {                            \
+    op_start = ip;                \
+    op = *ip++;                   \
+    goto* kLabels[kHotClass[op]]; \
+  } while (0)
+
+  LV_NEXT();
+
+op_pushlocal : {
+  const Item* v = locals + ReadU16(ip);
+  ip += 2;
+  if (v->type & ItemType::kAnyRef) v = ItemDeref(const_cast<Item*>(v));
+  LV_PUSH();
+  CopyItem(top, v);
+  LV_NEXT();
+}
+op_poplocal : {
+  Item* v = locals + ReadU16(ip);
+  ip += 2;
+  if (v->type & ItemType::kAnyRef) {
+    LV_SYNC_OUT();
+    PopToItem(v);
+    LV_SYNC_IN();
+    LV_NEXT();
+  }
+  DropMemoBit(top);
+  CopyItem(v, top);
+  top->type = ItemType::kNil;
+  --top;
+  LV_NEXT();
+}
+op_pushstatic : {
+  const Item* v = g_vm.statics + ReadU16(ip);
+  ip += 2;
+  if (v->type & ItemType::kAnyRef) v = ItemDeref(const_cast<Item*>(v));
+  LV_PUSH();
+  CopyItem(top, v);
+  LV_NEXT();
+}
+op_popstatic : {
+  Item* v = g_vm.statics + ReadU16(ip);
+  ip += 2;
+  if (v->type & ItemType::kAnyRef) {
+    LV_SYNC_OUT();
+    PopToItem(v);
+    LV_SYNC_IN();
+    LV_NEXT();
+  }
+  DropMemoBit(top);
+  CopyItem(v, top);
+  top->type = ItemType::kNil;
+  --top;
+  LV_NEXT();
+}
+op_pushint:
+  LV_PUSH();
+  top->SetInt(ReadI16(ip), 10);
+  ip += 2;
+  LV_NEXT();
+op_pushword:
+  LV_PUSH();
+  top->SetInt(ReadU16(ip), 10);
+  ip += 2;
+  LV_NEXT();
+op_pushzero:
+  LV_PUSH();
+  top->SetInt(0, 10);
+  LV_NEXT();
+op_pushone:
+  LV_PUSH();
+  top->SetInt(1, 10);
+  LV_NEXT();
+op_pushnil:
+  LV_PUSH();
+  top->SetNil();
+  LV_NEXT();
+op_pushtrue:
+  LV_PUSH();
+  top->SetLogical(true);
+  LV_NEXT();
+op_pushfalse:
+  LV_PUSH();
+  top->SetLogical(false);
+  LV_NEXT();
+op_pop:
+  top->type = ItemType::kNil;
+  --top;
+  LV_NEXT();
+op_line:
+  g_vm.line = ReadU16(ip);
+  ip += 2;
+  LV_NEXT();
+op_nop:
+  LV_NEXT();
+op_jump:
+  ip += 2 + ReadI16(ip);
+  LV_NEXT();
+op_jumpcond:
+  if (top->type == ItemType::kLogical) {
+    const bool jump = (top->v.logical != 0) == (op == uint8_t(Op::JUMPTRUE));
+    top->type = ItemType::kNil;
+    --top;
+    ip += jump ? 2 + ReadI16(ip) : 2;
+    LV_NEXT();
+  }
+  status = OpErrorWord(GenCode::kArgument, OpName::kConditional, 1);
+  goto raise;
+op_end:
+  g_vm.run = false;
+  LV_SYNC_OUT();
+  goto done;
+op_idle:
+  LV_SYNC_OUT();
+  IdleProcess();
+  LV_NEXT();
+op_compare : {
+  // Integers, and integers with doubles, compare here as the handlers
+  // would after their coercion; every other pair goes to the handler.
+  const Item* left = top - 1;
+  bool r;
+  if (left->type == ItemType::kInteger && top->type == ItemType::kInteger) {
+    r = CompareValues(static_cast<Op>(op), left->v.i, top->v.i);
+  } else if ((left->type | top->type) == (ItemType::kInteger | ItemType::kDouble) ||
+             (left->type == ItemType::kDouble && top->type == ItemType::kDouble)) {
+    const double a = left->type == ItemType::kDouble ? left->v.d : double(left->v.i);
+    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
+    r = CompareValues(static_cast<Op>(op), a, b);
+  } else {
+    goto op_table;
+  }
+  top->type = ItemType::kNil;
+  --top;
+  top->SetLogical(r);
+  LV_NEXT();
+}
+op_plus:
+  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
+    const int64_t sum = int64_t(top[-1].v.i) + top->v.i;
+    if (sum > INT32_MIN && sum < INT32_MAX) {
+      top->type = ItemType::kNil;
+      --top;
+      top->SetInt(int32_t(sum));
+      LV_NEXT();
     }
   }
+  goto op_table;
+op_minus:
+  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
+    const int64_t diff = int64_t(top[-1].v.i) - top->v.i;
+    if (diff > INT32_MIN && diff < INT32_MAX) {
+      top->type = ItemType::kNil;
+      --top;
+      top->SetInt(int32_t(diff));
+      LV_NEXT();
+    }
+  }
+  goto op_table;
+op_inc:
+  if (top->type == ItemType::kInteger && top->v.i != INT32_MAX) {
+    ++top->v.i;
+    LV_NEXT();
+  }
+  goto op_table;
+op_dec:
+  if (top->type == ItemType::kInteger && top->v.i != INT32_MIN) {
+    --top->v.i;
+    LV_NEXT();
+  }
+  goto op_table;
+op_frame : {
+  const uint16_t params = ip[0];
+  const uint16_t count = uint16_t(params + ip[1]);
+  ip += 2;
+  g_vm.frame_size = count;
+  uint16_t passed = g_vm.param_count;
+  for (; passed > params; --passed) {
+    top->type = ItemType::kNil;
+    --top;
+  }
+  for (uint16_t i = passed; i < count; ++i) {
+    LV_PUSH();
+    top->SetNil();
+  }
+  LV_NEXT();
+}
+op_table:
+  LV_SYNC_OUT();
+  status = g_op_handlers[op]();
+  LV_SYNC_IN();
+  if (!g_vm.run) goto done;
+  if (status == 0) LV_NEXT();
+raise:
+  LV_SYNC_OUT();
+  g_op_start = op_start;
+  answer = VmRaise(status);
+  if (answer != 0) goto done;
+  LV_SYNC_IN();
+  LV_NEXT();
+#undef LV_NEXT
 #undef LV_PUSH
 #undef LV_SYNC_IN
 #undef LV_SYNC_OUT

@@ -38,6 +38,11 @@ inline Item* PushChecked() {
   return ++g_stack.top;
 }
 inline void CopyItem(Item* to, const Item* from) { std::memcpy(static_cast<void*>(to), from, sizeof(Item)); }
+// Clears the memo bit. Tested first: a narrow store into an item that is
+// then copied whole would stall the copy in the common case of no memo.
+inline void DropMemoBit(Item* item) {
+  if (item->type & ItemType::kMemoBit) item->type &= uint16_t(~ItemType::kMemoBit);
+}
 
 // --- operand readers (little-endian) -----------------------------------------
 inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -76,34 +81,16 @@ void BlockDetachFrame(uint32_t frame);
 
 // --- handlers of this slice (opcodes_control.cpp, opcodes_vars.cpp,
 // blocks.cpp, sequence.cpp) ------------------------------------------------------
-#define LV_HANDLER(name) [[nodiscard]] uint16_t name();
-LV_HANDLER(OpPushStr)
-LV_HANDLER(OpWithObj) LV_HANDLER(OpPushWith) LV_HANDLER(OpPushDbl) LV_HANDLER(OpPopMemvar) LV_HANDLER(
-    OpPushAlias) LV_HANDLER(OpPushMemvar) LV_HANDLER(OpPushMemvarRef) LV_HANDLER(OpStaticsBase)
-    LV_HANDLER(OpStaticsAlloc) LV_HANDLER(OpPushSym) LV_HANDLER(OpPushSymNil) LV_HANDLER(OpSeqBegin)
-        LV_HANDLER(OpDebugSkip) LV_HANDLER(OpJumpFalse) LV_HANDLER(OpJumpFalseKeep) LV_HANDLER(OpJump)
-            LV_HANDLER(OpJumpNe) LV_HANDLER(OpJumpTrue) LV_HANDLER(OpJumpTrueKeep) LV_HANDLER(OpBlock)
-                LV_HANDLER(OpArrayGetN) LV_HANDLER(OpArrayPutN) LV_HANDLER(OpDo) LV_HANDLER(OpFrame)
-                    LV_HANDLER(OpFunction) LV_HANDLER(OpLine) LV_HANDLER(OpArrayDim) LV_HANDLER(OpArrayLit)
-                        LV_HANDLER(OpParameters) LV_HANDLER(OpPopBlockLocal) LV_HANDLER(OpPopLocal)
-                            LV_HANDLER(OpPopStatic) LV_HANDLER(OpPrivate) LV_HANDLER(OpPublic) LV_HANDLER(
-                                OpPushBlockLocal) LV_HANDLER(OpPushBlockLocalRef) LV_HANDLER(OpPushInt)
-                                LV_HANDLER(OpPushLocal) LV_HANDLER(OpPushLocalRef) LV_HANDLER(OpPushStatic)
-                                    LV_HANDLER(OpPushStaticRef) LV_HANDLER(OpPushWord) LV_HANDLER(OpSend)
-                                        LV_HANDLER(OpEval) LV_HANDLER(OpPopMemvarP) LV_HANDLER(OpPushAliasP)
-                                            LV_HANDLER(OpPushMemvarP) LV_HANDLER(OpPushMemvarRefP) LV_HANDLER(
-                                                OpPushSymP) LV_HANDLER(OpPushSymNilP) LV_HANDLER(OpArrayGet)
-                                                LV_HANDLER(OpArrayPut) LV_HANDLER(OpBreak) LV_HANDLER(OpDup)
-                                                    LV_HANDLER(OpEndProc) LV_HANDLER(OpSeqEnd)
-                                                        LV_HANDLER(OpIdle) LV_HANDLER(OpPushFalse)
-                                                            LV_HANDLER(OpNop) LV_HANDLER(OpPushNullStr)
-                                                                LV_HANDLER(OpPushOne) LV_HANDLER(OpPCount)
-                                                                    LV_HANDLER(OpPop) LV_HANDLER(OpPushRetVal)
-                                                                        LV_HANDLER(OpPushSelf) LV_HANDLER(
-                                                                            OpRetValue) LV_HANDLER(OpPushTrue)
-                                                                            LV_HANDLER(OpPushNil)
-                                                                                LV_HANDLER(OpPushZero)
-                                                                                    LV_HANDLER(OpBlockLocals)
-#undef LV_HANDLER
+[[nodiscard]] uint16_t OpPushStr(), OpWithObj(), OpPushWith(), OpPushDbl(), OpPopMemvar(), OpPushAlias(),
+    OpPushMemvar(), OpPushMemvarRef(), OpStaticsBase(), OpStaticsAlloc(), OpPushSym(), OpPushSymNil(),
+    OpSeqBegin(), OpDebugSkip(), OpJumpFalse(), OpJumpFalseKeep(), OpJump(), OpJumpNe(), OpJumpTrue(),
+    OpJumpTrueKeep(), OpBlock(), OpArrayGetN(), OpArrayPutN(), OpDo(), OpFrame(), OpFunction(), OpLine(),
+    OpArrayDim(), OpArrayLit(), OpParameters(), OpPopBlockLocal(), OpPopLocal(), OpPopStatic(), OpPrivate(),
+    OpPublic(), OpPushBlockLocal(), OpPushBlockLocalRef(), OpPushInt(), OpPushLocal(), OpPushLocalRef(),
+    OpPushStatic(), OpPushStaticRef(), OpPushWord(), OpSend(), OpEval(), OpPopMemvarP(), OpPushAliasP(),
+    OpPushMemvarP(), OpPushMemvarRefP(), OpPushSymP(), OpPushSymNilP(), OpArrayGet(), OpArrayPut(), OpBreak(),
+    OpDup(), OpEndProc(), OpSeqEnd(), OpIdle(), OpPushFalse(), OpNop(), OpPushNullStr(), OpPushOne(),
+    OpPCount(), OpPop(), OpPushRetVal(), OpPushSelf(), OpRetValue(), OpPushTrue(), OpPushNil(), OpPushZero(),
+    OpBlockLocals();
 
 }  // namespace lv

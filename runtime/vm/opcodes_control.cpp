@@ -178,7 +178,7 @@ uint16_t OpRetValue() {
     PopToItem(ReturnItem());
     return 0;
   }
-  g_stack.top->type &= uint16_t(~ItemType::kMemoBit);
+  DropMemoBit(g_stack.top);
   CopyItem(ReturnItem(), g_stack.top);
   Pop();
   return 0;
@@ -332,7 +332,7 @@ uint16_t OpWithObj() {
     case 2:
       // With no open WITH OBJECT the value is dropped.
       if (g_with != nullptr) {
-        g_stack.top->type &= uint16_t(~ItemType::kMemoBit);
+        DropMemoBit(g_stack.top);
         CopyItem(g_with->target, g_stack.top);
       }
       Pop();

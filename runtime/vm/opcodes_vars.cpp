@@ -54,7 +54,7 @@ inline void PopInto(Item* slot) {
     PopToItem(slot);
     return;
   }
-  g_stack.top->type &= uint16_t(~ItemType::kMemoBit);
+  DropMemoBit(g_stack.top);
   CopyItem(slot, g_stack.top);
   Pop();
 }
@@ -321,7 +321,7 @@ uint16_t OpArrayLit() {
   ArrayNewInto(&array, n);  // the n items stay on the stack, so they stay alive
   for (uint16_t i = 0; i < n; ++i) {
     Item* element = ArrayElement(&array, i + 1u);
-    first[i].type &= uint16_t(~ItemType::kMemoBit);
+    DropMemoBit(first + i);
     CopyItem(element, first + i);
   }
   for (uint16_t i = 0; i < n; ++i) Pop();

@@ -111,7 +111,7 @@ uint16_t OpBreak() {
   if (ReturnItem()->IsRef()) {
     PopToItem(ReturnItem());
   } else {
-    top->type &= uint16_t(~ItemType::kMemoBit);
+    DropMemoBit(top);
     CopyItem(ReturnItem(), top);
     Pop();
   }
