@@ -20,6 +20,7 @@
 namespace lv {
 
 void ERRORBLOCK();
+void SetKeyAssign();
 
 namespace {
 
@@ -594,6 +595,60 @@ TEST_CASE("events reach the listeners whose mask shares a bit") {
   CHECK(sort == 1);
   CHECK(ServiceRequest(14, nullptr, 0) == 0xFFFF);
   CHECK(ServiceRequest(4, nullptr, 0) == 0);
+}
+
+bool g_key_answer = false;
+void KeyNative() { g_key_answer = KeyBlockRun(65, true); }
+
+TEST_CASE("a SET KEY block runs with the calling procedure, its line and an empty text") {
+  Module m;
+  test::BindNative("T_SETKEY", &SetKeyAssign);
+  SymbolFind("T_KEYNATIVE")->fn = &KeyNative;
+  // SetKeyAssign(65, {|name, line, empty| T_KNAME := name, T_KLINE := line, T_KEMPTY := empty, answer})
+  for (bool answer : {true, false}) {
+    Pcode block, set, caller;
+    block.Emit(Op::FRAME, 3, 0)
+        .Emit(Op::PUSHLOCAL, 1)
+        .Emit(Op::POPMEMVAR, m.Sym("T_KNAME"))
+        .Emit(Op::PUSHLOCAL, 2)
+        .Emit(Op::POPMEMVAR, m.Sym("T_KLINE"))
+        .Emit(Op::PUSHLOCAL, 3)
+        .Emit(Op::POPMEMVAR, m.Sym("T_KEMPTY"))
+        .Emit(answer ? Op::PUSHTRUE : Op::PUSHFALSE)
+        .Emit(Op::ENDBLOCK);
+    set.Emit(Op::PUSHSYM, m.Sym("T_KNAME"))
+        .Emit(Op::PUSHSYM, m.Sym("T_KLINE"))
+        .Emit(Op::PUSHSYM, m.Sym("T_KEMPTY"))
+        .Emit(Op::PUBLIC, 3)
+        .Emit(Op::PUSHSYMNIL, m.Sym("T_SETKEY"))
+        .Emit(Op::PUSHINT, 65)
+        .Block(block)
+        .Emit(Op::DO, 2)
+        .Emit(Op::ENDPROC);
+    CHECK(Call(DefineFunction("T_KEYSET", set, m)) == 0);
+    CHECK(KeyBlockRun(65, false));
+    CHECK_FALSE(KeyBlockRun(66, false));
+    CHECK_FALSE(KeyBlockRun(0, false));
+    caller.Emit(Op::LINE, 77).Emit(Op::PUSHSYMNIL, m.Sym("T_KEYNATIVE")).Emit(Op::DO, 0).Emit(Op::ENDPROC);
+    CHECK(Call(DefineFunction("T_KEYCALLER", caller, m)) == 0);
+    CHECK(g_key_answer == !answer);  // a block answering .T. lets the key through
+    const Item* name = MemvarItem(SymbolFind("T_KNAME")->memvar_slot);
+    CHECK(std::string(ItemString(name)) == "T_KEYCALLER");
+    CHECK(MemvarItem(SymbolFind("T_KLINE")->memvar_slot)->v.i == 77);
+    CHECK(MemvarItem(SymbolFind("T_KEMPTY")->memvar_slot)->StrLen() == 0);
+  }
+}
+
+TEST_CASE("a message sent from native code leaves its answer in ReturnItem") {
+  Module m;
+  Item* top = StackTop();
+  CHECK(Call(SymbolFind("ERRORNEW")) == 0);
+  TempItem error(ReturnItem());
+  PushSymbol(SymbolFind("SUBSYSTEM"));
+  PushItem(error.get());
+  CHECK(VmSendFromC(0) == 0);
+  CHECK(ReturnItem()->IsString());
+  CHECK(StackTop() == top);
 }
 
 // R(n): IIF(n == 0, 0, R(n - 1) + 1), with 200 locals per level.
