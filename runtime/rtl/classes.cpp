@@ -29,7 +29,11 @@ namespace {
 constexpr uint16_t kTableGrowth = 64;
 constexpr uint16_t kMaxHandle = 0xFFFF;
 
-ClassRecord** g_classes = nullptr;
+// The class table: slot i holds the record of handle i + 1.
+struct ClassSlot {
+  ClassRecord* record;
+};
+ClassSlot* g_classes = nullptr;
 uint16_t g_class_count = 0;
 uint32_t g_class_capacity = 0;
 bool g_started = false;
@@ -456,7 +460,7 @@ uint16_t NewClass(uint16_t capacity, DynSymbol* name) {
   if (g_class_count == kMaxHandle) return 0;
   if (g_class_count == g_class_capacity) {
     g_class_capacity += kTableGrowth;
-    g_classes = static_cast<ClassRecord**>(MemRealloc(g_classes, g_class_capacity * sizeof(ClassRecord*)));
+    g_classes = static_cast<ClassSlot*>(MemRealloc(g_classes, g_class_capacity * sizeof(ClassSlot)));
   }
   auto* cls = static_cast<ClassRecord*>(MemAllocZero(sizeof(ClassRecord)));
   cls->name = name;
@@ -466,14 +470,14 @@ uint16_t NewClass(uint16_t capacity, DynSymbol* name) {
   cls->not_found = &ErrorNoMethod;
   cls->instance_template = TempItemNew(nullptr);
   cls->class_vars = TempItemNew(nullptr);
-  g_classes[g_class_count++] = cls;
+  g_classes[g_class_count++].record = cls;
   ArrayNewInto(cls->instance_template, 0);
   ArrayNewInto(cls->class_vars, 0);
   return g_class_count;
 }
 
 ClassRecord* ClassRecordOf(uint16_t handle) {
-  return handle != 0 && handle <= g_class_count ? g_classes[handle - 1] : nullptr;
+  return handle != 0 && handle <= g_class_count ? g_classes[handle - 1].record : nullptr;
 }
 
 uint16_t ClassCount() { return g_class_count; }
@@ -590,7 +594,7 @@ NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message) {
 
 void ClassTableFree() {
   for (uint16_t i = 0; i < g_class_count; ++i) {
-    ClassRecord* cls = g_classes[i];
+    ClassRecord* cls = g_classes[i].record;
     MemFree(cls->messages);
     TempItemFree(cls->instance_template);
     TempItemFree(cls->class_vars);
@@ -604,8 +608,8 @@ void ClassTableFree() {
 
 void ClassRoots(void (*mark)(Item*)) {
   for (uint16_t i = 0; i < g_class_count; ++i) {
-    mark(g_classes[i]->instance_template);
-    mark(g_classes[i]->class_vars);
+    mark(g_classes[i].record->instance_template);
+    mark(g_classes[i].record->class_vars);
   }
 }
 
