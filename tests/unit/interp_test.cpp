@@ -743,3 +743,70 @@ TEST_CASE("invalid opcode 255 ends the program" * doctest::skip()) { RunInvalid(
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+void PrivateNative() { MemvarPrivateInCaller(SymbolFind("T_PIC")); }
+
+// Last in the file: it clears every memory variable.
+TEST_CASE("the native facilities without callers: comparisons, cancel, memory variables") {
+  Module m;
+  Item* top = StackTop();
+  const struct {
+    uint16_t (*compare)();
+    int a, b;
+    bool result;
+  } compares[] = {{&VmCompareLess, 1, 2, true},
+                  {&VmCompareLess, 2, 1, false},
+                  {&VmCompareEqual, 3, 3, true},
+                  {&VmCompareExact, 3, 4, false}};
+  for (const auto& c : compares) {
+    PushLong(c.a);
+    PushLong(c.b);
+    CHECK(c.compare() == 0);
+    CHECK(ReturnItem()->IsLogical());
+    CHECK(ReturnItem()->v.logical == int(c.result));
+    CHECK(StackTop() == top);
+  }
+
+  SymbolFind("T_CANCEL")->fn = &CancelSetting;
+  Item no;
+  no.SetLogical(false);
+  CHECK(Call(SymbolFind("T_CANCEL"), {no}) == 0);
+  CHECK(ReturnItem()->v.logical == 1);  // the flag starts .T.
+  CHECK(Call(SymbolFind("T_CANCEL")) == 0);
+  CHECK(ReturnItem()->v.logical == 0);
+
+  // A PRIVATE made by a native function belongs to its caller.
+  SymbolFind("T_PRIVNATIVE")->fn = &PrivateNative;
+  Pcode f;
+  f.Emit(Op::PUSHSYMNIL, m.Sym("T_PRIVNATIVE"))
+      .Emit(Op::PUSHINT, 9)
+      .Emit(Op::DO, 1)
+      .Emit(Op::PUSHMEMVAR, m.Sym("T_PIC"))
+      .Emit(Op::RETVALUE)
+      .Emit(Op::ENDPROC);
+  CHECK(Call(DefineFunction("T_PRIVCALLER", f, m)) == 0);
+  CHECK(ReturnItem()->v.i == 9);
+  CHECK(SymbolFind("T_PIC")->memvar_slot == 0);
+
+  PushString("t_pfn");
+  MemvarPublicFromName();
+  CHECK(StackTop() == top);
+  const uint32_t slot = SymbolFind("T_PFN")->memvar_slot;
+  CHECK(slot != 0);
+  CHECK(MemvarItem(slot)->IsLogical());
+
+  // Clearing keeps GETLIST alone, as the first PUBLIC.
+  PushString("GETLIST");
+  MemvarPublicFromName();
+  MemvarItem(SymbolFind("GETLIST")->memvar_slot)->SetInt(5);
+  MemvarClearAll();
+  CHECK(SymbolFind("T_PFN")->memvar_slot == 0);
+  CHECK(SymbolFind("GETLIST")->memvar_slot == 1);
+  CHECK(MemvarItem(1)->v.i == 5);
+}
+
+}  // namespace
+}  // namespace lv
