@@ -7,8 +7,8 @@
 //
 // Functions without an xBase name are not listed; a module gives one a name
 // with EXTERNAL Name AS NativeName. The block enters the symbol table after
-// the xBase modules (see symbols.h), so a module's own function of the same
-// name wins.
+// the xBase modules (see symbols.h); as with modules, the last block that
+// defines a name gives it its function.
 //
 // Usage, in the library's natives.cpp:
 //
