@@ -4,6 +4,8 @@
 EXTERNAL OUTSTD AS StdOutParams
 
 STATIC s_last := NIL
+STATIC s_probe := 0
+STATIC s_subprobe := 0
 
 PROCEDURE Main()
    LOCAL x
@@ -34,6 +36,7 @@ PROCEDURE Main()
    x := {|| PROCNAME()}
    Say("block " + EVAL(x))
    Say("main " + PROCNAME() + " " + LTRIM(STR(PROCLINE())))
+   Say("methods " + TProbe():Where() + " " + TSubProbe():Where())
 RETURN
 
 STATIC PROCEDURE Outer()
@@ -44,6 +47,22 @@ STATIC PROCEDURE Inner()
    Say(PROCNAME() + " " + PROCNAME(1) + " " + PROCNAME(2) + " [" + PROCNAME(3) + "]")
    Say(LTRIM(STR(PROCLINE())) + " " + LTRIM(STR(PROCLINE(1))) + " " + LTRIM(STR(PROCLINE(2))) + " " + LTRIM(STR(PROCLINE(3))))
 RETURN
+
+FUNCTION TProbe()
+   IF s_probe == 0
+      s_probe := __CLASSDEF("TProbe", {|| NIL})
+      __CLASSMET(s_probe, 1, 0, "Where", {|| NIL}, "TPROBE:WHERE")
+   ENDIF
+RETURN __CLASSOBJ(s_probe)
+
+METHOD TProbe:Where()
+RETURN PROCNAME() + "<" + PROCNAME(1)
+
+FUNCTION TSubProbe()
+   IF s_subprobe == 0
+      s_subprobe := __CLASSDEF("TSubProbe", {|| NIL}, TProbe())
+   ENDIF
+RETURN __CLASSOBJ(s_subprobe)
 
 STATIC FUNCTION Keep(e)
    s_last := e
