@@ -666,7 +666,7 @@ void ConsoleSetPos(int16_t row, int16_t col) {
 
 uint16_t VmShutdown(uint16_t code) {
   MemvarClearAll();
-  g_temp.ptr = g_temp.top + 1;
+  g_temp.ptr = g_temp.top;  // an empty area
   g_temp.free_list = nullptr;
   ReturnItem()->SetNil();
   GcForce();

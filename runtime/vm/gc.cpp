@@ -136,7 +136,7 @@ void Collect() {
 
   MemvarRoots(MarkRoot);  // PUBLIC, then PRIVATE from the highest slot down
   if (g_temp.ptr) {
-    for (Item* it = g_temp.top; it >= g_temp.ptr; --it) MarkRoot(it);
+    for (Item* it = g_temp.top; it > g_temp.ptr; --it) MarkRoot(it);
   }
   WithStackRoots(MarkRoot);
   KeyBlockRoots(MarkRoot);

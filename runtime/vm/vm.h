@@ -130,7 +130,7 @@ void TempItemFree(Item* item);
 struct TempArea {
   Item* floor;  // first item of the block
   Item* top;    // last item of the block
-  Item* ptr;    // lowest item in use
+  Item* ptr;    // the next item to hand out; those above it, up to top, are in use
   Item* free_list;
 };
 extern TempArea g_temp;
