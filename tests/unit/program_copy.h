@@ -34,10 +34,13 @@ class ProgramCopy {
   [[nodiscard]] bool ok() const { return ok_; }
   // A file beside the copy.
   [[nodiscard]] std::string Beside(const char* name) const { return (dir_ / name).string(); }
-  // Runs one skipped test case of the copy; answers the exit status.
-  int RunCase(const char* test_case, const std::string& redirect = "") const {
-    std::string command =
-        "\"" + copy_.string() + "\" --no-skip --test-case=\"" + test_case + "\" " + redirect;
+  // Runs one skipped test case of the copy with the given redirection of
+  // its output; answers the exit status. The Windows shell strips a
+  // leading quote, so the program is quoted only when it must be.
+  int RunCase(const char* test_case, const std::string& redirect) const {
+    std::string program = copy_.string();
+    if (program.find(' ') != std::string::npos) program = "\"" + program + "\"";
+    std::string command = program + " --no-skip --test-case=\"" + test_case + "\" " + redirect;
     return std::system(command.c_str());
   }
 
