@@ -55,21 +55,24 @@ struct Heap {
   bool collecting = false;
   uint32_t baseline = 0;
   // The marker's work stack: bodies whose contents still need a visit.
-  GcBody** work = nullptr;
+  struct Pending {
+    GcBody* body;
+  };
+  Pending* work = nullptr;
   uint32_t work_count = 0;
   uint32_t work_capacity = 0;
 };
 Heap g_heap;
 
 void WorkResize(uint32_t capacity) {
-  g_heap.work =
-      static_cast<GcBody**>(MemRealloc(g_heap.work, CheckedSize(uint64_t(capacity) * sizeof(GcBody*))));
+  g_heap.work = static_cast<Heap::Pending*>(
+      MemRealloc(g_heap.work, CheckedSize(uint64_t(capacity) * sizeof(Heap::Pending))));
   g_heap.work_capacity = capacity;
 }
 
 void WorkPush(GcBody* body) {
   if (g_heap.work_count == g_heap.work_capacity) WorkResize(g_heap.work_capacity * 2);
-  g_heap.work[g_heap.work_count++] = body;
+  g_heap.work[g_heap.work_count++].body = body;
 }
 
 // Marks the node an item refers to, following references first; arrays and
@@ -92,7 +95,7 @@ void Visit(const Item* item) {
 
 void Drain() {
   while (g_heap.work_count) {
-    GcBody* body = g_heap.work[--g_heap.work_count];
+    GcBody* body = g_heap.work[--g_heap.work_count].body;
     if (NodeOf(body)->kind == uint8_t(NodeKind::kBlock)) {
       Visit(&body->block->detached);
       continue;
