@@ -18,7 +18,7 @@ namespace lv {
 using NativeFn = void (*)();
 
 struct DynSymbol;
-struct FieldRef;  // owned by the work-area layer
+struct AreaField;  // owned by the work-area layer (db/rdd.h)
 
 enum class SymbolScope : uint8_t { kOrdinary = 0, kStatic = 1, kInit = 2, kExit = 4 };
 
@@ -47,7 +47,7 @@ struct ModuleList {
 extern const ModuleList kModuleList;
 
 struct DynSymbol {
-  FieldRef* fields;      // head of this name's field list in open work areas
+  AreaField* fields;     // head of this name's field list in open work areas
   uint32_t memvar_slot;  // 1-based memory-variable slot, 0 for none
   uint32_t alias_area;   // work-area number, 0 none, 0xFFFF for M
   const char* name;      // upper case, NUL-terminated
