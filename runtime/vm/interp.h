@@ -67,7 +67,8 @@ extern std::array<OpHandler, 256> g_op_handlers;
 [[nodiscard]] uint16_t OpInvalid();  // writes "_0ERR() %lX", fatal 999
 
 // --- WITH OBJECT (opcodes_control.cpp) -----------------------------------------------
-[[nodiscard]] uint32_t WithDepth();
+extern uint32_t g_with_depth;  // open WITH OBJECT brackets
+[[nodiscard]] inline uint32_t WithDepth() { return g_with_depth; }
 void WithUnwindTo(uint32_t depth);  // closes every WITH OBJECT opened above depth
 void WithFree();
 

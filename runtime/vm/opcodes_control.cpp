@@ -299,13 +299,14 @@ uint16_t OpPop() {
 // BREAK or an error that unwinds past an open WITH OBJECT closes it (see
 // WithUnwindTo), so its target never stays current.
 
+uint32_t g_with_depth = 0;
+
 namespace {
 struct WithRecord {
   Item* target;  // temporary item
   WithRecord* previous;
 };
 WithRecord* g_with = nullptr;
-uint32_t g_with_depth = 0;
 
 void WithClose() {
   WithRecord* record = g_with;
@@ -353,8 +354,6 @@ uint16_t OpPushWith() {
   }
   return 0;
 }
-
-uint32_t WithDepth() { return g_with_depth; }
 
 void WithUnwindTo(uint32_t depth) {
   while (g_with_depth > depth) WithClose();
