@@ -28,9 +28,13 @@ struct PrivateRecord {
   DynSymbol* symbol;
 };
 
+struct PublicEntry {
+  DynSymbol* symbol;
+};
+
 struct MemvarTable {
-  Item* slots = nullptr;          // slots[1 .. kMemvarSlots]
-  DynSymbol** publics = nullptr;  // the symbol of each PUBLIC slot
+  Item* slots = nullptr;           // slots[1 .. kMemvarSlots]
+  PublicEntry* publics = nullptr;  // the symbol of each PUBLIC slot
   PrivateRecord* privates = nullptr;
   uint32_t public_count = 0;
   uint32_t next_private = kMemvarSlots;  // slot of the next PRIVATE
@@ -41,7 +45,7 @@ MemvarTable g_mv;
 void TableCreate() {
   if (g_mv.slots != nullptr) return;
   g_mv.slots = static_cast<Item*>(MemAllocZero(size_t(kMemvarSlots + 1) * sizeof(Item)));
-  g_mv.publics = static_cast<DynSymbol**>(MemAllocZero(size_t(kMemvarSlots + 1) * sizeof(DynSymbol*)));
+  g_mv.publics = static_cast<PublicEntry*>(MemAllocZero(size_t(kMemvarSlots + 1) * sizeof(PublicEntry)));
   g_mv.privates = static_cast<PrivateRecord*>(MemAlloc(size_t(kMemvarSlots) * sizeof(PrivateRecord)));
   g_mv.public_count = 0;
   g_mv.next_private = kMemvarSlots;
@@ -85,7 +89,7 @@ Item* PublicCreate(DynSymbol* sym) {
   TableCreate();
   if (g_mv.public_count + 1 >= g_mv.next_private + 1) ErrorFatal(kFatalMemvarTable);
   const uint32_t slot = ++g_mv.public_count;
-  g_mv.publics[slot] = sym;
+  g_mv.publics[slot].symbol = sym;
   sym->memvar_slot = slot;
   Item* var = g_mv.slots + slot;
   var->SetNil();
@@ -159,7 +163,7 @@ void MemvarClearAll() {
   kept.SetNil();
   if (getlist != nullptr && getlist->memvar_slot != 0) CopyItem(&kept, g_mv.slots + getlist->memvar_slot);
   for (uint32_t i = g_mv.private_count; i-- > 0;) g_mv.privates[i].symbol->memvar_slot = 0;
-  for (uint32_t slot = 1; slot <= g_mv.public_count; ++slot) g_mv.publics[slot]->memvar_slot = 0;
+  for (uint32_t slot = 1; slot <= g_mv.public_count; ++slot) g_mv.publics[slot].symbol->memvar_slot = 0;
   for (uint32_t slot = 1; slot <= kMemvarSlots; ++slot) g_mv.slots[slot].SetNil();
   g_mv.public_count = 0;
   g_mv.next_private = kMemvarSlots;

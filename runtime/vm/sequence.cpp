@@ -26,12 +26,12 @@ constexpr uint16_t kLeave = 3;
 }  // namespace SaverStep
 
 struct SeqLevel {
-  uint32_t depth;
   const uint8_t* recover;
-  uint16_t saver_count;
   SeqSaver savers[kMaxSavers];
+  uint32_t depth;
   uint32_t state;
   uint32_t with_depth;
+  uint16_t saver_count;
 };
 
 SeqSaver g_savers[kMaxSavers];
