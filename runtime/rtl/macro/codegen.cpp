@@ -1,0 +1,472 @@
+// The macro code generator: writes the pcode of an expression tree.
+// Symbols are named by 32-bit DynSymbol handles (the P opcodes), found or
+// created at compile time. The generator keeps the stack depth that the
+// code reaches, from the opcode table's effects, so that a form which
+// would leave no value or an unbalanced stack fails to compile instead of
+// corrupting the stack at run time.
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "rtl/console.h"
+#include "rtl/macro/compiler.h"
+#include "vm/opcodes.h"
+#include "vm/symbols.h"
+
+namespace lv::macro {
+
+namespace {
+
+bool IsAssignOp(Tk t) {
+  return t == Tk::kAssign || t == Tk::kPlusAssign || t == Tk::kMinusAssign || t == Tk::kMultAssign ||
+         t == Tk::kDivAssign || t == Tk::kModAssign || t == Tk::kPowAssign;
+}
+
+Op BinaryOpcode(Tk t) {
+  switch (t) {
+    case Tk::kOr: return Op::OR;
+    case Tk::kAnd: return Op::AND;
+    case Tk::kEq: return Op::EQ;
+    case Tk::kExactEq: return Op::EXACTEQ;
+    case Tk::kLt: return Op::LT;
+    case Tk::kGt: return Op::GT;
+    case Tk::kLe: return Op::LE;
+    case Tk::kGe: return Op::GE;
+    case Tk::kNe: return Op::NE;
+    case Tk::kInstr: return Op::INSTR;
+    case Tk::kPlus: case Tk::kPlusAssign: return Op::PLUS;
+    case Tk::kMinus: case Tk::kMinusAssign: return Op::MINUS;
+    case Tk::kMult: case Tk::kMultAssign: return Op::MULT;
+    case Tk::kDiv: case Tk::kDivAssign: return Op::DIV;
+    case Tk::kMod: case Tk::kModAssign: return Op::MOD;
+    case Tk::kPow: case Tk::kPowAssign: return Op::POWER;
+    default: return Op::NOP;
+  }
+}
+
+bool IsOneOf(const MString& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+class Generator {
+ public:
+  explicit Generator(CodeBuffer* out) : out_(out) {}
+
+  bool Root(const MacroNode* root, bool assignment_mode) {
+    if (assignment_mode) {
+      depth_ = 1;  // the value to store
+      return Store(root) && depth_ == 0;
+    }
+    return Push(root) && depth_ == 1;
+  }
+
+ private:
+  // --- emitting ----------------------------------------------------------------
+  void Byte(uint8_t b) { out_->push_back(b); }
+  void U16(uint16_t v) {
+    Byte(uint8_t(v));
+    Byte(uint8_t(v >> 8));
+  }
+  void U32(uint32_t v) {
+    U16(uint16_t(v));
+    U16(uint16_t(v >> 16));
+  }
+  // An opcode with the table's fixed stack effect.
+  void Emit(Op op) {
+    const OpInfo& info = kOpInfo[uint8_t(op)];
+    Byte(uint8_t(op));
+    depth_ += info.pushes - info.pops;
+  }
+  void Emit16(Op op, uint16_t v) {
+    Emit(op);
+    U16(v);
+  }
+  // An opcode whose effect depends on its operand.
+  void EmitN(Op op, uint16_t n, int pops, int pushes) {
+    Byte(uint8_t(op));
+    U16(n);
+    depth_ += pushes - pops;
+  }
+  void EmitSym(Op op, std::string_view name) {
+    Emit(op);
+    U32(SymbolHandle(SymbolFind(name)));
+  }
+  void PushString(std::string_view text) {
+    if (text.empty()) {
+      Emit(Op::PUSHNULLSTR);
+      return;
+    }
+    size_t at = 0;
+    do {
+      const size_t n = text.size() - at < 255 ? text.size() - at : 255;
+      Emit(Op::PUSHSTR);
+      Byte(uint8_t(n));
+      for (size_t i = 0; i < n; ++i) Byte(uint8_t(text[at + i]));
+      Byte(0);
+      if (at != 0) Emit(Op::PLUS);
+      at += n;
+    } while (at < text.size());
+  }
+  void PushWordConstant(const MacroNode* n) {
+    switch (n->kind) {
+      case Nk::kZero: Emit(Op::PUSHZERO); break;
+      case Nk::kOne: Emit(Op::PUSHONE); break;
+      default: Emit16(Op::PUSHWORD, uint16_t(n->number)); break;
+    }
+  }
+  static bool IsSmallConstant(const MacroNode* n) {
+    return n->kind == Nk::kZero || n->kind == Nk::kOne || n->kind == Nk::kWord;
+  }
+
+  // The innermost block's parameter n (1-based), or 0.
+  uint16_t Param(const MString& name) const {
+    if (params_ == nullptr) return 0;
+    for (size_t i = 0; i < params_->size(); ++i)
+      if ((*params_)[i] == name) return uint16_t(i + 1);
+    return 0;
+  }
+
+  // --- values ---------------------------------------------------------------------
+  bool Push(const MacroNode* n) {
+    switch (n->kind) {
+      case Nk::kNil: Emit(Op::PUSHNIL); return true;
+      case Nk::kZero: case Nk::kOne: case Nk::kWord: PushWordConstant(n); return true;
+      case Nk::kInt: Emit16(Op::PUSHINT, uint16_t(n->number)); return true;
+      case Nk::kDouble: {
+        Emit(Op::PUSHDBL);
+        Byte(uint8_t(n->width));
+        Byte(uint8_t(n->decimals));
+        const auto bits = std::bit_cast<uint64_t>(n->value);
+        for (int i = 0; i < 8; ++i) Byte(uint8_t(bits >> (8 * i)));
+        return true;
+      }
+      case Nk::kEmptyString: Emit(Op::PUSHNULLSTR); return true;
+      case Nk::kString:
+        PushString(n->text);
+        if (n->text.size() < 256) {
+          if (n->macro_var) {
+            Emit(Op::MACROPUSH);
+          } else if (!n->macro_string && n->text.find('&') != MString::npos) {
+            Emit(Op::MACROSUBST);
+          }
+        }
+        return true;
+      case Nk::kLogical: Emit(n->logical ? Op::PUSHTRUE : Op::PUSHFALSE); return true;
+      case Nk::kArray:
+        for (const MacroNode* e : n->kids)
+          if (!Push(e)) return false;
+        EmitN(Op::ARRAYLIT, uint16_t(n->kids.size()), int(n->kids.size()), 1);
+        return true;
+      case Nk::kIdent:
+        if (uint16_t p = Param(n->text)) {
+          Emit16(Op::PUSHLOCAL, p);
+        } else {
+          EmitSym(Op::PUSHVARP, n->text);
+        }
+        return true;
+      case Nk::kRefIdent:
+        if (uint16_t p = Param(n->text)) {
+          Emit16(Op::PUSHLOCALREF, p);
+        } else {
+          EmitSym(Op::PUSHMEMVARREFP, n->text);
+        }
+        return true;
+      case Nk::kSubscript:
+        if (!Push(n->kids[0])) return false;
+        for (size_t i = 1; i < n->kids.size(); ++i)
+          if (!Index(n->kids[i], false)) return false;
+        return true;
+      case Nk::kCall: return Call(n);
+      case Nk::kList:
+        for (size_t i = 0; i < n->kids.size(); ++i) {
+          if (i != 0) Emit(Op::POP);
+          if (!Push(n->kids[i])) return false;
+        }
+        if (n->amp) Emit(Op::MACROPUSH);
+        return true;
+      case Nk::kSend: {
+        EmitSym(Op::PUSHSYMP, n->text);
+        for (const MacroNode* k : n->kids)
+          if (!Push(k)) return false;
+        const uint16_t args = uint16_t(n->kids.size() - 1);
+        EmitN(Op::SEND, args, args + 2, 1);
+        return true;
+      }
+      case Nk::kAlias: return AliasPush(n);
+      case Nk::kOperator:
+        if (IsAssignOp(n->op)) return Assign(n);
+        if (!Push(n->kids[0]) || !Push(n->kids[1])) return false;
+        Emit(BinaryOpcode(n->op));
+        return true;
+      case Nk::kNot:
+        if (!Push(n->kids[0])) return false;
+        Emit(Op::NOT);
+        return true;
+      case Nk::kNegate:
+        if (!Push(n->kids[0])) return false;
+        Emit(Op::NEGATE);
+        return true;
+      case Nk::kPreInc:
+      case Nk::kPreDec:
+        return false;
+      case Nk::kBlock: return Block(n);
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "PushExpression() de tipo: %ld", long(n->kind));
+    ErrorOutput(text);
+    return false;
+  }
+
+  bool Index(const MacroNode* index, bool store) {
+    if (IsSmallConstant(index)) {
+      Emit16(store ? Op::ARRAYPUTN : Op::ARRAYGETN, uint16_t(index->number));
+      return true;
+    }
+    if (!Push(index)) return false;
+    Emit(store ? Op::ARRAYPUT : Op::ARRAYGET);
+    return true;
+  }
+
+  bool Block(const MacroNode* n) {
+    CodeBuffer body;
+    Generator inner(&body);
+    inner.params_ = &n->params;
+    if (!n->params.empty()) {
+      inner.Byte(uint8_t(Op::FRAME));
+      inner.Byte(uint8_t(n->params.size()));
+      inner.Byte(0);
+    }
+    for (size_t i = 0; i < n->kids.size(); ++i) {
+      if (i != 0) inner.Emit(Op::POP);
+      if (!inner.Push(n->kids[i]) || inner.depth_ != 1) return false;
+    }
+    inner.Emit(Op::ENDBLOCK);
+    if (body.size() > 0xFFFF) return false;
+    Emit16(Op::BLOCK, uint16_t(body.size()));
+    out_->insert(out_->end(), body.begin(), body.end());
+    return true;
+  }
+
+  bool Args(const MacroNode* n) {
+    for (const MacroNode* a : n->kids)
+      if (!Push(a)) return false;
+    return true;
+  }
+
+  bool Call(const MacroNode* n) {
+    const uint16_t argc = uint16_t(n->kids.size());
+    if (n->opcode != 0) {
+      const Op op = Op(n->opcode);
+      // The block's frame slot holds the EVAL symbol, as in every call.
+      if (op == Op::EVAL) EmitSym(Op::PUSHSYMP, "EVAL");
+      if (!Args(n)) return false;
+      if (op == Op::EVAL) {
+        EmitN(Op::EVAL, n->operand, argc + 1, 1);
+      } else if (kOpInfo[n->opcode].name == nullptr || op == Op::BREAK) {
+        // BREAK never returns; the opcodes without a handler stop the
+        // program. Either way nothing follows at run time.
+        Byte(n->opcode);
+        depth_ += 1 - argc;
+      } else {
+        Emit(op);
+      }
+      return true;
+    }
+    if (!n->amp && !n->macro_string && (n->text == "IF" || n->text == "IIF")) {
+      if (argc != 3 || !Push(n->kids[0])) return false;
+      const size_t to_else = Forward(Op::JUMPFALSE);
+      if (!Push(n->kids[1])) return false;
+      const size_t to_end = Forward(Op::JUMP);
+      --depth_;  // only one branch runs
+      Patch(to_else);
+      if (!Push(n->kids[2])) return false;
+      Patch(to_end);
+      return true;
+    }
+    if (n->macro_string) {
+      PushString(n->text);
+      Emit(Op::MACROSYM);
+      Emit(Op::PUSHNIL);
+    } else {
+      EmitSym(Op::PUSHSYMNILP, n->text);
+    }
+    if (!Args(n)) return false;
+    EmitN(Op::FUNCTION, argc, argc + 2, 1);
+    return true;
+  }
+  size_t Forward(Op op) {
+    Emit(op);
+    U16(0);
+    return out_->size() - 2;
+  }
+  void Patch(size_t at) {
+    const size_t rel = out_->size() - (at + 2);
+    (*out_)[at] = uint8_t(rel);
+    (*out_)[at + 1] = uint8_t(rel >> 8);
+  }
+
+  // --- aliases ------------------------------------------------------------------------
+  // a->b->c is generated as b->c.
+  static const MacroNode* Innermost(const MacroNode* alias_part) {
+    while (alias_part->kind == Nk::kAlias) {
+      const MacroNode* field = alias_part->kids[1];
+      if (alias_part->parens || alias_part->amp_field || field->kind != Nk::kIdent) return nullptr;
+      alias_part = field;
+    }
+    return alias_part;
+  }
+
+  bool AliasPush(const MacroNode* n) {
+    const MacroNode* a = Innermost(n->kids[0]);
+    const MacroNode* f = n->kids[1];
+    if (a == nullptr || n->amp_field) return false;  // alias->&term has no code
+    enum { kArea, kMemvar, kField, kMacro } kind = kArea;
+    const bool plain_field = !n->parens;
+    if (IsSmallConstant(a)) {
+      PushWordConstant(a);
+    } else if (a->kind == Nk::kIdent && plain_field && IsOneOf(a->text, {"M", "MEMV", "MEMVA", "MEMVAR"})) {
+      kind = kMemvar;
+    } else if (a->kind == Nk::kIdent && plain_field &&
+               IsOneOf(a->text, {"FIEL", "FIELD", "_FIE", "_FIEL", "_FIELD"})) {
+      kind = kField;
+    } else if (a->kind == Nk::kIdent && a->amp) {
+      PushString(a->text);
+      Emit(Op::MACROALIAS);
+      kind = kMacro;
+    } else if (a->kind == Nk::kIdent) {
+      EmitSym(Op::PUSHALIASP, a->text);
+    } else if (a->kind == Nk::kList) {
+      if (!Push(a)) return false;
+      kind = kMacro;
+    } else {
+      return false;
+    }
+    if (n->parens) {
+      Emit(Op::ALIASBEGIN);
+      if (!Push(f)) return false;
+      Emit(Op::ALIASEND);
+      return true;
+    }
+    if (f->kind != Nk::kIdent || f->amp) return false;
+    switch (kind) {
+      case kMemvar: EmitSym(Op::PUSHMEMVARP, f->text); break;
+      case kField: EmitSym(Op::PUSHFIELDP, f->text); break;
+      case kArea: EmitSym(Op::PUSHALIASFIELDP, f->text); break;
+      case kMacro:
+        PushString(f->text);
+        Emit(Op::MACROALIASPUSH);
+        break;
+    }
+    return true;
+  }
+
+  // Stores the item on the stack top into an alias target.
+  bool AliasStore(const MacroNode* n) {
+    const MacroNode* a = Innermost(n->kids[0]);
+    const MacroNode* f = n->kids[1];
+    if (a == nullptr || n->parens || n->amp_field || f->kind != Nk::kIdent || f->amp) return false;
+    if (a->kind == Nk::kIdent && a->text == "M") {
+      EmitSym(Op::POPMEMVARP, f->text);
+      return true;
+    }
+    if (a->kind == Nk::kIdent && (a->text == "FIELD" || a->text == "_FIELD")) {
+      EmitSym(Op::POPFIELDP, f->text);
+      return true;
+    }
+    if ((a->kind == Nk::kIdent && a->amp) || a->kind == Nk::kList) {
+      // The alias is known only at run time: the store is compiled then,
+      // from the alias text and the field name.
+      if (a->kind == Nk::kList) {
+        if (!Push(a)) return false;
+      } else {
+        PushString(a->text);
+      }
+      PushString(f->text);
+      Emit(Op::MACROALIASPOP);
+      return true;
+    }
+    if (IsSmallConstant(a)) {
+      PushWordConstant(a);
+    } else if (a->kind == Nk::kIdent) {
+      EmitSym(Op::PUSHALIASP, a->text);
+    } else {
+      return false;
+    }
+    EmitSym(Op::POPALIASFIELDP, f->text);
+    return true;
+  }
+
+  // --- assignments ----------------------------------------------------------------------
+  // Stores the item on the stack top into target.
+  bool Store(const MacroNode* t) {
+    switch (t->kind) {
+      case Nk::kIdent:
+        if (t->amp) {
+          EmitSym(Op::PUSHVARP, t->text);
+          Emit(Op::MACROPOP);
+        } else if (uint16_t p = Param(t->text)) {
+          Emit16(Op::POPLOCAL, p);
+        } else {
+          EmitSym(Op::POPMEMVARP, t->text);
+        }
+        return true;
+      case Nk::kString:
+        if (!t->macro_string) return false;
+        PushString(t->text);
+        Emit(Op::MACROPOP);
+        return true;
+      case Nk::kSubscript:
+        if (!Push(t->kids[0])) return false;
+        for (size_t i = 1; i + 1 < t->kids.size(); ++i)
+          if (!Index(t->kids[i], false)) return false;
+        return Index(t->kids.back(), true);
+      case Nk::kList:
+        return t->kids.size() == 1 && !t->amp && Store(t->kids[0]);
+      case Nk::kAlias:
+        return AliasStore(t);
+      default:
+        return false;
+    }
+  }
+
+  bool Assign(const MacroNode* n) {
+    const MacroNode* target = n->kids[0];
+    const MacroNode* value = n->kids[1];
+    const bool compound = n->op != Tk::kAssign;
+    if (target->kind == Nk::kSend) {
+      if (target->parens) return false;
+      MString setter("_");
+      setter += target->text;
+      EmitSym(Op::PUSHSYMP, setter);
+      if (!Push(target->kids[0])) return false;
+      if (compound) {
+        EmitSym(Op::PUSHSYMP, target->text);
+        if (!Push(target->kids[0])) return false;
+        EmitN(Op::SEND, 0, 2, 1);
+      }
+      if (!Push(value)) return false;
+      if (compound) Emit(BinaryOpcode(n->op));
+      EmitN(Op::SEND, 1, 3, 1);
+      return true;
+    }
+    if (compound && !Push(target)) return false;
+    if (!Push(value)) return false;
+    if (compound) Emit(BinaryOpcode(n->op));
+    Emit(Op::DUP);
+    return Store(target);
+  }
+
+  CodeBuffer* out_;
+  int depth_ = 0;
+  const std::vector<MString, MemAllocator<MString>>* params_ = nullptr;
+};
+
+}  // namespace
+
+bool GenerateRoot(CodeBuffer* buffer, const MacroNode* root, bool assignment_mode) {
+  return Generator(buffer).Root(root, assignment_mode);
+}
+
+}  // namespace lv::macro
