@@ -42,81 +42,158 @@ struct CodeCase {
 
 TEST_CASE("macro texts compile to the expected pcode") {
   const CodeCase cases[] = {
-      {"a+b*c", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHVARP, H("B")).Emit(Op::PUSHVARP, H("C"))
-                    .Emit(Op::MULT).Emit(Op::PLUS)},
-      {"a*b+c", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHVARP, H("B")).Emit(Op::MULT)
-                    .Emit(Op::PUSHVARP, H("C")).Emit(Op::PLUS)},
-      {"a-b-c", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHVARP, H("B")).Emit(Op::MINUS)
-                    .Emit(Op::PUSHVARP, H("C")).Emit(Op::MINUS)},
-      {"2^3^2", Pcode().Emit(Op::PUSHWORD, 2).Emit(Op::PUSHWORD, 3).Emit(Op::POWER).Emit(Op::PUSHWORD, 2)
+      {"a+b*c", Pcode()
+                    .Emit(Op::PUSHVARP, H("A"))
+                    .Emit(Op::PUSHVARP, H("B"))
+                    .Emit(Op::PUSHVARP, H("C"))
+                    .Emit(Op::MULT)
+                    .Emit(Op::PLUS)},
+      {"a*b+c", Pcode()
+                    .Emit(Op::PUSHVARP, H("A"))
+                    .Emit(Op::PUSHVARP, H("B"))
+                    .Emit(Op::MULT)
+                    .Emit(Op::PUSHVARP, H("C"))
+                    .Emit(Op::PLUS)},
+      {"a-b-c", Pcode()
+                    .Emit(Op::PUSHVARP, H("A"))
+                    .Emit(Op::PUSHVARP, H("B"))
+                    .Emit(Op::MINUS)
+                    .Emit(Op::PUSHVARP, H("C"))
+                    .Emit(Op::MINUS)},
+      {"2^3^2", Pcode()
+                    .Emit(Op::PUSHWORD, 2)
+                    .Emit(Op::PUSHWORD, 3)
+                    .Emit(Op::POWER)
+                    .Emit(Op::PUSHWORD, 2)
                     .Emit(Op::POWER)},
-      {".NOT. a .AND. b", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::NOT).Emit(Op::PUSHVARP, H("B"))
-                              .Emit(Op::AND)},
+      {".NOT. a .AND. b",
+       Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::NOT).Emit(Op::PUSHVARP, H("B")).Emit(Op::AND)},
       {"!a = b", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHVARP, H("B")).Emit(Op::EQ).Emit(Op::NOT)},
-      {"a .OR. b .AND. c", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHVARP, H("B"))
-                               .Emit(Op::PUSHVARP, H("C")).Emit(Op::AND).Emit(Op::OR)},
-      {"a .AND. .NOT. b .OR. c", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHVARP, H("B")).Emit(Op::NOT)
-                                     .Emit(Op::AND).Emit(Op::PUSHVARP, H("C")).Emit(Op::OR)},
+      {"a .OR. b .AND. c", Pcode()
+                               .Emit(Op::PUSHVARP, H("A"))
+                               .Emit(Op::PUSHVARP, H("B"))
+                               .Emit(Op::PUSHVARP, H("C"))
+                               .Emit(Op::AND)
+                               .Emit(Op::OR)},
+      {"a .AND. .NOT. b .OR. c", Pcode()
+                                     .Emit(Op::PUSHVARP, H("A"))
+                                     .Emit(Op::PUSHVARP, H("B"))
+                                     .Emit(Op::NOT)
+                                     .Emit(Op::AND)
+                                     .Emit(Op::PUSHVARP, H("C"))
+                                     .Emit(Op::OR)},
       {"-a^2", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::NEGATE).Emit(Op::PUSHWORD, 2).Emit(Op::POWER)},
       {"1.AND.2", Pcode().Emit(Op::PUSHONE).Emit(Op::PUSHWORD, 2).Emit(Op::AND)},
-      {"0 + 10000 + 32768", Pcode().Emit(Op::PUSHZERO).Emit(Op::PUSHINT, 10000).Emit(Op::PLUS)
-                                .PushDbl(32768, 10, 0).Emit(Op::PLUS)},
+      {"0 + 10000 + 32768", Pcode()
+                                .Emit(Op::PUSHZERO)
+                                .Emit(Op::PUSHINT, 10000)
+                                .Emit(Op::PLUS)
+                                .PushDbl(32768, 10, 0)
+                                .Emit(Op::PLUS)},
       {"3.14", Pcode().PushDbl(3.14, 13, 2)},
       {"1.", Pcode().PushDbl(1, 11, 0)},
-      {"'' + [ab] + \"A&b\"", Pcode().Emit(Op::PUSHNULLSTR).PushStr("ab").Emit(Op::PLUS).PushStr("A&b")
-                                  .Emit(Op::MACROSUBST).Emit(Op::PLUS)},
-      {"x[1][2] + x[1, 2] + x[i]", Pcode().Emit(Op::PUSHVARP, H("X")).Emit(Op::ARRAYGETN, 1)
-                                       .Emit(Op::ARRAYGETN, 2).Emit(Op::PUSHVARP, H("X"))
-                                       .Emit(Op::ARRAYGETN, 1).Emit(Op::ARRAYGETN, 2).Emit(Op::PLUS)
-                                       .Emit(Op::PUSHVARP, H("X")).Emit(Op::PUSHVARP, H("I"))
-                                       .Emit(Op::ARRAYGET).Emit(Op::PLUS)},
-      {"{|x| x + 1}", Pcode().Block(Pcode().Emit(Op::FRAME, 1, 0).Emit(Op::PUSHLOCAL, 1).Emit(Op::PUSHONE)
-                                        .Emit(Op::PLUS).Emit(Op::ENDBLOCK))},
-      {"{|| 1, 2}", Pcode().Block(Pcode().Emit(Op::PUSHONE).Emit(Op::POP).Emit(Op::PUSHWORD, 2)
-                                      .Emit(Op::ENDBLOCK))},
+      {"'' + [ab] + \"A&b\"", Pcode()
+                                  .Emit(Op::PUSHNULLSTR)
+                                  .PushStr("ab")
+                                  .Emit(Op::PLUS)
+                                  .PushStr("A&b")
+                                  .Emit(Op::MACROSUBST)
+                                  .Emit(Op::PLUS)},
+      {"x[1][2] + x[1, 2] + x[i]", Pcode()
+                                       .Emit(Op::PUSHVARP, H("X"))
+                                       .Emit(Op::ARRAYGETN, 1)
+                                       .Emit(Op::ARRAYGETN, 2)
+                                       .Emit(Op::PUSHVARP, H("X"))
+                                       .Emit(Op::ARRAYGETN, 1)
+                                       .Emit(Op::ARRAYGETN, 2)
+                                       .Emit(Op::PLUS)
+                                       .Emit(Op::PUSHVARP, H("X"))
+                                       .Emit(Op::PUSHVARP, H("I"))
+                                       .Emit(Op::ARRAYGET)
+                                       .Emit(Op::PLUS)},
+      {"{|x| x + 1}",
+       Pcode().Block(Pcode()
+                         .Emit(Op::FRAME, 1, 0)
+                         .Emit(Op::PUSHLOCAL, 1)
+                         .Emit(Op::PUSHONE)
+                         .Emit(Op::PLUS)
+                         .Emit(Op::ENDBLOCK))},
+      {"{|| 1, 2}",
+       Pcode().Block(Pcode().Emit(Op::PUSHONE).Emit(Op::POP).Emit(Op::PUSHWORD, 2).Emit(Op::ENDBLOCK))},
       {"{}", Pcode().Emit(Op::ARRAYLIT, 0)},
       {"{1,,}", Pcode().Emit(Op::PUSHONE).Emit(Op::PUSHNIL).Emit(Op::PUSHNIL).Emit(Op::ARRAYLIT, 3)},
-      {"f(1,)", Pcode().Emit(Op::PUSHSYMNILP, H("F")).Emit(Op::PUSHONE).Emit(Op::PUSHNIL).Emit(Op::FUNCTION, 2)},
-      {"f(,)", Pcode().Emit(Op::PUSHSYMNILP, H("F")).Emit(Op::PUSHNIL).Emit(Op::PUSHNIL).Emit(Op::FUNCTION, 2)},
+      {"f(1,)",
+       Pcode().Emit(Op::PUSHSYMNILP, H("F")).Emit(Op::PUSHONE).Emit(Op::PUSHNIL).Emit(Op::FUNCTION, 2)},
+      {"f(,)",
+       Pcode().Emit(Op::PUSHSYMNILP, H("F")).Emit(Op::PUSHNIL).Emit(Op::PUSHNIL).Emit(Op::FUNCTION, 2)},
       {"f()", Pcode().Emit(Op::PUSHSYMNILP, H("F")).Emit(Op::FUNCTION, 0)},
       {"f(@x)", Pcode().Emit(Op::PUSHSYMNILP, H("F")).Emit(Op::PUSHMEMVARREFP, H("X")).Emit(Op::FUNCTION, 1)},
       {"UPPE(x)", Pcode().Emit(Op::PUSHVARP, H("X")).Emit(Op::FN_UPPER)},
       {"UPP(x)", Pcode().Emit(Op::PUSHSYMNILP, H("UPP")).Emit(Op::PUSHVARP, H("X")).Emit(Op::FUNCTION, 1)},
-      {"&upper(x)", Pcode().Emit(Op::PUSHSYMNILP, H("UPPER")).Emit(Op::PUSHVARP, H("X")).Emit(Op::FUNCTION, 1)},
+      {"&upper(x)",
+       Pcode().Emit(Op::PUSHSYMNILP, H("UPPER")).Emit(Op::PUSHVARP, H("X")).Emit(Op::FUNCTION, 1)},
       {"SUBSTR(a, 1)", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHONE).Emit(Op::FN_SUBSTR2)},
-      {"SUBS(a, 1, 2)", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHONE).Emit(Op::PUSHWORD, 2)
-                            .Emit(Op::FN_SUBSTR3)},
-      {"SELECT() + SELECT(1)", Pcode().Emit(Op::FN_SELECT0).Emit(Op::PUSHONE).Emit(Op::FN_SELECT1).Emit(Op::PLUS)},
-      {"EVAL(b, 1, 2)", Pcode().Emit(Op::PUSHSYMP, H("EVAL")).Emit(Op::PUSHVARP, H("B")).Emit(Op::PUSHONE).Emit(Op::PUSHWORD, 2)
+      {"SUBS(a, 1, 2)",
+       Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::PUSHONE).Emit(Op::PUSHWORD, 2).Emit(Op::FN_SUBSTR3)},
+      {"SELECT() + SELECT(1)",
+       Pcode().Emit(Op::FN_SELECT0).Emit(Op::PUSHONE).Emit(Op::FN_SELECT1).Emit(Op::PLUS)},
+      {"EVAL(b, 1, 2)", Pcode()
+                            .Emit(Op::PUSHSYMP, H("EVAL"))
+                            .Emit(Op::PUSHVARP, H("B"))
+                            .Emit(Op::PUSHONE)
+                            .Emit(Op::PUSHWORD, 2)
                             .Emit(Op::EVAL, 2)},
-      {"f&x(1)", Pcode().PushStr("F&X").Emit(Op::MACROSYM).Emit(Op::PUSHNIL).Emit(Op::PUSHONE)
-                     .Emit(Op::FUNCTION, 1)},
+      {"f&x(1)",
+       Pcode().PushStr("F&X").Emit(Op::MACROSYM).Emit(Op::PUSHNIL).Emit(Op::PUSHONE).Emit(Op::FUNCTION, 1)},
       {"&a&b", Pcode().PushStr("&A&B").Emit(Op::MACROPUSH)},
       {"&(a)", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::MACROPUSH)},
       {"(x := 5)", Pcode().Emit(Op::PUSHWORD, 5).Emit(Op::DUP).Emit(Op::POPMEMVARP, H("X"))},
-      {"(x[2] += 1)", Pcode().Emit(Op::PUSHVARP, H("X")).Emit(Op::ARRAYGETN, 2).Emit(Op::PUSHONE).Emit(Op::PLUS)
-                          .Emit(Op::DUP).Emit(Op::PUSHVARP, H("X")).Emit(Op::ARRAYPUTN, 2)},
-      {"(o:n := 1)", Pcode().Emit(Op::PUSHSYMP, H("_N")).Emit(Op::PUSHVARP, H("O")).Emit(Op::PUSHONE)
-                         .Emit(Op::SEND, 1)},
-      {"(o:f(1, 2))", Pcode().Emit(Op::PUSHSYMP, H("F")).Emit(Op::PUSHVARP, H("O")).Emit(Op::PUSHONE)
-                        .Emit(Op::PUSHWORD, 2).Emit(Op::SEND, 2)},
+      {"(x[2] += 1)", Pcode()
+                          .Emit(Op::PUSHVARP, H("X"))
+                          .Emit(Op::ARRAYGETN, 2)
+                          .Emit(Op::PUSHONE)
+                          .Emit(Op::PLUS)
+                          .Emit(Op::DUP)
+                          .Emit(Op::PUSHVARP, H("X"))
+                          .Emit(Op::ARRAYPUTN, 2)},
+      {"(o:n := 1)",
+       Pcode().Emit(Op::PUSHSYMP, H("_N")).Emit(Op::PUSHVARP, H("O")).Emit(Op::PUSHONE).Emit(Op::SEND, 1)},
+      {"(o:f(1, 2))", Pcode()
+                          .Emit(Op::PUSHSYMP, H("F"))
+                          .Emit(Op::PUSHVARP, H("O"))
+                          .Emit(Op::PUSHONE)
+                          .Emit(Op::PUSHWORD, 2)
+                          .Emit(Op::SEND, 2)},
       {"(1, 2)", Pcode().Emit(Op::PUSHONE).Emit(Op::POP).Emit(Op::PUSHWORD, 2)},
       {"()", Pcode().Emit(Op::PUSHNIL)},
-      {"M->x + MEMVAR->y + FIELD->z + c->d + 3->e", Pcode().Emit(Op::PUSHMEMVARP, H("X"))
-                                                       .Emit(Op::PUSHMEMVARP, H("Y")).Emit(Op::PLUS)
-                                                       .Emit(Op::PUSHFIELDP, H("Z")).Emit(Op::PLUS)
-                                                       .Emit(Op::PUSHALIASP, H("C"))
-                                                       .Emit(Op::PUSHALIASFIELDP, H("D")).Emit(Op::PLUS)
-                                                       .Emit(Op::PUSHWORD, 3)
-                                                       .Emit(Op::PUSHALIASFIELDP, H("E")).Emit(Op::PLUS)},
+      {"M->x + MEMVAR->y + FIELD->z + c->d + 3->e", Pcode()
+                                                        .Emit(Op::PUSHMEMVARP, H("X"))
+                                                        .Emit(Op::PUSHMEMVARP, H("Y"))
+                                                        .Emit(Op::PLUS)
+                                                        .Emit(Op::PUSHFIELDP, H("Z"))
+                                                        .Emit(Op::PLUS)
+                                                        .Emit(Op::PUSHALIASP, H("C"))
+                                                        .Emit(Op::PUSHALIASFIELDP, H("D"))
+                                                        .Emit(Op::PLUS)
+                                                        .Emit(Op::PUSHWORD, 3)
+                                                        .Emit(Op::PUSHALIASFIELDP, H("E"))
+                                                        .Emit(Op::PLUS)},
       {"(M->x := 1)", Pcode().Emit(Op::PUSHONE).Emit(Op::DUP).Emit(Op::POPMEMVARP, H("X"))},
-      {"(MEMVAR->x := 1)", Pcode().Emit(Op::PUSHONE).Emit(Op::DUP).Emit(Op::PUSHALIASP, H("MEMVAR"))
+      {"(MEMVAR->x := 1)", Pcode()
+                               .Emit(Op::PUSHONE)
+                               .Emit(Op::DUP)
+                               .Emit(Op::PUSHALIASP, H("MEMVAR"))
                                .Emit(Op::POPALIASFIELDP, H("X"))},
       {"&al->fld", Pcode().PushStr("AL").Emit(Op::MACROALIAS).PushStr("FLD").Emit(Op::MACROALIASPUSH)},
-      {"(&al->fld := 1)", Pcode().Emit(Op::PUSHONE).Emit(Op::DUP).PushStr("AL").PushStr("FLD")
-                              .Emit(Op::MACROALIASPOP)},
-      {"c->(x, 1)", Pcode().Emit(Op::PUSHALIASP, H("C")).Emit(Op::ALIASBEGIN).Emit(Op::PUSHVARP, H("X"))
-                        .Emit(Op::POP).Emit(Op::PUSHONE).Emit(Op::ALIASEND)},
+      {"(&al->fld := 1)",
+       Pcode().Emit(Op::PUSHONE).Emit(Op::DUP).PushStr("AL").PushStr("FLD").Emit(Op::MACROALIASPOP)},
+      {"c->(x, 1)", Pcode()
+                        .Emit(Op::PUSHALIASP, H("C"))
+                        .Emit(Op::ALIASBEGIN)
+                        .Emit(Op::PUSHVARP, H("X"))
+                        .Emit(Op::POP)
+                        .Emit(Op::PUSHONE)
+                        .Emit(Op::ALIASEND)},
       {"IF", Pcode().Emit(Op::PUSHVARP, H("IF"))},
       {"QSELF()", Pcode().Emit(Op::PUSHSELF)},
   };
@@ -130,8 +207,13 @@ TEST_CASE("macro texts compile to the expected pcode") {
 TEST_CASE("IIF compiles to a jump over the branch that does not run") {
   Label other, end;
   Pcode p;
-  p.Emit(Op::PUSHVARP, H("C")).Jump(Op::JUMPFALSE, other).Emit(Op::PUSHONE).Jump(Op::JUMP, end).Bind(other)
-      .Emit(Op::PUSHWORD, 2).Bind(end);
+  p.Emit(Op::PUSHVARP, H("C"))
+      .Jump(Op::JUMPFALSE, other)
+      .Emit(Op::PUSHONE)
+      .Jump(Op::JUMP, end)
+      .Bind(other)
+      .Emit(Op::PUSHWORD, 2)
+      .Bind(end);
   CHECK(Compile("IIF(c, 1, 2)") == Ends(p).Bytes());
   CHECK(Compile("IF(c, 1, 2)") == Ends(p).Bytes());
 }
@@ -144,7 +226,8 @@ TEST_CASE("a long string is pushed in pieces of 255 joined by PLUS") {
 
 TEST_CASE("an assignment-mode root stores the value below it") {
   CHECK(Compile("M->x", true) == Ends(Pcode().Emit(Op::POPMEMVARP, H("X"))).Bytes());
-  CHECK(Compile("a->b->c", true) == Ends(Pcode().Emit(Op::PUSHALIASP, H("B")).Emit(Op::POPALIASFIELDP, H("C"))).Bytes());
+  CHECK(Compile("a->b->c", true) ==
+        Ends(Pcode().Emit(Op::PUSHALIASP, H("B")).Emit(Op::POPALIASFIELDP, H("C"))).Bytes());
   CHECK(Compile("&al->f", true) == Ends(Pcode().PushStr("AL").PushStr("F").Emit(Op::MACROALIASPOP)).Bytes());
   CHECK(Compile("arr[3]", true) == Ends(Pcode().Emit(Op::PUSHVARP, H("ARR")).Emit(Op::ARRAYPUTN, 3)).Bytes());
   CHECK(Compile("c->(x)", true).empty());  // a parenthesised field cannot be stored into
@@ -153,12 +236,63 @@ TEST_CASE("an assignment-mode root stores the value below it") {
 
 TEST_CASE("texts that do not compile") {
   const char* const bad[] = {
-      "", "1..2", "1.2.3", "\"abc", "[abc", "a ;", "a ?", "x := 1", "x = 1", "o:n", "@x", "++x", "(++x)",
-      "a +", "a .NOT. b", "a + .NOT. b", "a == .NOT. b", "- .NOT. a", ".NOT. x := 1", "{|x, x| x}",
-      "{|x|}", "{|x,| x}", "{|| }", "IF x", "IF + 1", "SUBSTR(a)", "STR(1, 2, 3, 4)", "IIF(c, 1)",
-      "BOF(1)", "f(1 2)", "(1 2)", "x[]", "NIL->x", "\"s\"->x", "f()->x", "10000->x", "1.5->x",
-      "o:n->x", "a->&b", "a[1]->b", "c->(x) := 1", "(c->(x) := 1)", "(f() := 1)", "(o:n() := 1)",
-      "a)", "a]", "{1", "f(", "(", "&", "&1", "&\"x\"", "x->", "x:", "x:1", "x\x01", "\xe9",
+      "",
+      "1..2",
+      "1.2.3",
+      "\"abc",
+      "[abc",
+      "a ;",
+      "a ?",
+      "x := 1",
+      "x = 1",
+      "o:n",
+      "@x",
+      "++x",
+      "(++x)",
+      "a +",
+      "a .NOT. b",
+      "a + .NOT. b",
+      "a == .NOT. b",
+      "- .NOT. a",
+      ".NOT. x := 1",
+      "{|x, x| x}",
+      "{|x|}",
+      "{|x,| x}",
+      "{|| }",
+      "IF x",
+      "IF + 1",
+      "SUBSTR(a)",
+      "STR(1, 2, 3, 4)",
+      "IIF(c, 1)",
+      "BOF(1)",
+      "f(1 2)",
+      "(1 2)",
+      "x[]",
+      "NIL->x",
+      "\"s\"->x",
+      "f()->x",
+      "10000->x",
+      "1.5->x",
+      "o:n->x",
+      "a->&b",
+      "a[1]->b",
+      "c->(x) := 1",
+      "(c->(x) := 1)",
+      "(f() := 1)",
+      "(o:n() := 1)",
+      "a)",
+      "a]",
+      "{1",
+      "f(",
+      "(",
+      "&",
+      "&1",
+      "&\"x\"",
+      "x->",
+      "x:",
+      "x:1",
+      "x\x01",
+      "\xe9",
   };
   for (const char* text : bad) {
     const std::string shown = text;
@@ -189,11 +323,20 @@ struct ValueCase {
 
 TEST_CASE("evaluated texts give their values") {
   const ValueCase cases[] = {
-      {"1 + 2 * 3", Int(7, 0)},        {"(1 + 2) * 3", Int(9, 0)},     {"2 ^ 3 ^ 2", Dbl(64, 0, 0)},
-      {"10 - 4 - 3", Int(3, 0)},       {"'ab' + \"cd\"", Str("abcd")}, {"[x] + 'y'", Str("xy")},
-      {"UPPER('abc')", Str("ABC")},    {"LEN({1, 2, {}})", Int(3, 0)}, {"EVAL({|a, b| a * b}, 6, 7)", Int(42, 0)},
-      {".NOT. .T. .OR. .T.", Log(true)}, {"IIF(.F., 1, 'no')", Str("no")}, {"NIL", Nil()},
-      {"SUBSTR('abcdef', 2, 3)", Str("bcd")}, {"3.14", Dbl(3.14, 13, 2)},
+      {"1 + 2 * 3", Int(7, 0)},
+      {"(1 + 2) * 3", Int(9, 0)},
+      {"2 ^ 3 ^ 2", Dbl(64, 0, 0)},
+      {"10 - 4 - 3", Int(3, 0)},
+      {"'ab' + \"cd\"", Str("abcd")},
+      {"[x] + 'y'", Str("xy")},
+      {"UPPER('abc')", Str("ABC")},
+      {"LEN({1, 2, {}})", Int(3, 0)},
+      {"EVAL({|a, b| a * b}, 6, 7)", Int(42, 0)},
+      {".NOT. .T. .OR. .T.", Log(true)},
+      {"IIF(.F., 1, 'no')", Str("no")},
+      {"NIL", Nil()},
+      {"SUBSTR('abcdef', 2, 3)", Str("bcd")},
+      {"3.14", Dbl(3.14, 13, 2)},
   };
   for (const ValueCase& c : cases) {
     const std::string shown = c.text;

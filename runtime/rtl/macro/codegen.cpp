@@ -24,23 +24,46 @@ bool IsAssignOp(Tk t) {
 
 Op BinaryOpcode(Tk t) {
   switch (t) {
-    case Tk::kOr: return Op::OR;
-    case Tk::kAnd: return Op::AND;
-    case Tk::kEq: return Op::EQ;
-    case Tk::kExactEq: return Op::EXACTEQ;
-    case Tk::kLt: return Op::LT;
-    case Tk::kGt: return Op::GT;
-    case Tk::kLe: return Op::LE;
-    case Tk::kGe: return Op::GE;
-    case Tk::kNe: return Op::NE;
-    case Tk::kInstr: return Op::INSTR;
-    case Tk::kPlus: case Tk::kPlusAssign: return Op::PLUS;
-    case Tk::kMinus: case Tk::kMinusAssign: return Op::MINUS;
-    case Tk::kMult: case Tk::kMultAssign: return Op::MULT;
-    case Tk::kDiv: case Tk::kDivAssign: return Op::DIV;
-    case Tk::kMod: case Tk::kModAssign: return Op::MOD;
-    case Tk::kPow: case Tk::kPowAssign: return Op::POWER;
-    default: return Op::NOP;
+    case Tk::kOr:
+      return Op::OR;
+    case Tk::kAnd:
+      return Op::AND;
+    case Tk::kEq:
+      return Op::EQ;
+    case Tk::kExactEq:
+      return Op::EXACTEQ;
+    case Tk::kLt:
+      return Op::LT;
+    case Tk::kGt:
+      return Op::GT;
+    case Tk::kLe:
+      return Op::LE;
+    case Tk::kGe:
+      return Op::GE;
+    case Tk::kNe:
+      return Op::NE;
+    case Tk::kInstr:
+      return Op::INSTR;
+    case Tk::kPlus:
+    case Tk::kPlusAssign:
+      return Op::PLUS;
+    case Tk::kMinus:
+    case Tk::kMinusAssign:
+      return Op::MINUS;
+    case Tk::kMult:
+    case Tk::kMultAssign:
+      return Op::MULT;
+    case Tk::kDiv:
+    case Tk::kDivAssign:
+      return Op::DIV;
+    case Tk::kMod:
+    case Tk::kModAssign:
+      return Op::MOD;
+    case Tk::kPow:
+    case Tk::kPowAssign:
+      return Op::POWER;
+    default:
+      return Op::NOP;
   }
 }
 
@@ -111,9 +134,15 @@ class Generator {
   }
   void PushWordConstant(const MacroNode* n) {
     switch (n->kind) {
-      case Nk::kZero: Emit(Op::PUSHZERO); break;
-      case Nk::kOne: Emit(Op::PUSHONE); break;
-      default: Emit16(Op::PUSHWORD, uint16_t(n->number)); break;
+      case Nk::kZero:
+        Emit(Op::PUSHZERO);
+        break;
+      case Nk::kOne:
+        Emit(Op::PUSHONE);
+        break;
+      default:
+        Emit16(Op::PUSHWORD, uint16_t(n->number));
+        break;
     }
   }
   static bool IsSmallConstant(const MacroNode* n) {
@@ -131,9 +160,17 @@ class Generator {
   // --- values ---------------------------------------------------------------------
   bool Push(const MacroNode* n) {
     switch (n->kind) {
-      case Nk::kNil: Emit(Op::PUSHNIL); return true;
-      case Nk::kZero: case Nk::kOne: case Nk::kWord: PushWordConstant(n); return true;
-      case Nk::kInt: Emit16(Op::PUSHINT, uint16_t(n->number)); return true;
+      case Nk::kNil:
+        Emit(Op::PUSHNIL);
+        return true;
+      case Nk::kZero:
+      case Nk::kOne:
+      case Nk::kWord:
+        PushWordConstant(n);
+        return true;
+      case Nk::kInt:
+        Emit16(Op::PUSHINT, uint16_t(n->number));
+        return true;
       case Nk::kDouble: {
         Emit(Op::PUSHDBL);
         Byte(uint8_t(n->width));
@@ -142,7 +179,9 @@ class Generator {
         for (int i = 0; i < 8; ++i) Byte(uint8_t(bits >> (8 * i)));
         return true;
       }
-      case Nk::kEmptyString: Emit(Op::PUSHNULLSTR); return true;
+      case Nk::kEmptyString:
+        Emit(Op::PUSHNULLSTR);
+        return true;
       case Nk::kString:
         PushString(n->text);
         if (n->text.size() < 256) {
@@ -153,7 +192,9 @@ class Generator {
           }
         }
         return true;
-      case Nk::kLogical: Emit(n->logical ? Op::PUSHTRUE : Op::PUSHFALSE); return true;
+      case Nk::kLogical:
+        Emit(n->logical ? Op::PUSHTRUE : Op::PUSHFALSE);
+        return true;
       case Nk::kArray:
         for (const MacroNode* e : n->kids)
           if (!Push(e)) return false;
@@ -178,7 +219,8 @@ class Generator {
         for (size_t i = 1; i < n->kids.size(); ++i)
           if (!Index(n->kids[i], false)) return false;
         return true;
-      case Nk::kCall: return Call(n);
+      case Nk::kCall:
+        return Call(n);
       case Nk::kList:
         for (size_t i = 0; i < n->kids.size(); ++i) {
           if (i != 0) Emit(Op::POP);
@@ -194,7 +236,8 @@ class Generator {
         EmitN(Op::SEND, args, args + 2, 1);
         return true;
       }
-      case Nk::kAlias: return AliasPush(n);
+      case Nk::kAlias:
+        return AliasPush(n);
       case Nk::kOperator:
         if (IsAssignOp(n->op)) return Assign(n);
         if (!Push(n->kids[0]) || !Push(n->kids[1])) return false;
@@ -205,18 +248,44 @@ class Generator {
         Emit(Op::NOT);
         return true;
       case Nk::kNegate:
+        if (NegatedConstant(n->kids[0])) return true;
         if (!Push(n->kids[0])) return false;
         Emit(Op::NEGATE);
         return true;
       case Nk::kPreInc:
       case Nk::kPreDec:
         return false;
-      case Nk::kBlock: return Block(n);
+      case Nk::kBlock:
+        return Block(n);
     }
     char text[48];
     std::snprintf(text, sizeof text, "PushExpression() de tipo: %ld", long(n->kind));
     ErrorOutput(text);
     return false;
+  }
+
+  // A minus sign before a number is part of the literal, as in compiled
+  // code: the constant keeps its width and decimals.
+  bool NegatedConstant(const MacroNode* k) {
+    if (k->kind == Nk::kZero || k->kind == Nk::kOne || k->kind == Nk::kWord || k->kind == Nk::kInt) {
+      if (k->number == 0) {
+        Emit(Op::PUSHZERO);
+      } else {
+        Emit16(Op::PUSHINT, uint16_t(-k->number));
+      }
+      return true;
+    }
+    if (k->kind != Nk::kDouble) return false;
+    if (k->value == 32768 && k->decimals == 0 && k->width == 10) {
+      Emit16(Op::PUSHINT, uint16_t(-32768));
+      return true;
+    }
+    MacroNode copy;
+    copy.kind = Nk::kDouble;
+    copy.value = -k->value;
+    copy.width = k->width;
+    copy.decimals = k->decimals;
+    return Push(&copy);
   }
 
   bool Index(const MacroNode* index, bool store) {
@@ -351,9 +420,15 @@ class Generator {
     }
     if (f->kind != Nk::kIdent || f->amp) return false;
     switch (kind) {
-      case kMemvar: EmitSym(Op::PUSHMEMVARP, f->text); break;
-      case kField: EmitSym(Op::PUSHFIELDP, f->text); break;
-      case kArea: EmitSym(Op::PUSHALIASFIELDP, f->text); break;
+      case kMemvar:
+        EmitSym(Op::PUSHMEMVARP, f->text);
+        break;
+      case kField:
+        EmitSym(Op::PUSHFIELDP, f->text);
+        break;
+      case kArea:
+        EmitSym(Op::PUSHALIASFIELDP, f->text);
+        break;
       case kMacro:
         PushString(f->text);
         Emit(Op::MACROALIASPUSH);

@@ -17,15 +17,48 @@ namespace lv::macro {
 
 enum class Tk : uint8_t {
   kEnd = 0,  // ends the token list
-  kNil, kNumber, kString, kTrue, kFalse, kIdent,
-  kLParen, kRParen, kLBrace, kRBrace, kComma, kColon, kBar,
-  kLSub, kRSub,  // "[" as subscript, "]"
-  kRef,          // @
-  kInc, kDec,
-  kAssign, kPlusAssign, kMinusAssign, kMultAssign, kDivAssign, kModAssign, kPowAssign,
-  kOr, kAnd, kNot,
-  kEq, kExactEq, kLt, kGt, kLe, kGe, kNe, kInstr,
-  kPlus, kMinus, kMult, kDiv, kMod, kPow,
+  kNil,
+  kNumber,
+  kString,
+  kTrue,
+  kFalse,
+  kIdent,
+  kLParen,
+  kRParen,
+  kLBrace,
+  kRBrace,
+  kComma,
+  kColon,
+  kBar,
+  kLSub,
+  kRSub,  // "[" as subscript, "]"
+  kRef,   // @
+  kInc,
+  kDec,
+  kAssign,
+  kPlusAssign,
+  kMinusAssign,
+  kMultAssign,
+  kDivAssign,
+  kModAssign,
+  kPowAssign,
+  kOr,
+  kAnd,
+  kNot,
+  kEq,
+  kExactEq,
+  kLt,
+  kGt,
+  kLe,
+  kGe,
+  kNe,
+  kInstr,
+  kPlus,
+  kMinus,
+  kMult,
+  kDiv,
+  kMod,
+  kPow,
   kAlias,  // ->
   kMacro,  // &
   kDot,    // a lone "."
@@ -33,9 +66,9 @@ enum class Tk : uint8_t {
 
 struct MacroToken {
   Tk kind;
-  bool macro;           // identifiers: an "&" inside
-  uint16_t length;      // characters of the token in the text
-  const char* text;     // in the upper-cased copy
+  bool macro;             // identifiers: an "&" inside
+  uint16_t length;        // characters of the token in the text
+  const char* text;       // in the upper-cased copy
   const char* unchanged;  // the same place in the copy that keeps the case
 };
 
@@ -53,9 +86,29 @@ struct TokenList {
 using MString = std::basic_string<char, std::char_traits<char>, MemAllocator<char>>;
 
 enum class Nk : uint8_t {
-  kNil = 1, kZero, kOne, kWord, kInt, kDouble, kEmptyString, kString, kBlock, kLogical, kArray,
-  kIdent, kRefIdent, kSubscript, kCall, kList, kSend, kAlias, kOperator, kNot, kNegate,
-  kPreInc, kPreDec,
+  kNil = 1,
+  kZero,
+  kOne,
+  kWord,
+  kInt,
+  kDouble,
+  kEmptyString,
+  kString,
+  kBlock,
+  kLogical,
+  kArray,
+  kIdent,
+  kRefIdent,
+  kSubscript,
+  kCall,
+  kList,
+  kSend,
+  kAlias,
+  kOperator,
+  kNot,
+  kNegate,
+  kPreInc,
+  kPreDec,
 };
 
 struct MacroNode;
@@ -63,19 +116,19 @@ using NodeList = std::vector<MacroNode*, MemAllocator<MacroNode*>>;
 
 struct MacroNode {
   Nk kind;
-  Tk op = Tk::kEnd;        // operator nodes
-  bool amp = false;        // "&"-prefixed identifier, call or list
+  Tk op = Tk::kEnd;           // operator nodes
+  bool amp = false;           // "&"-prefixed identifier, call or list
   bool macro_string = false;  // string made from an identifier with "&" inside
   bool macro_var = false;     // the same, preceded by an "&" token
   bool parens = false;        // send: written with parentheses; alias: parenthesised field
   bool amp_field = false;     // alias: alias->&term
   bool logical = false;
-  int32_t number = 0;         // word and int constants
-  double value = 0;           // double constants
+  int32_t number = 0;  // word and int constants
+  double value = 0;    // double constants
   uint16_t width = 0, decimals = 0;
-  uint8_t opcode = 0;         // call: the inline opcode, 0 for none
-  uint16_t operand = 0;       // call: EVAL's argument count less one
-  MString text;               // string text, identifier / function / message name
+  uint8_t opcode = 0;                                  // call: the inline opcode, 0 for none
+  uint16_t operand = 0;                                // call: EVAL's argument count less one
+  MString text;                                        // string text, identifier / function / message name
   std::vector<MString, MemAllocator<MString>> params;  // code block parameters
   // Children by kind: operator left, right; .NOT./negation operand; call
   // arguments; list, array and block body elements; subscript base then

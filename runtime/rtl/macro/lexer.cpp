@@ -19,7 +19,7 @@ struct DottedWord {
   Tk kind;
 };
 constexpr DottedWord kDottedWords[] = {
-    {".AND.", Tk::kAnd}, {".OR.", Tk::kOr}, {".NOT.", Tk::kNot}, {".T.", Tk::kTrue},
+    {".AND.", Tk::kAnd}, {".OR.", Tk::kOr},   {".NOT.", Tk::kNot}, {".T.", Tk::kTrue},
     {".Y.", Tk::kTrue},  {".F.", Tk::kFalse}, {".N.", Tk::kFalse},
 };
 
@@ -41,16 +41,16 @@ struct Operator {
 };
 // Longest first, so that the first match is the longest.
 constexpr Operator kOperators[] = {
-    {"**=", Tk::kPowAssign}, {"++", Tk::kInc},       {"--", Tk::kDec},        {":=", Tk::kAssign},
+    {"**=", Tk::kPowAssign}, {"++", Tk::kInc},         {"--", Tk::kDec},        {":=", Tk::kAssign},
     {"+=", Tk::kPlusAssign}, {"-=", Tk::kMinusAssign}, {"*=", Tk::kMultAssign}, {"/=", Tk::kDivAssign},
-    {"%=", Tk::kModAssign},  {"^=", Tk::kPowAssign},  {"**", Tk::kPow},        {"==", Tk::kExactEq},
-    {"<=", Tk::kLe},         {">=", Tk::kGe},         {"<>", Tk::kNe},         {"!=", Tk::kNe},
-    {"->", Tk::kAlias},      {"(", Tk::kLParen},      {")", Tk::kRParen},      {"{", Tk::kLBrace},
-    {"}", Tk::kRBrace},      {",", Tk::kComma},       {":", Tk::kColon},       {"|", Tk::kBar},
-    {"]", Tk::kRSub},        {"@", Tk::kRef},         {"!", Tk::kNot},         {"=", Tk::kEq},
-    {"<", Tk::kLt},          {">", Tk::kGt},          {"#", Tk::kNe},          {"$", Tk::kInstr},
-    {"+", Tk::kPlus},        {"-", Tk::kMinus},       {"*", Tk::kMult},        {"/", Tk::kDiv},
-    {"%", Tk::kMod},         {"^", Tk::kPow},         {"&", Tk::kMacro},
+    {"%=", Tk::kModAssign},  {"^=", Tk::kPowAssign},   {"**", Tk::kPow},        {"==", Tk::kExactEq},
+    {"<=", Tk::kLe},         {">=", Tk::kGe},          {"<>", Tk::kNe},         {"!=", Tk::kNe},
+    {"->", Tk::kAlias},      {"(", Tk::kLParen},       {")", Tk::kRParen},      {"{", Tk::kLBrace},
+    {"}", Tk::kRBrace},      {",", Tk::kComma},        {":", Tk::kColon},       {"|", Tk::kBar},
+    {"]", Tk::kRSub},        {"@", Tk::kRef},          {"!", Tk::kNot},         {"=", Tk::kEq},
+    {"<", Tk::kLt},          {">", Tk::kGt},           {"#", Tk::kNe},          {"$", Tk::kInstr},
+    {"+", Tk::kPlus},        {"-", Tk::kMinus},        {"*", Tk::kMult},        {"/", Tk::kDiv},
+    {"%", Tk::kMod},         {"^", Tk::kPow},          {"&", Tk::kMacro},
 };
 
 class Lexer {

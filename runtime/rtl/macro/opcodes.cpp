@@ -64,8 +64,8 @@ uint16_t RunMacroPcode(const uint8_t* code) {
 // area or else the memory variable; POPFIELDP stores the stack top).
 uint16_t RunSymbolOp(Op op, DynSymbol* sym) {
   const uint32_t h = SymbolHandle(sym);
-  const uint8_t code[6] = {uint8_t(op), uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24),
-                           uint8_t(Op::ENDPROC)};
+  const uint8_t code[6] = {uint8_t(op),      uint8_t(h),       uint8_t(h >> 8),
+                           uint8_t(h >> 16), uint8_t(h >> 24), uint8_t(Op::ENDPROC)};
   return RunMacroPcode(code);
 }
 

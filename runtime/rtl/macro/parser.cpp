@@ -13,8 +13,8 @@
 #include <memory>
 #include <new>
 
-#include "rtl/macro/compiler.h"
 #include "rtl/console.h"
+#include "rtl/macro/compiler.h"
 #include "vm/intrinsics.h"
 #include "vm/symbols.h"
 

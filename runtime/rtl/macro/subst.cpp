@@ -23,8 +23,8 @@ namespace {
 struct Segment {
   const char* text;
   uint32_t length;
-  uint32_t at;         // next character to read
-  DynSymbol* from;     // the variable whose text this is; null for the original
+  uint32_t at;      // next character to read
+  DynSymbol* from;  // the variable whose text this is; null for the original
 };
 
 bool IsNameStart(uint8_t c) { return (CharClass(c) & CharClassBit::kLetter) != 0 || c == '_'; }
@@ -32,7 +32,9 @@ bool IsNameChar(uint8_t c) { return IsNameStart(c) || (CharClass(c) & CharClassB
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) { segments_.push_back({text.data(), uint32_t(text.size()), 0, nullptr}); }
+  explicit Reader(std::string_view text) {
+    segments_.push_back({text.data(), uint32_t(text.size()), 0, nullptr});
+  }
 
   // Drops the segments read to their end; false when nothing is left.
   bool More() {
