@@ -61,6 +61,36 @@ TEST_CASE("each run's first error output replaces Error.txt beside the program, 
   CHECK(ReadFile(log) == expected);  // the second run replaced the first's text
 }
 
+const char kBoxesCase[] = "console and diagnostic boxes of one run";
+
+// Run as a program of its own by the next test case.
+TEST_CASE(kBoxesCase* doctest::skip()) {
+  Item yes{};
+  yes.SetLogical(true);
+  test::CallNative("UNIT_CONSOLEOUT", ConsoleOut, {test::Str("x"), test::Int(12), yes});
+  lMsg(-5);
+  hMsg(255);
+  dMsg(3.14159, 2);
+  szMsg("cdx");
+  ErrorOutputNumber("code ", 65535);
+}
+
+TEST_CASE("console output and the diagnostic boxes show one value per box") {
+  test::ProgramCopy program("console_boxes.d");
+  REQUIRE(program.ok());
+  const std::string boxes = program.Beside("boxes.txt");
+  REQUIRE(program.RunCase(kBoxesCase, "2>\"" + boxes + "\"") == 0);
+
+  Item twelve = test::Int(12);
+  const std::string number = ItemToText(&twelve, true);
+  CHECK(ReadFile(boxes) == "QOUT: x\nQOUT:  \nQOUT: " + number +
+                               "\nQOUT:  \nQOUT: .T.\n"
+                               "lMsg: -5\nhMsg: FF\ndMsg: " +
+                               std::string(26, ' ') +
+                               "3.14\nszMsg: cdx\n"
+                               "Error: code \nError: 65535\n");
+}
+
 struct KeyCall {
   Item operator()(int32_t key) const {
     return test::CallNative("UNIT_SETKEY", SetKeyAssign, {test::Int(key)});
