@@ -61,10 +61,7 @@ struct MemAllocator {
   MemAllocator() = default;
   template <class U>
   MemAllocator(const MemAllocator<U>&) {}
-  T* allocate(size_t n) {
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer.
-    return static_cast<T*>(MemAlloc(n * sizeof(T)));
-  }
+  T* allocate(size_t n) { return static_cast<T*>(MemAlloc(n * sizeof(T))); }
   void deallocate(T* p, size_t) { MemFree(p); }
   template <class U>
   bool operator==(const MemAllocator<U>&) const {
