@@ -231,8 +231,6 @@ constexpr std::array<OpHandler, 256> BuildHandlers() {
 // through RegisterOpcode; SUPER by the class system.
 constinit std::array<OpHandler, 256> g_op_handlers = BuildHandlers();
 
-DynSymbol* OperandSymbol(const uint8_t* p) { return g_vm.block[ReadU16(p)].dyn; }
-
 DynSymbol* OperandPointer(const uint8_t* p) {
   DynSymbol* sym = SymbolFromHandle(ReadU32(p));
   // A handle that names no symbol is corrupt pcode: stop as for an invalid
@@ -313,6 +311,8 @@ enum HotClass : uint8_t {
   kFrame,
   kPushStatic,
   kPopStatic,
+  kPushSymNil,
+  kRetValue,
   kHotClassCount
 };
 
@@ -355,6 +355,8 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::FRAME, kFrame},
       {Op::PUSHSTATIC, kPushStatic},
       {Op::POPSTATIC, kPopStatic},
+      {Op::PUSHSYMNIL, kPushSymNil},
+      {Op::RETVALUE, kRetValue},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -413,11 +415,11 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   // Threaded dispatch: kHotClass maps each opcode byte to its label here;
   // class 0 (every opcode without a label) calls its table handler.
   static void* const kLabels[] = {
-      &&op_table,    &&op_pushlocal, &&op_poplocal, &&op_pushint,    &&op_pushword,
-      &&op_pushzero, &&op_pushone,   &&op_pushnil,  &&op_pushtrue,   &&op_pushfalse,
-      &&op_pop,      &&op_line,      &&op_nop,      &&op_jump,       &&op_jumpcond,
-      &&op_end,      &&op_idle,      &&op_compare,  &&op_plus,       &&op_minus,
-      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic, &&op_popstatic,
+      &&op_table,     &&op_pushlocal,  &&op_poplocal, &&op_pushint,   &&op_pushword, &&op_pushzero,
+      &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse, &&op_pop,      &&op_line,
+      &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,     &&op_compare,
+      &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic,
+      &&op_popstatic, &&op_pushsymnil, &&op_retvalue,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
 
@@ -480,6 +482,20 @@ op_popstatic : {
   --top;
   LV_NEXT();
 }
+op_pushsymnil:
+  if (top + 1 >= limit) StackOverflow();
+  top[1].SetSymbol(OperandSymbol(ip));
+  top[2].SetNil();
+  top += 2;
+  ip += 2;
+  LV_NEXT();
+op_retvalue:
+  if (ReturnItem()->IsRef()) goto op_table;
+  DropMemoBit(top);
+  CopyItem(ReturnItem(), top);
+  top->type = ItemType::kNil;
+  --top;
+  LV_NEXT();
 op_pushint:
   LV_PUSH();
   top->SetInt(ReadI16(ip), 10);

@@ -52,7 +52,7 @@ inline uint32_t ReadU32(const uint8_t* p) {
 }
 // The DynSymbol named by a SYM operand (index into the module's block) or
 // a PTR operand (32-bit handle, macro pcode).
-DynSymbol* OperandSymbol(const uint8_t* p);
+inline DynSymbol* OperandSymbol(const uint8_t* p) { return g_vm.block[ReadU16(p)].dyn; }
 DynSymbol* OperandPointer(const uint8_t* p);
 
 // --- the call protocol (interp.cpp) ----------------------------------------------
