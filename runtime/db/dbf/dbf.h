@@ -1,0 +1,192 @@
+// The DBF driver: its work area, its method table and the operations that
+// the inheriting drivers (DBFNTX, FXDBF) call. The file format is in
+// dbf_format.h, the memo files in dbt.h.
+//
+// Ownership. The area's field offsets, record buffer, lock list and event
+// blocks belong to the area; Close frees the first three, Release the
+// rest. Handles are -1 while closed. Every record read and write, and every
+// memo read and write, goes through the area's read and write hooks (the
+// header, the descriptors and index files use the file services directly).
+//
+// Statuses are those of the method table: 0 success, otherwise the error
+// system's answer (1 as a rule).
+#pragma once
+
+#include <cstdint>
+
+#include "db/dbf/dbf_format.h"
+#include "db/rdd.h"
+#include "rtl/files.h"
+
+namespace lv {
+
+using DbfReadHook = uint16_t (*)(FHANDLE h, void* buffer, uint16_t count);
+using DbfWriteHook = uint16_t (*)(FHANDLE h, const void* buffer, uint16_t count);
+
+// The event blocks of an area, in this order.
+namespace DbfEvent {
+inline constexpr uint16_t kAfterOpen = 0;
+inline constexpr uint16_t kAfterClose = 1;
+inline constexpr uint16_t kAfterAppend = 2;
+inline constexpr uint16_t kAfterGoCold = 3;
+inline constexpr uint16_t kAfterDelete = 4;
+inline constexpr uint16_t kAfterRead = 5;
+inline constexpr uint16_t kAfterWrite = 6;
+inline constexpr uint16_t kAfterGoTo = 7;
+inline constexpr uint16_t kCount = 8;
+}  // namespace DbfEvent
+
+inline constexpr uint16_t kDbfMaxOrders = 15;
+
+struct DbfWorkArea : WorkArea {
+  DbfHeader header;         // the file's first 32 bytes
+  uint16_t* field_offsets;  // offset of each field in the record (the first at 1)
+  uint32_t header_length;
+  uint32_t record_length;
+  uint32_t record_count;
+  uint32_t record_no;
+  FHANDLE table_file;
+  uint32_t has_memo;
+  FHANDLE memo_file;
+  uint32_t shared;
+  uint32_t read_only;
+  uint32_t on_record;  // 0 on the phantom record past the end
+  uint32_t deleted;
+  uint32_t file_locked;
+  uint32_t* locks;  // locked record numbers, in lock order
+  uint16_t lock_count;
+  uint16_t lock_capacity;
+  uint32_t header_dirty;
+  uint32_t hot;
+  uint32_t appended;
+  uint8_t* record;  // record_length bytes
+  uint32_t buffer_valid;
+  RelationInfo* pending_relation;  // through which this child must be repositioned
+  uint16_t order;                  // index drivers: current order, 0 = natural
+  uint16_t order_count;
+  void* orders[kDbfMaxOrders + 1];  // used from index 1
+  uint32_t table_dirty;
+  uint32_t memo_dirty;
+  DbfReadHook read_hook;
+  DbfWriteHook write_hook;
+  Item* events[DbfEvent::kCount];  // owned temporary items, null when absent
+  char table_name[kPathMax + 1];   // full names, for error records
+  char memo_name[kPathMax + 1];
+  uint32_t record_length_read;  // the header's record length, checked against the fields
+};
+
+[[nodiscard]] inline DbfWorkArea* AsDbf(WorkArea* area) { return static_cast<DbfWorkArea*>(area); }
+
+// The driver's own slots, and the parent's resolved table once built.
+extern const RddMethodTable DbfMethods;
+extern RddMethodTable DbfSuper;
+
+// --- error codes (subsystem: the driver's SysName) ------------------------------------
+namespace DbfError {
+inline constexpr uint16_t kOpen = 1001;
+inline constexpr uint16_t kMemoOpen = 1002;
+inline constexpr uint16_t kCreate = 1004;
+inline constexpr uint16_t kMemoCreate = 1005;
+inline constexpr uint16_t kRead = 1010;
+inline constexpr uint16_t kWrite = 1011;
+inline constexpr uint16_t kCorrupt = 1012;
+inline constexpr uint16_t kDataType = 1020;
+inline constexpr uint16_t kDataWidth = 1021;
+inline constexpr uint16_t kUnlocked = 1022;
+inline constexpr uint16_t kExclusive = 1023;
+inline constexpr uint16_t kAppendLock = 1024;
+inline constexpr uint16_t kReadOnly = 1025;
+}  // namespace DbfError
+namespace DbfGenCode {
+inline constexpr uint16_t kCreate = 20;
+inline constexpr uint16_t kOpen = 21;
+inline constexpr uint16_t kRead = 23;
+inline constexpr uint16_t kWrite = 24;
+inline constexpr uint16_t kCorrupt = 32;
+inline constexpr uint16_t kDataType = 33;
+inline constexpr uint16_t kDataWidth = 34;
+inline constexpr uint16_t kExclusive = 37;
+inline constexpr uint16_t kUnlocked = 38;
+inline constexpr uint16_t kReadOnly = 39;
+inline constexpr uint16_t kAppendLock = 40;
+}  // namespace DbfGenCode
+// Internal errors of Sort (the program ends).
+namespace DbfFatal {
+inline constexpr uint16_t kSortCreate = 4110;
+inline constexpr uint16_t kSortReset = 4412;
+inline constexpr uint16_t kSortFlush = 4413;
+inline constexpr uint16_t kSortWalk = 4414;
+inline constexpr uint16_t kSortFree = 4415;
+inline constexpr uint16_t kSortRead = 1280;
+}  // namespace DbfFatal
+
+// --- lock offsets -------------------------------------------------------------------
+inline constexpr uint32_t kDbfLockBase = 1000000000;  // the header's byte; record n at base + n
+inline constexpr uint32_t kDbfFileLockOffset = 1000000001;
+inline constexpr uint32_t kDbfFileLockLength = 1000000000;
+
+// --- the pending error record ----------------------------------------------------------
+// The driver fills it as it detects an error; DbfRaiseError raises a copy
+// (severity 2) through the area's Error slot and clears it.
+extern ErrorRecord g_dbf_pending_error;
+void DbfSetError(uint16_t gen_code, uint16_t sub_code, uint16_t os_code, uint16_t flags,
+                 const char* file_name);
+[[nodiscard]] uint16_t DbfRaiseError(WorkArea* area);
+
+// --- pending event blocks -------------------------------------------------------------
+// n 1-8; the old block is freed; a null block clears it.
+void SetPendingEventBlock(uint16_t n, const Item* block);
+// Moves the pending blocks into the area (replacing and freeing its own)
+// and clears them.
+void TakePendingEventBlocks(DbfWorkArea* area);
+void DbfFireEvent(DbfWorkArea* area, uint16_t event);
+
+// --- internal operations ------------------------------------------------------------------
+[[nodiscard]] uint16_t DbfReadHeader(DbfWorkArea* area);
+[[nodiscard]] uint16_t DbfWriteHeader(DbfWorkArea* area);
+[[nodiscard]] uint32_t DbfRecCount(DbfWorkArea* area);  // from the file size
+[[nodiscard]] uint16_t DbfReadFields(DbfWorkArea* area);
+[[nodiscard]] uint16_t DbfReadRecord(DbfWorkArea* area);
+[[nodiscard]] uint16_t DbfWriteRecord(DbfWorkArea* area);
+// Opens or creates a table (is_table) or memo file by `mode` (the file
+// services' mode word), repeating while the Error slot answers retry.
+// The full name goes to the area's table_name or memo_name. Answers the
+// handle, or -1 when the handler gave up.
+[[nodiscard]] FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, bool is_table,
+                                       uint16_t mode, uint16_t sub_code);
+void DbfLockHeader(DbfWorkArea* area);  // tries until it holds, with the idle step
+void DbfUnlockHeader(DbfWorkArea* area);
+[[nodiscard]] uint16_t DbfLockRecord(DbfWorkArea* area, LockInfo* info);
+[[nodiscard]] uint16_t DbfLockFile(DbfWorkArea* area, LockInfo* info);
+[[nodiscard]] bool DbfLockRecordByte(DbfWorkArea* area, uint32_t record);  // one try
+void DbfUnlockRecordByte(DbfWorkArea* area, uint32_t record);
+void DbfReleaseRecordLocks(DbfWorkArea* area);  // every record lock, newest first
+void DbfLockListRemove(DbfWorkArea* area, uint32_t record);  // releases its lock
+// The file name without directory and extension, at most 58 characters,
+// into `out` (kRddNameMax + 1 bytes).
+void AliasFromFileName(const char* path, char* out);
+// Resolves a pending relation (ForceRelation) and reads the record when
+// the buffer is not valid.
+[[nodiscard]] uint16_t DbfResolve(DbfWorkArea* area);
+[[nodiscard]] uint16_t DbfResolveAndRead(DbfWorkArea* area);
+
+// --- Sort ----------------------------------------------------------------------------
+namespace SortKeyFlag {
+inline constexpr uint16_t kNumeric = 0x20;  // added by the driver for numeric fields
+}
+struct SortKey {
+  uint16_t field;  // 0-based
+  uint16_t flags;
+};
+// The sorted records go to `target`, appended in key order.
+struct SortInfo {
+  ScopeInfo scope;
+  SortKey* keys;
+  uint16_t key_count;
+  WorkArea* target;
+};
+
+// --- the driver module ----------------------------------------------------------------
+extern const RddModuleLink kDbfModuleLink;
+
+}  // namespace lv
