@@ -12,8 +12,8 @@ TEST_CASE("a header keeps the bytes it does not own and writes the rest") {
   DbfHeader header;
   std::memset(header.bytes, 0xEE, sizeof header.bytes);
   DbfEncodeHeader(&header, DbfVersion::kWithMemo, 2026, 12, 29, 70000, 98, 24);
-  const uint8_t expected[32] = {0x83, 26,   12,   29,   0x70, 0x11, 0x01, 0, 98, 0, 24, 0, 0,    0,    0, 0,
-                                0,    0,    0,    0,    0,    0,    0,    0, 0,  0, 0,  0, 0xEE, 0xEE, 0, 0};
+  const uint8_t expected[32] = {0x83, 26, 12, 29, 0x70, 0x11, 0x01, 0, 98, 0, 24, 0, 0,    0,    0, 0,
+                                0,    0,  0,  0,  0,    0,    0,    0, 0,  0, 0,  0, 0xEE, 0xEE, 0, 0};
   CHECK(std::memcmp(header.bytes, expected, 32) == 0);
   DbfHeaderInfo info = DbfDecodeHeader(header);
   CHECK(info.version == 0x83);
@@ -34,7 +34,8 @@ TEST_CASE("implausible headers") {
   };
   for (const Case& c : cases) {
     DbfHeaderInfo info{c.version, 0, 0, 0, 0, c.header_length, c.record_length};
-    CHECK_MESSAGE(DbfHeaderPlausible(info) == c.ok, int(c.version), " ", c.header_length, " ", c.record_length);
+    CHECK_MESSAGE(DbfHeaderPlausible(info) == c.ok, int(c.version), " ", c.header_length, " ",
+                  c.record_length);
   }
 }
 
@@ -60,9 +61,10 @@ TEST_CASE("descriptors: types, lengths and decimals") {
     uint16_t length;
     uint8_t decimals;
   } cases[] = {
-      {'N', 10, 2, true, 10, 2}, {'D', 8, 0, true, 8, 0},   {'L', 1, 0, true, 1, 0},  {'M', 10, 0, true, 10, 0},
-      {'C', 0, 1, true, 256, 0}, {'X', 4, 0, false, 0, 0},  {'F', 10, 2, false, 0, 0}, {'C', 0, 0, false, 0, 0},
-      {'D', 4, 0, false, 4, 0},  {'N', 0, 0, false, 0, 0},
+      {'N', 10, 2, true, 10, 2}, {'D', 8, 0, true, 8, 0},   {'L', 1, 0, true, 1, 0},
+      {'M', 10, 0, true, 10, 0}, {'C', 0, 1, true, 256, 0}, {'X', 4, 0, false, 0, 0},
+      {'F', 10, 2, false, 0, 0}, {'C', 0, 0, false, 0, 0},  {'D', 4, 0, false, 4, 0},
+      {'N', 0, 0, false, 0, 0},
   };
   for (const Case& c : cases) {
     uint8_t raw[32] = {'F', 'L', 'D'};

@@ -115,7 +115,9 @@ TEST_CASE("a text of at most 510 bytes is rewritten in place; 511 bytes move to 
 
 TEST_CASE("memos of several blocks and beyond 65,535 bytes read back whole") {
   MemoFixture f;
-  std::string latin = "Espa\xF1" "a ";
+  std::string latin =
+      "Espa\xF1"
+      "a ";
   for (uint32_t length : {1500u, 65535u, 70001u, 200000u}) {
     std::string text;
     while (text.size() < length) text += latin;

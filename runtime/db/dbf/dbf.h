@@ -152,15 +152,15 @@ void DbfFireEvent(DbfWorkArea* area, uint16_t event);
 // services' mode word), repeating while the Error slot answers retry.
 // The full name goes to the area's table_name or memo_name. Answers the
 // handle, or -1 when the handler gave up.
-[[nodiscard]] FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, bool is_table,
-                                       uint16_t mode, uint16_t sub_code);
+[[nodiscard]] FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, bool is_table, uint16_t mode,
+                                       uint16_t sub_code);
 void DbfLockHeader(DbfWorkArea* area);  // tries until it holds, with the idle step
 void DbfUnlockHeader(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfLockRecord(DbfWorkArea* area, LockInfo* info);
 [[nodiscard]] uint16_t DbfLockFile(DbfWorkArea* area, LockInfo* info);
 [[nodiscard]] bool DbfLockRecordByte(DbfWorkArea* area, uint32_t record);  // one try
 void DbfUnlockRecordByte(DbfWorkArea* area, uint32_t record);
-void DbfReleaseRecordLocks(DbfWorkArea* area);  // every record lock, newest first
+void DbfReleaseRecordLocks(DbfWorkArea* area);               // every record lock, newest first
 void DbfLockListRemove(DbfWorkArea* area, uint32_t record);  // releases its lock
 // The file name without directory and extension, at most 58 characters,
 // into `out` (kRddNameMax + 1 bytes).

@@ -11,8 +11,8 @@ DbfHeaderInfo DbfDecodeHeader(const DbfHeader& header) {
   return DbfHeaderInfo{b[0], b[1], b[2], b[3], LoadLe32(b + 4), LoadLe16(b + 8), LoadLe16(b + 10)};
 }
 
-void DbfEncodeHeader(DbfHeader* header, uint8_t version, int year, int month, int day,
-                     uint32_t record_count, uint16_t header_length, uint16_t record_length) {
+void DbfEncodeHeader(DbfHeader* header, uint8_t version, int year, int month, int day, uint32_t record_count,
+                     uint16_t header_length, uint16_t record_length) {
   uint8_t* b = header->bytes;
   b[0] = version;
   b[1] = uint8_t(year % 100);

@@ -87,8 +87,8 @@ struct DbfHeaderInfo {
 [[nodiscard]] DbfHeaderInfo DbfDecodeHeader(const DbfHeader& header);
 // Rewrites the fields a header write owns (version, date, count, lengths,
 // the zero ranges); bytes 28 and 29 stay as they are.
-void DbfEncodeHeader(DbfHeader* header, uint8_t version, int year, int month, int day,
-                     uint32_t record_count, uint16_t header_length, uint16_t record_length);
+void DbfEncodeHeader(DbfHeader* header, uint8_t version, int year, int month, int day, uint32_t record_count,
+                     uint16_t header_length, uint16_t record_length);
 // The checks of an opened header: a known version and lengths that can
 // hold at least the header's own bytes and one field.
 [[nodiscard]] bool DbfHeaderPlausible(const DbfHeaderInfo& info);
@@ -103,8 +103,7 @@ struct DbfDescriptor {
 
 // Decodes one descriptor; false when the type letter is unknown, the
 // length is 0, or a date field is not 8 bytes long (its reader takes 8).
-[[nodiscard]] bool DbfDecodeDescriptor(std::span<const uint8_t, kDbfDescriptorSize> raw,
-                                       DbfDescriptor* out);
+[[nodiscard]] bool DbfDecodeDescriptor(std::span<const uint8_t, kDbfDescriptorSize> raw, DbfDescriptor* out);
 void DbfEncodeDescriptor(const DbfDescriptor& field, std::span<uint8_t, kDbfDescriptorSize> out);
 
 // --- logical and memo-link text --------------------------------------------------------------

@@ -87,8 +87,8 @@ uint16_t DbfReadHeader(DbfWorkArea* area) {
 uint16_t DbfWriteHeader(DbfWorkArea* area) {
   int year = 0, month = 0, day = 0;
   JulianToYmd(DateToday(), &year, &month, &day);
-  DbfEncodeHeader(&area->header, area->has_memo ? DbfVersion::kWithMemo : DbfVersion::kPlain, year, month, day, area->record_count, uint16_t(area->header_length),
-                  uint16_t(area->record_length));
+  DbfEncodeHeader(&area->header, area->has_memo ? DbfVersion::kWithMemo : DbfVersion::kPlain, year, month,
+                  day, area->record_count, uint16_t(area->header_length), uint16_t(area->record_length));
   bool ok = FileSeek(area->table_file, 0, 0) == 0 &&
             FileWrite(area->table_file, area->header.bytes, kDbfHeaderSize) == kDbfHeaderSize;
   area->table_dirty = 1;
@@ -119,18 +119,27 @@ uint16_t DbfReadFields(DbfWorkArea* area) {
     area->record_length = 1;
     for (uint32_t i = 0; ok && i < count; ++i) {
       DbfDescriptor d;
-      ok = DbfDecodeDescriptor(std::span<const uint8_t, kDbfDescriptorSize>(raw + i * kDbfDescriptorSize,
-                                                                            kDbfDescriptorSize),
-                               &d);
+      ok = DbfDecodeDescriptor(
+          std::span<const uint8_t, kDbfDescriptorSize>(raw + i * kDbfDescriptorSize, kDbfDescriptorSize), &d);
       if (!ok) break;
       UpperCopy(d.name, d.name, strlen(d.name));
       FieldDef def{d.name, 0, 0, d.length, d.decimals};
       switch (d.type) {
-        case 'C': def.type = FieldType::kCharacter; break;
-        case 'D': def.type = FieldType::kDate; break;
-        case 'L': def.type = FieldType::kLogical; break;
-        case 'M': def.type = FieldType::kMemo; break;
-        default: def.type = FieldType::kNumeric; break;
+        case 'C':
+          def.type = FieldType::kCharacter;
+          break;
+        case 'D':
+          def.type = FieldType::kDate;
+          break;
+        case 'L':
+          def.type = FieldType::kLogical;
+          break;
+        case 'M':
+          def.type = FieldType::kMemo;
+          break;
+        default:
+          def.type = FieldType::kNumeric;
+          break;
       }
       ok = area->record_length + d.length <= kDbfMaxRecordLength;
       if (ok) status = area->methods->AddField(area, &def);
@@ -276,7 +285,8 @@ uint16_t DbfLockRecord(DbfWorkArea* area, LockInfo* info) {
   info->result = 0;
   if (uint16_t status = DbfResolve(area)) return status;
   uint32_t record = info->record != 0 ? info->record : area->record_no;
-  if (info->record != 0 && area->shared && record > area->record_count) area->record_count = DbfRecCount(area);
+  if (info->record != 0 && area->shared && record > area->record_count)
+    area->record_count = DbfRecCount(area);
   if (record == 0 || record > area->record_count) return 0;
   if (!area->shared || InLockList(area, record)) {
     info->result = 1;

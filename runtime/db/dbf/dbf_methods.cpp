@@ -53,8 +53,12 @@ uint16_t DbfInfo(WorkArea* a, uint16_t code, Item* out) {
   DbfWorkArea* area = AsDbf(a);
   switch (code) {
     case 1:
-    case 2: out->SetLogical(true); return 0;
-    case 3: out->SetInt(int32_t(area->header_length)); return 0;
+    case 2:
+      out->SetLogical(true);
+      return 0;
+    case 3:
+      out->SetInt(int32_t(area->header_length));
+      return 0;
     case 4: {
       // The header keeps the year's last two digits; below 80 they are
       // read as this century.
@@ -63,20 +67,38 @@ uint16_t DbfInfo(WorkArea* a, uint16_t code, Item* out) {
       out->SetDate(YmdToJulian(year, area->header.bytes[2], area->header.bytes[3]));
       return 0;
     }
-    case 7: out->SetInt(int32_t(area->record_length)); return 0;
+    case 7:
+      out->SetInt(int32_t(area->record_length));
+      return 0;
     case 8: {
       (void)ArrayNewInto(out, area->lock_count);
-      for (uint16_t i = 0; i < area->lock_count; ++i) ArrayElement(out, i + 1u)->SetInt(int32_t(area->locks[i]));
+      for (uint16_t i = 0; i < area->lock_count; ++i)
+        ArrayElement(out, i + 1u)->SetInt(int32_t(area->locks[i]));
       return 0;
     }
-    case 9: StringNew(out, ".dbf"); return 0;
-    case 20: out->SetLogical(area->file_locked != 0); return 0;
-    case 23: out->SetInt(area->table_file); return 0;
-    case 31: out->SetInt(area->lock_count); return 0;
-    case 32: out->SetLogical(area->buffer_valid != 0); return 0;
-    case 36: out->SetLogical(area->shared != 0); return 0;
-    case 101: StringNew(out, "3.19"); return 0;
-    default: return DbfSuper.Info(a, code, out);
+    case 9:
+      StringNew(out, ".dbf");
+      return 0;
+    case 20:
+      out->SetLogical(area->file_locked != 0);
+      return 0;
+    case 23:
+      out->SetInt(area->table_file);
+      return 0;
+    case 31:
+      out->SetInt(area->lock_count);
+      return 0;
+    case 32:
+      out->SetLogical(area->buffer_valid != 0);
+      return 0;
+    case 36:
+      out->SetLogical(area->shared != 0);
+      return 0;
+    case 101:
+      StringNew(out, "3.19");
+      return 0;
+    default:
+      return DbfSuper.Info(a, code, out);
   }
 }
 
@@ -123,7 +145,8 @@ uint16_t DbfTransfer(WorkArea* a, TransferInfo* info) {
   if (uint16_t status = DbfResolve(AsDbf(a))) return status;
   if ((info->flags & TransferFlag::kWholeRecordsAllowed) && !AsDbf(a)->has_memo) {
     Item answer{};
-    if (info->target->methods->Info(info->target, 2, &answer) == 0 && answer.IsLogical() && answer.v.logical) {
+    if (info->target->methods->Info(info->target, 2, &answer) == 0 && answer.IsLogical() &&
+        answer.v.logical) {
       info->flags |= TransferFlag::kWholeRecords;
     }
   }
@@ -149,7 +172,8 @@ uint16_t DbfModuleInit(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 
 constexpr uint8_t kModuleName[] = {3, 'D', 'B', 'F'};
 constexpr uint8_t kExportName[] = {12, 'G', 'E', 'T', 'F', 'U', 'N', 'C', 'T', 'A', 'B', 'L', 'E'};
-const RddModuleEntry kDbfModule = {kModuleName, DbfModuleInit, 1, kExportName, DbfGetFuncTable, nullptr, nullptr};
+const RddModuleEntry kDbfModule = {kModuleName,     DbfModuleInit, 1,      kExportName,
+                                   DbfGetFuncTable, nullptr,       nullptr};
 
 RddMethodTable MakeTable() {
   RddMethodTable t{};

@@ -216,7 +216,8 @@ uint16_t DbfPutValue(WorkArea* a, uint16_t field, const Item* value) {
     uint32_t block = 0;
     if (area->has_memo && area->memo_file != kNoHandle && !text.empty()) {
       uint32_t old = DbtFieldBlock(area, offset, f.length);
-      if (uint16_t status = DbtWriteMemo(area, old, text.data(), uint32_t(text.size()), &block)) return status;
+      if (uint16_t status = DbtWriteMemo(area, old, text.data(), uint32_t(text.size()), &block))
+        return status;
     }
     DbtSetFieldBlock(area, offset, f.length, block);
     return 0;

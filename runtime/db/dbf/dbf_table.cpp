@@ -160,9 +160,9 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
   area->shared = info.shared != 0;
   area->read_only = info.read_only != 0;
   uint16_t plus = area->read_only ? 0 : FileOpenMode::kReadWrite;
-  area->table_file = DbfOpenTableFile(area, info.file, true,
-                                      uint16_t((area->shared ? Mode::kTableShared : Mode::kTableExclusive) | plus),
-                                      DbfError::kOpen);
+  area->table_file = DbfOpenTableFile(
+      area, info.file, true, uint16_t((area->shared ? Mode::kTableShared : Mode::kTableExclusive) | plus),
+      DbfError::kOpen);
   if (area->table_file == kNoHandle) {
     (void)a->methods->Close(a);
     return 1;
@@ -204,23 +204,33 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
     (void)a->methods->FieldName(a, uint16_t(i + 1), std::span<char>(d.name, sizeof d.name));
     d.length = f.length;
     switch (f.type) {
-      case FieldType::kCharacter: d.type = 'C'; break;
+      case FieldType::kCharacter:
+        d.type = 'C';
+        break;
       case FieldType::kMemo:
         d.type = 'M';
         d.length = kDbtLinkLength;
         area->has_memo = 1;
         break;
-      case FieldType::kLogical: d.type = 'L'; d.length = 1; break;
+      case FieldType::kLogical:
+        d.type = 'L';
+        d.length = 1;
+        break;
       case FieldType::kNumeric:
         d.type = 'N';
         d.decimals = uint8_t(f.decimals);
         break;
-      case FieldType::kDate: d.type = 'D'; d.length = 8; break;
-      default: d.type = 'U'; break;
+      case FieldType::kDate:
+        d.type = 'D';
+        d.length = 8;
+        break;
+      default:
+        d.type = 'U';
+        break;
     }
     record_length += d.length;
-    DbfEncodeDescriptor(d, std::span<uint8_t, kDbfDescriptorSize>(descriptors + i * kDbfDescriptorSize,
-                                                                   kDbfDescriptorSize));
+    DbfEncodeDescriptor(
+        d, std::span<uint8_t, kDbfDescriptorSize>(descriptors + i * kDbfDescriptorSize, kDbfDescriptorSize));
   }
   std::memcpy(descriptors + descriptor_bytes, kDbfHeaderEnd, 3);
   uint16_t status = 0;
@@ -243,18 +253,21 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
   }
   if (status == 0) status = DbfWriteHeader(area);
   if (status == 0) {
-    bool ok = FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
-              FileWrite(area->table_file, descriptors, uint16_t(descriptor_bytes + 3)) == descriptor_bytes + 3;
+    bool ok =
+        FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
+        FileWrite(area->table_file, descriptors, uint16_t(descriptor_bytes + 3)) == descriptor_bytes + 3;
     if (!ok) status = TableWriteError(area);
     if (!ok && status == 0) status = 1;
   }
   if (status == 0 && area->has_memo) {
-    area->memo_file = DbfOpenTableFile(area, area->table_name, false, Mode::kMemoCreate, DbfError::kMemoCreate);
+    area->memo_file =
+        DbfOpenTableFile(area, area->table_name, false, Mode::kMemoCreate, DbfError::kMemoCreate);
     memo_created = area->memo_file != kNoHandle;
     if (!memo_created) {
       status = 1;
     } else if (!DbtWriteNewHeader(area->memo_file)) {
-      DbfSetError(DbfGenCode::kCreate, DbfError::kMemoCreate, FileError(), ErrorFlag::kDefault, area->memo_name);
+      DbfSetError(DbfGenCode::kCreate, DbfError::kMemoCreate, FileError(), ErrorFlag::kDefault,
+                  area->memo_name);
       status = DbfRaiseError(a);
       if (status == 0) status = 1;
     }
@@ -323,9 +336,12 @@ uint16_t DbfLock(WorkArea* a, LockInfo* info) {
   DbfWorkArea* area = AsDbf(a);
   switch (info->kind) {
     case LockKind::kRecordOnly:
-    case LockKind::kRecordAlso: return DbfLockRecord(area, info);
-    case LockKind::kFile: return DbfLockFile(area, info);
-    default: return 0;
+    case LockKind::kRecordAlso:
+      return DbfLockRecord(area, info);
+    case LockKind::kFile:
+      return DbfLockFile(area, info);
+    default:
+      return 0;
   }
 }
 

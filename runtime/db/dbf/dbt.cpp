@@ -67,7 +67,8 @@ uint16_t DbtMemoLength(DbfWorkArea* area, uint16_t field, uint32_t* length) {
   uint32_t block = DbtFieldBlock(area, area->field_offsets[field], area->fields[field].length);
   if (block == 0) return 0;
   if (block == kDbtBadBlock) return MemoCorrupt(area);
-  if (FileSeek(area->memo_file, int32_t(block * kDbtBlockSize), 0) == kFileSeekError) return MemoCorrupt(area);
+  if (FileSeek(area->memo_file, int32_t(block * kDbtBlockSize), 0) == kFileSeekError)
+    return MemoCorrupt(area);
   uint8_t piece[kDbtBlockSize];
   uint32_t total = 0;
   for (;;) {
@@ -92,7 +93,8 @@ uint16_t DbtReadMemo(DbfWorkArea* area, uint16_t field, Item* item) {
   uint32_t block = DbtFieldBlock(area, area->field_offsets[field], area->fields[field].length);
   if (block == 0) return 0;
   if (block == kDbtBadBlock) return MemoCorrupt(area);
-  if (FileSeek(area->memo_file, int32_t(block * kDbtBlockSize), 0) == kFileSeekError) return MemoCorrupt(area);
+  if (FileSeek(area->memo_file, int32_t(block * kDbtBlockSize), 0) == kFileSeekError)
+    return MemoCorrupt(area);
   char* text = ItemNode(item)->text;
   while (length > 0) {
     uint16_t part = uint16_t(length < kPiece ? length : kPiece);

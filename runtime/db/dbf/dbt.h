@@ -45,8 +45,8 @@ void DbtSetFieldBlock(DbfWorkArea* area, uint32_t offset, uint32_t length, uint3
 [[nodiscard]] uint16_t DbtReadMemo(DbfWorkArea* area, uint16_t field, Item* item);
 // Writes a non-empty text, in place over old_block when it fits one block,
 // else at the end of the file; *new_block receives its block.
-[[nodiscard]] uint16_t DbtWriteMemo(DbfWorkArea* area, uint32_t old_block, const char* text,
-                                    uint32_t length, uint32_t* new_block);
+[[nodiscard]] uint16_t DbtWriteMemo(DbfWorkArea* area, uint32_t old_block, const char* text, uint32_t length,
+                                    uint32_t* new_block);
 // The 512-byte header of a new or zapped file: true when it was written.
 [[nodiscard]] bool DbtWriteNewHeader(FHANDLE memo);
 // Zap: the new header, the file cut right after it.
