@@ -381,6 +381,21 @@ inline bool CompareValues(Op op, T a, T b) {
   }
 }
 
+// Two numbers of which at least one is a double, as the arithmetic
+// handlers see them after their coercion: the values, and the larger of
+// the decimals (an integer counts 0), at most 9.
+inline bool DoublePair(const Item* left, const Item* right, double* a, double* b, uint16_t* decimals) {
+  const uint16_t lt = left->type, rt = right->type;
+  constexpr uint16_t kInt = ItemType::kInteger, kDbl = ItemType::kDouble;
+  if ((lt != kInt && lt != kDbl) || (rt != kInt && rt != kDbl) || ((lt | rt) & kDbl) == 0) return false;
+  *a = lt == kDbl ? left->v.d : double(left->v.i);
+  *b = rt == kDbl ? right->v.d : double(right->v.i);
+  const uint16_t dl = lt == kDbl ? left->decimals : 0, dr = rt == kDbl ? right->decimals : 0;
+  const uint16_t d = dl > dr ? dl : dr;
+  *decimals = d > 9 ? 9 : d;
+  return true;
+}
+
 }  // namespace
 
 uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
@@ -587,6 +602,16 @@ op_plus:
       LV_NEXT();
     }
   }
+  {
+    double a, b;
+    uint16_t decimals;
+    if (DoublePair(top - 1, top, &a, &b, &decimals)) {
+      top->type = ItemType::kNil;
+      --top;
+      top->SetDouble(a + b, 0, decimals);
+      LV_NEXT();
+    }
+  }
   goto op_table;
 op_minus:
   if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
@@ -595,6 +620,16 @@ op_minus:
       top->type = ItemType::kNil;
       --top;
       top->SetInt(int32_t(diff));
+      LV_NEXT();
+    }
+  }
+  {
+    double a, b;
+    uint16_t decimals;
+    if (DoublePair(top - 1, top, &a, &b, &decimals)) {
+      top->type = ItemType::kNil;
+      --top;
+      top->SetDouble(a - b, 0, decimals);
       LV_NEXT();
     }
   }

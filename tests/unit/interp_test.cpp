@@ -8,6 +8,7 @@
 // they are skipped in the ordinary run and run one per process by CTest.
 #include <doctest.h>
 
+#include <cstring>
 #include <string>
 
 #include "pcode_asm.h"
@@ -164,6 +165,58 @@ TEST_CASE("a counted loop, its idle steps and the literals") {
   CHECK((d->IsDouble() && d->v.d == 2.5 && d->width == 6 && d->decimals == 1));
   CHECK(std::string(ItemString(ArrayElement(r, 5))) == "abc");
   CHECK(ArrayElement(r, 6)->StrLen() == 0);
+}
+
+TEST_CASE("the loop's own arithmetic and comparisons answer as the operator handlers") {
+  Module m;
+  struct Num {
+    bool is_double;
+    double value;
+    uint8_t width, decimals;
+  };
+  const Num nums[] = {
+      {false, 7, 0, 0},  {false, -3, 0, 0},  {false, 2147483646, 0, 0}, {false, -2147483647, 0, 0},
+      {true, 1.5, 0, 1}, {true, 2.25, 6, 2}, {true, -0.125, 10, 3},     {true, 4503599627370496.0, 0, 0}};
+  const Op ops[] = {Op::PLUS, Op::MINUS, Op::LT, Op::LE, Op::GT, Op::GE, Op::EQ, Op::NE, Op::EXACTEQ};
+  auto make = [](const Num& n) {
+    Item i;
+    if (n.is_double) {
+      i.SetDouble(n.value, n.width, n.decimals);
+    } else {
+      i.SetInt(int32_t(n.value));
+    }
+    return i;
+  };
+  for (const Num& a : nums) {
+    for (const Num& b : nums) {
+      for (Op op : ops) {
+        // Through the loop: the operands come in as parameters.
+        Pcode f;
+        f.Emit(Op::FRAME, 2, 0)
+            .Emit(Op::PUSHLOCAL, 1)
+            .Emit(Op::PUSHLOCAL, 2)
+            .Emit(op)
+            .Emit(Op::RETVALUE)
+            .Emit(Op::ENDPROC);
+        CHECK(Call(DefineFunction("T_ARITH", f, m), {make(a), make(b)}) == 0);
+        Item loop = *ReturnItem();
+        // Through the handler.
+        Item l = make(a), r = make(b);
+        PushItem(&l);
+        PushItem(&r);
+        CHECK(test::Handler(op)() == 0);
+        Item handler = *StackTop();
+        Pop();
+        CAPTURE(a.value);
+        CAPTURE(b.value);
+        CAPTURE(int(op));
+        CHECK(loop.type == handler.type);
+        CHECK(loop.width == handler.width);
+        CHECK(loop.decimals == handler.decimals);
+        CHECK(std::memcmp(&loop.v, &handler.v, sizeof loop.v) == 0);
+      }
+    }
+  }
 }
 
 TEST_CASE("short-circuit jumps keep the tested value and skip the call") {

@@ -5,6 +5,8 @@
 #include <deque>
 #include <utility>
 
+#include "vm/interp.h"
+
 namespace lv::test {
 
 namespace {
@@ -48,6 +50,8 @@ uint16_t Call(DynSymbol* sym, std::initializer_list<Item> args) {
   for (const Item& a : args) PushItem(&a);
   return VmDo(uint16_t(args.size()));
 }
+
+OpHandler Handler(Op op) { return g_op_handlers[uint8_t(op)]; }
 
 void BindNative(const char* name, NativeFn fn) {
   DynSymbol* sym = SymbolFind(name);

@@ -143,6 +143,9 @@ DynSymbol* DefineFunction(std::string_view name, const Pcode& code, Module& modu
 // status, the result is in ReturnItem.
 uint16_t Call(DynSymbol* sym, std::initializer_list<Item> args = {});
 
+// The dispatch table's handler of an opcode.
+OpHandler Handler(Op op);
+
 // Makes sure a native xBase function can be called by name (the symbol
 // table fills these at start-up; tests that run before it use this).
 void BindNative(const char* name, NativeFn fn);
