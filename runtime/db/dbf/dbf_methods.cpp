@@ -46,6 +46,7 @@ uint16_t DbfPack(WorkArea*);
 uint16_t DbfZap(WorkArea*);
 uint16_t DbfLock(WorkArea*, LockInfo*);
 uint16_t DbfUnlock(WorkArea*, uint32_t);
+uint16_t DbfSort(WorkArea*, const SortInfo*);
 
 namespace {
 
@@ -212,6 +213,7 @@ RddMethodTable MakeTable() {
   t.SysName = DbfSysName;
   t.Pack = DbfPack;
   t.Zap = DbfZap;
+  t.Sort = DbfSort;
   t.Transfer = DbfTransfer;
   t.TransferRecord = DbfTransferRecord;
   t.ChildEnd = DbfChildEnd;
