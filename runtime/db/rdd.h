@@ -240,9 +240,8 @@ struct RddModuleEntry {
   RddExportFn export2;
 };
 
-// The module table is the set of entries linked into the program: a driver
-// module defines one static RddModuleLink with its entry, and the database
-// layer's drivers.def names each product driver so that it is always linked.
+// The module table: the product drivers named in db/drivers.def, then any
+// module that a linked object adds with a static RddModuleLink.
 struct RddModuleLink {
   explicit RddModuleLink(const RddModuleEntry* entry);
   const RddModuleEntry* entry;
@@ -312,7 +311,16 @@ void RddRegistryClear();
 [[nodiscard]] uint16_t BuildMethodTable(RddMethodTable* dest, const RddMethodTable& own,
                                         RddMethodTable* super, const char* parent);
 
-// The xBase functions RDDREGISTER and (no xBase name) RddListNames are in
-// db/natives.def and workarea.h.
+// The two exports of a driver module, for its GETFUNCTABLE and WEP:
+// RddGetFuncTable sets *count to 92 and, given a table, answers
+// BuildMethodTable's answer; RddWep releases the parent (which the child's
+// table build acquired) and answers 1.
+[[nodiscard]] uint16_t RddGetFuncTable(uint16_t* count, RddMethodTable* table, const RddMethodTable& own,
+                                       RddMethodTable* super, const char* parent);
+uint16_t RddWep(const char* parent);
+
+// xBase functions: RDDREGISTER (db/natives.def) and RddListNames (no name).
+void RDDREGISTER();
+void RddListNames();
 
 }  // namespace lv

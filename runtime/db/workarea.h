@@ -94,6 +94,9 @@ inline constexpr uint16_t kNoDbfNtx = 9006;
 // The name set by RDDSETDEFAULT, else "DBFNTX" (which must be registered
 // with type 1: internal error 9006). `out` holds kRddNameMax + 1 bytes.
 void DefaultDriverName(char* out);
+// The name RDDSETDEFAULT stored (null when none), and storing one.
+[[nodiscard]] const char* DefaultDriverSet();
+void SetDefaultDriver(std::string_view name);
 
 // --- field values ---------------------------------------------------------------------
 // Pushes the value of field `field` (0-based) of `area`; 0 or the driver's
@@ -101,5 +104,11 @@ void DefaultDriverName(char* out);
 [[nodiscard]] uint16_t PushFieldValue(WorkArea* area, uint16_t field);
 // Assigns the top item to the field; popped when the driver answers 0.
 [[nodiscard]] uint16_t PutFieldValue(WorkArea* area, uint16_t field);
+
+// --- start (workareas.cpp, fields.cpp, db_opcodes.cpp) ------------------------------
+void RegisterFieldOpcodes();
+void RegisterDatabaseOpcodes();
+void CloseAllAreas();  // also the xBase function without a name
+void SelectFirstArea();
 
 }  // namespace lv

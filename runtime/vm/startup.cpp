@@ -9,6 +9,7 @@
 // finally cut short.
 #include <cstring>
 
+#include "db/db.h"
 #include "platform/platform.h"
 #include "rtl/classes.h"
 #include "rtl/console.h"
@@ -190,9 +191,8 @@ uint16_t RuntimeInit() {
     ++g_start_level;
     if (g_start_level < kFullStartLevel) EventPost(RuntimeEvent::kStart, -1);
   }
-  // The work-area table starts here with the same code once the database
-  // layer exists.
   ConsoleEvent(RuntimeEvent::kStart);
+  WorkAreasEvent(RuntimeEvent::kStart);
   return 0;
 }
 
@@ -201,8 +201,7 @@ uint16_t RuntimeExit(uint16_t code) {
   if (g_termination == 1 && code == 0) RunExitProcedures();
   if (g_termination == 1) EventPost(RuntimeEvent::kStop, -1);
 
-  // The work-area table stops here, before the console, once the database
-  // layer exists.
+  WorkAreasEvent(RuntimeEvent::kStop);
   ConsoleEvent(RuntimeEvent::kStop);
   if (g_termination >= kAbortAtCount) {
     ErrorOutput("\r\n\r\nAborted during termination");

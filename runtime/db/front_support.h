@@ -1,0 +1,25 @@
+// Helpers that the front-end functions share: parameters as optional
+// items, the current area with its no-table error, and the hand-over of a
+// driver's answer item.
+#pragma once
+
+#include "db/workarea.h"
+#include "vm/api.h"
+
+namespace lv {
+
+// Parameter n when its type is in `mask` (ItemType bits), else null.
+[[nodiscard]] inline Item* Given(int n, uint16_t mask) {
+  Item* p = ParamGet(n);
+  return (p->type & mask) != 0 ? p : nullptr;
+}
+[[nodiscard]] inline bool Passed(int n) { return n <= ParamCount() && !ParamGet(n)->IsNil(); }
+
+// The current area, or null after raising the no-table error.
+[[nodiscard]] inline WorkArea* AreaInUse() {
+  WorkArea* a = CurrentWorkArea();
+  if (a == nullptr) (void)AreaNotUsedError();
+  return a;
+}
+
+}  // namespace lv
