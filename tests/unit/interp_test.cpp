@@ -483,6 +483,12 @@ TEST_CASE("blocks share their creator's locals, live or detached") {
       .Emit(Op::ENDPROC);
   CHECK(Call(DefineFunction("T_POKE", g, m)) == 0);
   CHECK(ReturnItem()->v.i == 9);
+  // The same with the frame beyond item 65,535: frame links never wrap.
+  Item* top = StackTop();
+  for (int i = 0; i < 70000; ++i) PushNil();
+  CHECK(Call(SymbolFind("T_POKE")) == 0);
+  CHECK(ReturnItem()->v.i == 9);
+  while (StackTop() > top) Pop();
 
   // A detached local passed by reference passes NIL.
   Pcode ref, h;
