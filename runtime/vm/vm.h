@@ -31,11 +31,66 @@ inline constexpr uint32_t kStackItems = 131170;
 // bit 15 can substitute, bit 14 can retry, bits 11-13 operand count,
 // bits 0-10 subcode - 1000 (bits 6-10 generic code, bits 0-5 operation index).
 enum class OpName : uint8_t {
-  kMacro = 1, kConditional, kArrayDim, kArrayAccess, kArrayAssign, kExactEq, kEq, kNe, kLt, kLe,
-  kGt, kGe, kNot, kAnd, kOr, kNegate, kPlus, kMinus, kMult, kDiv, kMod, kInc, kDec, kPower,
-  kAbs, kInt, kWord, kMin, kMax, kRound, kLog, kExp, kSqrt, kVal, kStr, kTrim, kLTrim, kUpper,
-  kLower, kChr, kSpace, kReplicate, kAsc, kAt, kInstr, kSubstr, kLen, kYear, kMonth, kDay,
-  kDow, kCMonth, kCDow, kDtoc, kCtod, kDtos, kType, kTransform, kAAdd, kLeft,
+  kMacro = 1,
+  kConditional,
+  kArrayDim,
+  kArrayAccess,
+  kArrayAssign,
+  kExactEq,
+  kEq,
+  kNe,
+  kLt,
+  kLe,
+  kGt,
+  kGe,
+  kNot,
+  kAnd,
+  kOr,
+  kNegate,
+  kPlus,
+  kMinus,
+  kMult,
+  kDiv,
+  kMod,
+  kInc,
+  kDec,
+  kPower,
+  kAbs,
+  kInt,
+  kWord,
+  kMin,
+  kMax,
+  kRound,
+  kLog,
+  kExp,
+  kSqrt,
+  kVal,
+  kStr,
+  kTrim,
+  kLTrim,
+  kUpper,
+  kLower,
+  kChr,
+  kSpace,
+  kReplicate,
+  kAsc,
+  kAt,
+  kInstr,
+  kSubstr,
+  kLen,
+  kYear,
+  kMonth,
+  kDay,
+  kDow,
+  kCMonth,
+  kCDow,
+  kDtoc,
+  kCtod,
+  kDtos,
+  kType,
+  kTransform,
+  kAAdd,
+  kLeft,
 };
 const char* OpNameText(uint16_t index);  // "" for 0 and indexes above 60
 
@@ -45,8 +100,8 @@ struct OpError {
 };
 [[nodiscard]] constexpr uint16_t OpErrorWord(uint16_t generic, OpName name, uint16_t operands,
                                              OpError can = {}) {
-  return uint16_t((can.substitute ? 0x8000 : 0) | (can.retry ? 0x4000 : 0) |
-                  ((operands & 7) << 11) | ((generic & 0x1F) << 6) | (uint16_t(name) & 0x3F));
+  return uint16_t((can.substitute ? 0x8000 : 0) | (can.retry ? 0x4000 : 0) | ((operands & 7) << 11) |
+                  ((generic & 0x1F) << 6) | (uint16_t(name) & 0x3F));
 }
 static_assert(OpErrorWord(1, OpName::kPlus, 2, {.substitute = true}) == 0x9051);
 
@@ -78,19 +133,19 @@ struct VmRegisters {
   uint32_t frame;             // current frame slot index
   uint16_t param_count;
   uint16_t frame_size;
-  uint32_t block_locals;      // frame slot index, or kDetachedLocals
-  Item* statics;              // static variable 1 of the running module, minus one
+  uint32_t block_locals;  // frame slot index, or kDetachedLocals
+  Item* statics;          // static variable 1 of the running module, minus one
   uint16_t line;
   uint16_t flags;
-  uint32_t depth;            // nesting of VmExecute
+  uint32_t depth;  // nesting of VmExecute
   uint16_t call_status;
   bool run;
 };
 
 struct EvalStack {
-  Item* base;   // base[0] is ReturnItem
-  Item* top;    // topmost item in use
-  Item* limit;  // highest usable item
+  Item* base;         // base[0] is ReturnItem
+  Item* top;          // topmost item in use
+  Item* limit;        // highest usable item
   CallFrame* frames;  // frames[i] belongs to the frame whose slot is base[i]
 };
 
