@@ -16,11 +16,11 @@
 
 namespace lv {
 
-namespace {
-
 #define LV_RDD_MODULE(entry) extern const RddModuleEntry entry;
 #include "db/drivers.def"
 #undef LV_RDD_MODULE
+
+namespace {
 
 const RddModuleEntry* const kProductModules[] = {
 #define LV_RDD_MODULE(entry) &entry,

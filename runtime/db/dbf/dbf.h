@@ -187,6 +187,7 @@ struct SortInfo {
 };
 
 // --- the driver module ----------------------------------------------------------------
-extern const RddModuleLink kDbfModuleLink;
+// Named in db/drivers.def: one export (GETFUNCTABLE), no WEP.
+extern const RddModuleEntry kDbfModuleEntry;
 
 }  // namespace lv

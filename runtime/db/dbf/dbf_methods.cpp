@@ -173,8 +173,6 @@ uint16_t DbfModuleInit(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 
 constexpr uint8_t kModuleName[] = {3, 'D', 'B', 'F'};
 constexpr uint8_t kExportName[] = {12, 'G', 'E', 'T', 'F', 'U', 'N', 'C', 'T', 'A', 'B', 'L', 'E'};
-const RddModuleEntry kDbfModule = {kModuleName,     DbfModuleInit, 1,      kExportName,
-                                   DbfGetFuncTable, nullptr,       nullptr};
 
 RddMethodTable MakeTable() {
   RddMethodTable t{};
@@ -230,6 +228,7 @@ RddMethodTable MakeTable() {
 
 const RddMethodTable DbfMethods = MakeTable();
 RddMethodTable DbfSuper = {};
-const RddModuleLink kDbfModuleLink(&kDbfModule);
+const RddModuleEntry kDbfModuleEntry = {kModuleName,     DbfModuleInit, 1,      kExportName,
+                                        DbfGetFuncTable, nullptr,       nullptr};
 
 }  // namespace lv
