@@ -7,10 +7,10 @@
 //
 // The message reads, line by line:
 //
-//   Error BASE/1003  No existe la variable: NOMBRE (DOS Error 2)
+//   Error DBFNTX/1001  Error de apertura: clientes.ntx (DOS Error 2)
 //
-//   - Llamado desde MAIN(12)
-//   - Llamado desde ...
+//   - Llamado desde ABRIR(12)
+//   - Llamado desde MAIN(5)
 
 FUNCTION ERRORSYS()
    ERRORBLOCK({|e| DEFERROR(e)})
