@@ -39,7 +39,7 @@ void LogPath(char (&out)[kModulePathMax + sizeof kLogName]) {
   for (size_t i = 0; i < n; ++i) {
     if (module[i] == '\\' || module[i] == '/' || (i == 1 && module[i] == ':')) dir = i + 1;
   }
-  std::memcpy(out, module, dir);
+  if (dir > 0) std::memcpy(out, module, dir);
   std::memcpy(out + dir, kLogName, sizeof kLogName);
 }
 
