@@ -414,6 +414,34 @@ TEST_CASE("references in text are replaced by the variables' text, with bounds")
   CHECK(big.size() > 1000);
 }
 
+TEST_CASE("TYPE tells a memo from a string") {
+  StackScope scope;
+  DynSymbol* sym = SymbolFind("MS_MEMO");
+  Item* var = sym->memvar_slot != 0 ? MemvarItem(sym->memvar_slot) : PublicCreate(sym);
+  StringNew(var, "long text");
+  var->type = ItemType::kMemo;
+  REQUIRE(MacroEvaluate("TYPE('ms_memo') + TYPE('M->ms_memo + \"\"')") == 0);
+  CheckItem(ReturnItem(), Str("MC"));
+}
+
+TEST_CASE("a get/set block reads and assigns the variable it names") {
+  StackScope scope;
+  SetMemvar("GS_V", "old");
+  Item* const top = g_stack.top;
+  REQUIRE(GetSetBlockForName("gs_v", 4));
+  CheckItem(ReturnItem(), Str("old"));
+  REQUIRE(g_stack.top == top + 1);
+  REQUIRE(g_stack.top->IsBlock());
+  Item value;
+  StringNew(&value, "new");
+  TempItem block(g_stack.top);
+  REQUIRE(EvalBlock1(block.get(), &value) == 0);
+  CheckItem(MemvarItem(SymbolFind("GS_V")->memvar_slot), Str("new"));
+  // Any other text is compiled into the same kind of block.
+  REQUIRE(GetSetBlockForName("M->gs_v", 7));
+  CheckItem(ReturnItem(), Str("new"));
+}
+
 // --- the corpus -----------------------------------------------------------------------
 // Each file of macro_corpus/ is a text that once crashed, hung or leaked in
 // the compiler; it must compile or fail cleanly, in either mode.

@@ -28,6 +28,10 @@ PROCEDURE Main()
    Say("array " + Num(LEN(&("{1, 'two', {3}}"))))
    Say("iif " + &("IIF(M->nVal > 5, 'big', 'small')"))
    Say("list " + Num(&("(M->nVal := 12, M->nVal + 1)")) + " " + Num(nVal))
+   // "&M" names no variable, so the alias is taken at run time.
+   Say("& alias " + Num(&("&M->nVal + 1")) + " " + Num(&("('M')->nVal * 2")))
+   &("(&M->nVal := 14)")
+   Say("& alias store " + Num(nVal))
 
    Say("TYPE " + TYPE("M->nVal") + TYPE("'a'") + TYPE("{1}") + TYPE("{|| 1}") + TYPE("DATE()") + ;
        TYPE(".T.") + TYPE("NIL") + TYPE("nosuchvar") + TYPE("1 +") + TYPE("ERRORNEW()") + ;
@@ -53,6 +57,17 @@ PROCEDURE Main()
       x := 1 + &("BREAK('out')")
    RECOVER USING e
       Say("break inside the text: " + e)
+   END SEQUENCE
+   BEGIN SEQUENCE
+      x := &("&NoSuchArea->x")
+   RECOVER USING e
+      Say("no alias " + e:SubSystem + "/" + Num(e:SubCode) + " " + e:Description)
+   END SEQUENCE
+   cFunc := "1 + 1"
+   BEGIN SEQUENCE
+      x := &cFunc(4)
+   RECOVER USING e
+      Say("function name " + e:SubSystem + "/" + Num(e:SubCode) + " subst " + Lg(e:CanSubstitute))
    END SEQUENCE
    Say("stack kept " + Num(Depth(1, 2, 3)))
 RETURN
