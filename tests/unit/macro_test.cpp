@@ -312,6 +312,19 @@ TEST_CASE("255 tokens compile and a 256th does not") {
   nested += "1";
   for (int i = 0; i < 127; ++i) nested += ")";
   CHECK(!Compile(nested).empty());
+  // Failing deep inside nested arguments, elements and lists: a parser that
+  // tried the alternatives again at every level would not finish.
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += i % 3 == 0 ? "f(" : i % 3 == 1 ? "{" : "(";
+  deep += "1 +";
+  CHECK(Compile(deep).empty());
+}
+
+TEST_CASE("DEVPOS, INKEY, PCOL and PROW compile to the opcodes without a handler") {
+  CHECK(Compile("INKEY()") == Ends(Pcode().Raw(201)).Bytes());
+  CHECK(Compile("INKE(5)") == Ends(Pcode().Emit(Op::PUSHWORD, 5).Raw(202)).Bytes());
+  CHECK(Compile("DEVPOS(1, 2)") == Ends(Pcode().Emit(Op::PUSHONE).Emit(Op::PUSHWORD, 2).Raw(200)).Bytes());
+  CHECK(Compile("PCOL() + PROW()") == Ends(Pcode().Raw(203).Raw(204).Emit(Op::PLUS)).Bytes());
 }
 
 // --- values --------------------------------------------------------------------------
