@@ -18,7 +18,12 @@ PROCEDURE Main()
    &cName := 7
    Say("stored " + Num(nVal))
    &("M->aList[2]") := 99
-   Say("element " + Num(aList[2]))
+   &("aList[3]") := 77
+   Say("element " + Num(aList[2]) + " " + Num(aList[3]) + " " + Num(&("aList[1] + aList[3]")))
+   Say("names " + Num(&cExpr) + " " + Num(&("EVAL({|n| n + nVal}, 1)")))
+   &("{|x| nVal := x}"):Eval(3)
+   Say("block store " + Num(nVal))
+   nVal := 7
    &("M->nVal") := 8
    Say("memvar alias " + Num(nVal) + " " + Num(&("MEMVAR->nVal")) + " " + Num(&("&cAlias->nVal")))
    &("&cAlias->nVal") := 9

@@ -2,14 +2,12 @@
 // 148 MACROSUBST, 150 MACROPOP, 151 MACROPOPFIELD, 152 MACROALIASPOP,
 // 153 MACROALIASPUSH, 154 MACROSYM) and MacroCompileRun, by which they and
 // native code (MacroEvaluate) run text. A text that is one name is looked
-// up directly; anything else goes through the macro compiler.
-//
-// Fields are reached through the field opcodes (PUSHVARP, POPFIELDP) run
-// as two-instruction macro pcode, so that this file needs nothing of the
-// work-area layer but its opcodes.
+// up directly (a field of the current area, else a memory variable);
+// anything else goes through the macro compiler.
 #include <cstdio>
 #include <cstring>
 
+#include "db/db.h"
 #include "rtl/error.h"
 #include "rtl/macro/compiler.h"
 #include "rtl/macro/macro.h"
@@ -58,15 +56,6 @@ uint16_t RunMacroPcode(const uint8_t* code) {
   const uint16_t status = VmExecuteMacro(code);
   g_vm.flags = saved;
   return status;
-}
-
-// Runs one field opcode on sym (PUSHVARP reads the field of the current
-// area or else the memory variable; POPFIELDP stores the stack top).
-uint16_t RunSymbolOp(Op op, DynSymbol* sym) {
-  const uint32_t h = SymbolHandle(sym);
-  const uint8_t code[6] = {uint8_t(op),      uint8_t(h),       uint8_t(h >> 8),
-                           uint8_t(h >> 16), uint8_t(h >> 24), uint8_t(Op::ENDPROC)};
-  return RunMacroPcode(code);
 }
 
 bool IsNilName(std::string_view name) {
@@ -138,9 +127,9 @@ uint16_t OpMacroPush() {
     return 0;
   }
   DynSymbol* sym = SymbolFindTrimmed(name);
-  if (sym != nullptr && sym->fields != nullptr) {
+  if (sym != nullptr && FieldInCurrentArea(sym) != 0) {
     Pop();
-    return RunSymbolOp(Op::PUSHVARP, sym);
+    return PushField(sym);
   }
   if (sym != nullptr && sym->memvar_slot != 0) {
     *top = *ItemDeref(MemvarItem(sym->memvar_slot));
@@ -171,7 +160,7 @@ uint16_t MacroStore(bool field) {
   }
   DynSymbol* sym = SymbolFind(Trimmed(text));
   Pop();
-  if (field) return RunSymbolOp(Op::POPFIELDP, sym);
+  if (field) return PopField(sym);
   return PopMemvar(sym);
 }
 
@@ -270,8 +259,12 @@ bool GetSetBlockForName(const char* name, uint32_t length) {
   macro::MString source("{|_1|IF(_1==NIL,");
   macro::MString target;
   if (IsIdentifier(text)) {
+    // A field of the current area is bound to that area by its number.
     DynSymbol* sym = SymbolFindTrimmed(text);
-    target = (sym != nullptr && sym->fields != nullptr) ? "FIELD->" : "M->";
+    const uint16_t area = sym != nullptr ? FieldInCurrentArea(sym) : 0;
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, area != 0 ? "%u->" : "M->", unsigned(area));
+    target = prefix;
     target.append(Trimmed(text));
   } else {
     target.assign(text);
