@@ -179,6 +179,8 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
     }
   }
   if (status == 0) status = DbfReadFields(area);
+  // A count beyond the records the file holds would send reads past its end.
+  if (status == 0 && area->record_count > DbfRecCount(area)) area->record_count = DbfRecCount(area);
   if (status == 0) status = DbfSuper.Open(a, &info);
   if (status != 0) {
     (void)a->methods->Close(a);

@@ -132,7 +132,16 @@ uint16_t DbtWriteMemo(DbfWorkArea* area, uint32_t old_block, const char* text, u
     }
   }
   static constexpr uint8_t kEnd[1] = {kDbtEndOfText};
-  ok = ok && WriteAll(area, text, length) && WriteAll(area, kEnd, 1);
+  if (in_place) {
+    // One write for text and end mark: a write that fails leaves the old
+    // memo whole rather than half overwritten.
+    uint8_t block_bytes[kDbtBlockSize];
+    std::memcpy(block_bytes, text, length);
+    block_bytes[length] = kDbtEndOfText;
+    ok = ok && WriteAll(area, block_bytes, length + 1);
+  } else {
+    ok = ok && WriteAll(area, text, length) && WriteAll(area, kEnd, 1);
+  }
   if (ok && !in_place) {
     uint32_t e = end + filler + length + 1;
     uint8_t next[4];
