@@ -101,17 +101,16 @@ void DBUSEAREA() {
 
 // RDDSETDEFAULT([cDriver]) -> the default driver's name before the call
 void RDDSETDEFAULT() {
-  const char* previous = DefaultDriverSet();
-  RetString(previous != nullptr ? previous : "");
-  const Item* name = Given(1, ItemType::kString);
-  if (name == nullptr) return;
-  const std::string_view text(ItemString(name), name->StrLen());
-  if (!RddModuleExists(text)) {
-    (void)DbCmdArgError(DbCmd::kDriver);
-    return;
+  char previous[kRddNameMax + 1] = "";
+  if (const char* set = DefaultDriverSet(); set != nullptr) std::strcpy(previous, set);
+  if (const Item* name = Given(1, ItemType::kString); name != nullptr) {
+    const std::string_view text(ItemString(name), name->StrLen());
+    if (RddModuleExists(text))
+      SetDefaultDriver(text);
+    else
+      (void)DbCmdArgError(DbCmd::kDriver);
   }
-  // The answer is a copy already: the old text may be freed now.
-  SetDefaultDriver(text);
+  RetString(previous);
 }
 
 void USED() { RetLogical(CurrentWorkArea() != nullptr); }

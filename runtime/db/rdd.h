@@ -240,8 +240,9 @@ struct RddModuleEntry {
   RddExportFn export2;
 };
 
-// The module table: the product drivers named in db/drivers.def, then any
-// module that a linked object adds with a static RddModuleLink.
+// The module table: the product drivers' entries named in db/drivers.def
+// (which links them into every program), then any module that a linked
+// object adds with a static RddModuleLink.
 struct RddModuleLink {
   explicit RddModuleLink(const RddModuleEntry* entry);
   const RddModuleEntry* entry;
