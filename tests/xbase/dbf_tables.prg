@@ -12,6 +12,7 @@ EXTERNAL AreaInfo AS AreaInfo
 EXTERNAL AreaSortTo AS AreaSortTo
 EXTERNAL CloseCurrentArea AS CloseCurrentArea
 EXTERNAL SelectAreaParam AS SelectAreaParam
+EXTERNAL MemUsed AS MemUsedNative
 
 PROCEDURE Main()
    LOCAL aStruct := {{"NAME", "C", 20, 0}, {"AGE", "N", 3, 0}, {"BORN", "D", 8, 0}, ;
@@ -100,7 +101,10 @@ PROCEDURE Main()
       Show()
       DBSKIP(1)
    ENDDO
+   Related()
    CloseCurrentArea()
+   BigRecords()
+   MemoryFlat()
 
    SelectAreaParam("P")
    i := LASTREC()
@@ -109,6 +113,70 @@ PROCEDURE Main()
    CloseCurrentArea()
    DBUSEAREA(.T., "DBF", "people", "P", .F., .F.)
    Say("reopened lastrec " + Num(LASTREC()) + " eof " + L(EOF()))
+   CloseCurrentArea()
+RETURN
+
+// The sorted table follows the people table by record number.
+STATIC PROCEDURE Related()
+   SelectAreaParam("P")
+   DBSETRELATION("S", {|| 6 - RECNO()}, "6 - RECNO()")
+   DBGOTOP()
+   DO WHILE !EOF()
+      Say("parent " + Num(RECNO()) + " " + RTRIM(FIELD->NAME) + " child " + Num(S->(RECNO())) + " " + ;
+          RTRIM(S->NAME) + " eof " + L(S->(EOF())))
+      DBSKIP(1)
+   ENDDO
+   SelectAreaParam("S")
+RETURN
+
+// Records longer than a sorter page still sort.
+STATIC PROCEDURE BigRecords()
+   LOCAL aBig := {{"PAD", "C", 20000, 0}, {"K", "N", 5, 1}}, n
+   TableCreate("big", aBig, "DBF")
+   TableCreate("bigsort", aBig, "DBF")
+   DBUSEAREA(.T., "DBF", "big", "BIG", .F., .F.)
+   FOR n := 1 TO 5
+      AreaAppend()
+      FIELD->PAD := REPLICATE(CHR(64 + n), 20000)
+      FIELD->K := (3 - n) * 1.5
+   NEXT
+   DBUSEAREA(.T., "DBF", "bigsort", "BIGSORT", .F., .F.)
+   SelectAreaParam("BIG")
+   AreaSortTo("BIGSORT", {{2, 0}})
+   SelectAreaParam("BIGSORT")
+   DBGOTOP()
+   n := ""
+   DO WHILE !EOF()
+      n += LEFT(FIELD->PAD, 1) + STR(FIELD->K, 5, 1) + IIF(SUBSTR(FIELD->PAD, 20000, 1) == LEFT(FIELD->PAD, 1), "", "!") + " "
+      DBSKIP(1)
+   ENDDO
+   Say("big records sorted: " + n)
+   CloseCurrentArea()
+   SelectAreaParam("BIG")
+   CloseCurrentArea()
+RETURN
+
+// Walking a table holds no more memory at its end than after its start
+// (numbers only: strings read are the collector's until it runs).
+STATIC PROCEDURE MemoryFlat()
+   LOCAL n, nStart
+   TableCreate("many", {{"N", "N", 8, 0}, {"NOTES", "M", 10, 0}}, "DBF")
+   DBUSEAREA(.T., "DBF", "many", "MANY", .F., .F.)
+   FOR n := 1 TO 3000
+      AreaAppend()
+      FIELD->N := n
+      FIELD->NOTES := "memo " + STR(n)
+   NEXT
+   DBGOTOP()
+   DO WHILE !EOF()
+      n := FIELD->N + IIF(DELETED(), 1, 0)
+      DBSKIP(1)
+      IF RECNO() == 1000
+         nStart := MemUsed()
+      ENDIF
+   ENDDO
+   // A byte per record would show as 2,000.
+   Say("memory over the last 2,000 of 3,000 records grew by less than 1 KB " + L(MemUsed() - nStart < 1024))
    CloseCurrentArea()
 RETURN
 

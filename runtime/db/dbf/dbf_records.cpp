@@ -52,6 +52,7 @@ uint16_t DbfGoToRecord(WorkArea* a, uint32_t n) {
   if (uint16_t status = a->methods->GoCold(a)) return status;
   area->pending_relation = nullptr;
   a->found = 0;
+  if (area->record == nullptr) return 0;  // no table open
   if (area->shared && n > area->record_count) RefreshCount(area);
   if (n >= 1 && n <= area->record_count) {
     area->record_no = n;

@@ -143,6 +143,9 @@ uint16_t DbfClose(WorkArea* a) {
     (void)FileClose(area->memo_file);
     area->memo_file = kNoHandle;
   }
+  // The root's close detaches this area from its parents' relations; a
+  // closed table must not be repositioned by them.
+  area->pending_relation = nullptr;
   FreeBuffers(area);
   DbfFireEvent(area, DbfEvent::kAfterClose);
   uint16_t root = DbfSuper.Close(a);
