@@ -36,7 +36,9 @@ uint16_t OpAliasBegin() {
     target = sym != nullptr ? sym->alias_area : 0;
   }
   top->SetInt(CurrentArea);
-  (void)SelectArea(target > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(target));
+  // A number beyond the table names no area: like an unknown alias, it
+  // runs the expression in the lowest free area.
+  (void)SelectArea(target > kMaxAreas ? uint16_t(0) : uint16_t(target));
   return 0;
 }
 

@@ -69,6 +69,10 @@ uint16_t PushFieldValue(WorkArea* a, uint16_t field) {
           Pop();
           return status;
         }
+        if (length == UINT32_MAX) {  // no memo can be that long
+          Pop();
+          return 1;
+        }
       }
       char* blanks = static_cast<char*>(MemAlloc(length + 1));
       std::memset(blanks, ' ', length);

@@ -13,7 +13,6 @@ namespace lv {
   Item* p = ParamGet(n);
   return (p->type & mask) != 0 ? p : nullptr;
 }
-[[nodiscard]] inline bool Passed(int n) { return n <= ParamCount() && !ParamGet(n)->IsNil(); }
 
 // The current area, or null after raising the no-table error.
 [[nodiscard]] inline WorkArea* AreaInUse() {

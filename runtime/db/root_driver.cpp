@@ -255,7 +255,10 @@ uint16_t RootClose(WorkArea* a) {
 }
 
 uint16_t RootRelease(WorkArea* a) {
+  // An area released without a Close (a driver's open that failed after
+  // registering) gives up its field names and its alias here.
   UnlinkFields(a);
+  if (a->alias != nullptr && a->alias->alias_area == a->area) a->alias->alias_area = 0;
   MemFree(a->fields);
   a->fields = nullptr;
   a->field_capacity = a->field_count = 0;

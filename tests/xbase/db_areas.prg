@@ -28,7 +28,8 @@ PROCEDURE Main()
    Say("lowest free area in an aliased expression: " + Num(("NOTANALIAS")->(SELECT())) + ;
        " recno " + Num(("NOTANALIAS")->(RECNO())))
    n := 2
-   Say("by number: " + (n)->ITEM)
+   Say("by number: " + (n)->ITEM + "; 300 names no area: " + Num((300)->(SELECT())) + " " + ;
+       Num((65537)->(RECNO())))
 
    // The same alias twice: the error takes the default and the open fails.
    DBUSEAREA(.T., "DBF", "orders.dbf", "Cust", .T., .F.)
