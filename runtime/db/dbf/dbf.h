@@ -160,8 +160,9 @@ void DbfUnlockHeader(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfLockFile(DbfWorkArea* area, LockInfo* info);
 [[nodiscard]] bool DbfLockRecordByte(DbfWorkArea* area, uint32_t record);  // one try
 void DbfUnlockRecordByte(DbfWorkArea* area, uint32_t record);
-void DbfReleaseRecordLocks(DbfWorkArea* area);               // every record lock, newest first
-void DbfLockListRemove(DbfWorkArea* area, uint32_t record);  // releases its lock
+void DbfReleaseRecordLocks(DbfWorkArea* area);                          // every record lock, newest first
+void DbfLockListRemove(DbfWorkArea* area, uint32_t record);             // releases its lock
+[[nodiscard]] bool DbfLockListAdd(DbfWorkArea* area, uint32_t record);  // false when full
 // The file name without directory and extension, at most 58 characters,
 // into `out` (kRddNameMax + 1 bytes).
 void AliasFromFileName(const char* path, char* out);

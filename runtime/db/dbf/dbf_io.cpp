@@ -239,7 +239,9 @@ bool InLockList(const DbfWorkArea* area, uint32_t record) {
   return false;
 }
 
-bool LockListAdd(DbfWorkArea* area, uint32_t record) {
+}  // namespace
+
+bool DbfLockListAdd(DbfWorkArea* area, uint32_t record) {
   if (area->lock_count == area->lock_capacity) {
     if (area->lock_capacity == UINT16_MAX) return false;
     uint32_t grown = area->lock_capacity < 8 ? 8u : area->lock_capacity * 2u;
@@ -250,6 +252,8 @@ bool LockListAdd(DbfWorkArea* area, uint32_t record) {
   area->locks[area->lock_count++] = record;
   return true;
 }
+
+namespace {
 
 // The buffer is read again on next use, or the phantom record rebuilt.
 uint16_t Refresh(DbfWorkArea* area) {
@@ -305,7 +309,7 @@ uint16_t DbfLockRecord(DbfWorkArea* area, LockInfo* info) {
   } else if (!DbfLockRecordByte(area, record)) {
     return Refresh(area);
   }
-  if (!LockListAdd(area, record)) {
+  if (!DbfLockListAdd(area, record)) {
     DbfUnlockRecordByte(area, record);
     return Refresh(area);
   }

@@ -329,21 +329,12 @@ uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
       uint32_t n = area->record_count + 1;
       bool held = area->file_locked != 0;
       for (uint16_t i = 0; i < area->lock_count && !held; ++i) held = area->locks[i] == n;
-      if (held || DbfLockRecordByte(area, n)) {
-        if (!held) {
-          bool listed = area->lock_count < UINT16_MAX;
-          if (listed) {
-            if (area->lock_count == area->lock_capacity) {
-              uint32_t grown = area->lock_capacity < 8 ? 8u : area->lock_capacity * 2u;
-              if (grown > UINT16_MAX) grown = UINT16_MAX;
-              area->locks = static_cast<uint32_t*>(MemRealloc(area->locks, grown * sizeof(uint32_t)));
-              area->lock_capacity = uint16_t(grown);
-            }
-            area->locks[area->lock_count++] = n;
-          }
-        }
-        break;
+      bool got = held || DbfLockRecordByte(area, n);
+      if (got && !held && !DbfLockListAdd(area, n)) {
+        DbfUnlockRecordByte(area, n);  // a full lock list refuses like the lock
+        got = false;
       }
+      if (got) break;
       DbfSetError(DbfGenCode::kAppendLock, DbfError::kAppendLock, FileError(),
                   ErrorFlag::kRetry | ErrorFlag::kDefault, area->table_name);
       g_dbf_pending_error.tries = tries;
