@@ -6,10 +6,26 @@
 //   block:  [ size u32 | next | prev | padding to kHeaderSize ] [ data ... ]
 //
 // Callers see only the data pointer.
+//
+// Small blocks (header included, up to kSmallMax bytes) are made in sizes of
+// kGrain bytes, and a freed one waits on the free list of its size for the
+// next request of that size, up to kCacheMax bytes in all: the item heap
+// makes and drops such blocks by the thousand. Waiting blocks are on no
+// list and are not counted as in use; they go back to the heap when it is
+// destroyed. Under AddressSanitizer they are poisoned while they wait.
 #include "vm/memory.h"
 
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define LV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define LV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define LV_POISON(p, n) ((void)(p), (void)(n))
+#define LV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "platform/platform.h"
 #include "rtl/console.h"
@@ -36,6 +52,54 @@ bool g_heap = false;
 BlockHeader* g_blocks = nullptr;
 uint32_t g_in_use = 0;
 uint32_t g_peak = 0;
+
+constexpr size_t kGrain = 16;
+constexpr size_t kSmallMax = 2048;
+constexpr size_t kCacheMax = size_t(8) << 20;
+
+// A waiting small block: the link overlays its header.
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_free[kSmallMax / kGrain + 1] = {};
+size_t g_cached = 0;
+
+// The size class of a block of `total` bytes with its header; 0 for a
+// large block, which the heap sizes exactly.
+size_t SizeClass(size_t total) { return total <= kSmallMax ? (total + kGrain - 1) / kGrain : 0; }
+
+BlockHeader* TakeBlock(size_t total) {
+  const size_t cls = SizeClass(total);
+  if (cls == 0) return static_cast<BlockHeader*>(MemHeapAlloc(total));
+  if (FreeBlock* waiting = g_free[cls]; waiting != nullptr) {
+    LV_UNPOISON(waiting, cls * kGrain);
+    g_free[cls] = waiting->next;
+    g_cached -= cls * kGrain;
+    return reinterpret_cast<BlockHeader*>(waiting);
+  }
+  return static_cast<BlockHeader*>(MemHeapAlloc(cls * kGrain));
+}
+
+void GiveBlock(BlockHeader* block, size_t total) {
+  const size_t cls = SizeClass(total);
+  if (cls == 0 || !g_heap || g_cached + cls * kGrain > kCacheMax) return MemHeapFree(block);
+  auto* waiting = reinterpret_cast<FreeBlock*>(block);
+  waiting->next = g_free[cls];
+  g_free[cls] = waiting;
+  g_cached += cls * kGrain;
+  LV_POISON(waiting, cls * kGrain);
+}
+
+void ReleaseWaiting() {
+  for (size_t cls = 1; cls <= kSmallMax / kGrain; ++cls) {
+    while (FreeBlock* waiting = g_free[cls]) {
+      LV_UNPOISON(waiting, cls * kGrain);
+      g_free[cls] = waiting->next;
+      MemHeapFree(waiting);
+    }
+  }
+  g_cached = 0;
+}
 
 BlockHeader* HeaderOf(void* data) {
   return reinterpret_cast<BlockHeader*>(static_cast<char*>(data) - kHeaderSize);
@@ -71,6 +135,7 @@ uint16_t MemHeapCreate() {
 }
 
 void MemHeapDestroy() {
+  ReleaseWaiting();
   if (g_heap) platform::HeapDestroy();
   g_heap = false;
 }
@@ -96,7 +161,7 @@ void MemHeapFree(void* p) {
 
 // --- allocator --------------------------------------------------------------------
 void* MemAlloc(size_t n) {
-  auto* block = static_cast<BlockHeader*>(MemHeapAlloc(WithHeader(n)));
+  BlockHeader* block = TakeBlock(WithHeader(n));
   if (!block) ErrorFatal(kFatalMemory);
   block->size = uint32_t(n);
   block->prev = nullptr;
@@ -118,6 +183,20 @@ void* MemRealloc(void* data, size_t n) {
   BlockHeader* block = HeaderOf(data);
   size_t total = WithHeader(n);
   uint32_t old_size = block->size;
+  const size_t old_class = SizeClass(WithHeader(old_size));
+  if (old_class != 0 || SizeClass(total) != 0) {
+    // A small block keeps its place while the size stays in its class;
+    // otherwise the data moves to a block of the new size.
+    if (old_class == SizeClass(total)) {
+      block->size = uint32_t(n);
+      Count(uint32_t(n), old_size);
+      return data;
+    }
+    void* grown = MemAlloc(n);
+    std::memcpy(grown, data, n < old_size ? n : old_size);
+    MemFree(data);
+    return grown;
+  }
   auto* moved = static_cast<BlockHeader*>(MemHeapRealloc(block, total));
   if (!moved) ErrorFatal(kFatalMemory);
   // The neighbours still point at the old place.
@@ -137,7 +216,7 @@ void MemFree(void* data) {
   BlockHeader* block = HeaderOf(data);
   g_in_use -= block->size;
   Unlink(block);
-  MemHeapFree(block);
+  GiveBlock(block, WithHeader(block->size));
 }
 
 void* MemAllocPlain(size_t n) { return MemAlloc(n); }
