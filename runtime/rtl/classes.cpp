@@ -42,6 +42,32 @@ uint16_t OpSuper();
 
 // --- lookups -------------------------------------------------------------------------
 
+// Recent lookups, direct-mapped by class and message. A slot holds while
+// its generation is current; any change to a message table (an entry added
+// or moved, a class made or the table freed) starts a new generation, so a
+// cached entry pointer never outlives the layout it was found in.
+struct LookupSlot {
+  const ClassRecord* cls;
+  const DynSymbol* message;
+  MessageEntry* entry;
+  uint32_t generation;
+};
+constexpr uint32_t kLookupSlots = 256;
+LookupSlot g_lookups[kLookupSlots];
+uint32_t g_generation = 1;
+
+void MessageTablesChanged() {
+  if (++g_generation == 0) {  // wrapped: no old slot may match again
+    std::memset(static_cast<void*>(g_lookups), 0, sizeof g_lookups);
+    g_generation = 1;
+  }
+}
+
+LookupSlot& SlotFor(const ClassRecord* cls, const DynSymbol* message) {
+  const auto mix = (reinterpret_cast<uintptr_t>(message) >> 4) ^ (reinterpret_cast<uintptr_t>(cls) >> 6);
+  return g_lookups[mix % kLookupSlots];
+}
+
 // First index whose key is not above `key` (the table descends).
 uint32_t LowerBound(const ClassRecord* cls, uint32_t key) {
   uint32_t low = 0;
@@ -462,6 +488,7 @@ uint16_t NewClass(uint16_t capacity, DynSymbol* name) {
     g_class_capacity += kTableGrowth;
     g_classes = static_cast<ClassSlot*>(MemRealloc(g_classes, g_class_capacity * sizeof(ClassSlot)));
   }
+  MessageTablesChanged();
   auto* cls = static_cast<ClassRecord*>(MemAllocZero(sizeof(ClassRecord)));
   cls->name = name;
   cls->capacity = capacity;
@@ -507,9 +534,14 @@ bool IsKindOf(uint16_t handle, const char* name) {
 
 MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message) {
   if (cls == nullptr || message == nullptr) return nullptr;
+  LookupSlot& slot = SlotFor(cls, message);
+  if (slot.generation == g_generation && slot.cls == cls && slot.message == message) return slot.entry;
   for (uint32_t i = LowerBound(cls, message->key); i < cls->count && cls->messages[i].key == message->key;
        ++i) {
-    if (cls->messages[i].symbol == message) return &cls->messages[i];
+    if (cls->messages[i].symbol == message) {
+      slot = LookupSlot{cls, message, &cls->messages[i], g_generation};
+      return &cls->messages[i];
+    }
   }
   return nullptr;
 }
@@ -522,6 +554,7 @@ MessageEntry* AddMessage(uint16_t handle, DynSymbol* message, NativeFn handler) 
     return e;
   }
   if (cls->count == kMaxHandle) return nullptr;
+  MessageTablesChanged();
   if (cls->count == cls->capacity) {
     uint32_t grown = uint32_t(cls->capacity) + kClassGrowth;
     cls->capacity = uint16_t(grown > kMaxHandle ? kMaxHandle : grown);
@@ -593,6 +626,7 @@ NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message) {
 }
 
 void ClassTableFree() {
+  MessageTablesChanged();
   for (uint16_t i = 0; i < g_class_count; ++i) {
     ClassRecord* cls = g_classes[i].record;
     MemFree(cls->messages);
@@ -635,6 +669,7 @@ void ClassDefine() {
   if (parent_cls != nullptr) {
     std::memcpy(cls->messages, parent_cls->messages, parent_cls->count * sizeof(MessageEntry));
     cls->count = parent_cls->count;
+    MessageTablesChanged();
     *cls->instance_template = *parent_cls->instance_template;  // shared, not copied
     *cls->class_vars = *parent_cls->class_vars;
     cls->super = parent;

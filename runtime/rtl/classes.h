@@ -65,6 +65,9 @@ uint16_t NewClass(uint16_t capacity, DynSymbol* name);
 [[nodiscard]] bool IsKindOf(uint16_t handle, const char* name);
 MessageEntry* AddMessage(uint16_t handle, DynSymbol* message, NativeFn handler);
 // The entry whose symbol is `message` (its key narrows the search), or null.
+// Lookups are cached: message tables change only through NewClass,
+// AddMessage and the class entry points, never by writing `messages` or
+// `count` from outside.
 [[nodiscard]] MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message);
 void SetClassNotFoundHandler(uint16_t handle, NativeFn handler);
 void SetClassNativeHooks(uint16_t handle, NativeFactory factory, CreateHook hook);
