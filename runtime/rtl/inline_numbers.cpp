@@ -48,7 +48,20 @@ uint16_t Arithmetic(Op op, OpName name, double (*f)(double, double), bool zero_d
   return 0;
 }
 
-double Mod(double a, double b) { return std::fmod(a, b); }
+// Whole operands below 2^53 take the integer remainder, which is exact and
+// equals fmod's (a zero keeps the sign of a, as fmod's does) at a fraction
+// of its cost.
+double Mod(double a, double b) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (std::fabs(a) < kExact && std::fabs(b) < kExact) {
+    const auto whole_a = int64_t(a), whole_b = int64_t(b);
+    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
+      const auto r = double(whole_a % whole_b);
+      return r == 0 ? std::copysign(0.0, a) : r;
+    }
+  }
+  return std::fmod(a, b);
+}
 double Power(double a, double b) {
   if (a == 0) return 0;  // 0 ^ 0 is 0 as well
   if (b == 0) return 1;
