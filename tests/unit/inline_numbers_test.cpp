@@ -118,6 +118,22 @@ TEST_CASE("CHR of NaN is the byte 0") {
   CHECK(Text(g_stack.top) == std::string_view("\0", 1));
 }
 
+TEST_CASE("% of whole numbers gives fmod's value, the sign of a zero included") {
+  struct Row {
+    double x, y;
+  };
+  for (const Row& row : {Row{-6, 3}, Row{6, -3}, Row{-7, 3}, Row{7, -3}, Row{1e15 + 7, 1000003},
+                         Row{-9007199254740991.0, 2}, Row{1e17 + 8, 7}, Row{-1e300, 3}, Row{5, 1e300}}) {
+    StackScope scope;
+    Push(Dbl(row.x, 0, 0));
+    Push(Dbl(row.y, 0, 0));
+    REQUIRE(OpMod() == 0);
+    const double want = std::fmod(row.x, row.y);
+    CHECK(g_stack.top->v.d == want);
+    CHECK(std::signbit(g_stack.top->v.d) == std::signbit(want));
+  }
+}
+
 TEST_CASE("a zero divisor gives the zero-divide error word") {
   StackScope scope;
   Push(Int(7));
