@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "vm/memory.h"
 
@@ -59,6 +60,22 @@ TEST_CASE("a resized block keeps its bytes and its neighbours stay linked") {
   MemFree(oldest);
   MemFree(fresh);
   MemFree(newest);
+  CHECK(MemBytesInUse() == before);
+}
+
+TEST_CASE("small blocks resized within and across sizes keep their bytes and their counts") {
+  uint32_t before = MemBytesInUse();
+  auto* text = static_cast<char*>(MemAlloc(40));
+  strcpy(text, "kept across every resize");
+  for (size_t n : std::initializer_list<size_t>{41, 47, 30, 200, 1500, 3000, 90, 25}) {
+    text = static_cast<char*>(MemRealloc(text, n));
+    CHECK(strcmp(text, "kept across every resize") == 0);
+    CHECK(MemBytesInUse() == before + n);
+  }
+  // A block freed and made again many times over stays counted once.
+  for (int i = 0; i < 1000; ++i) MemFree(MemAlloc(size_t(i % 300)));
+  CHECK(MemBytesInUse() == before + 25);
+  MemFree(text);
   CHECK(MemBytesInUse() == before);
 }
 
