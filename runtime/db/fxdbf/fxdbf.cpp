@@ -1,0 +1,629 @@
+// The FXDBF driver's slots: only where it differs from DBF. Tables with
+// memo fields carry the version byte F5h and an FPT file; F fields are
+// numbers; the header lock gives up after a timeout.
+#include "db/fxdbf/fxdbf.h"
+
+#include <cstring>
+
+#include "rtl/text.h"
+#include "vm/api.h"
+#include "vm/gc.h"
+#include "vm/memory.h"
+#include "vm/vm.h"
+
+namespace lv {
+
+namespace {
+
+namespace Mode {
+inline constexpr uint16_t kTableOpen = 0x1080;
+inline constexpr uint16_t kMemoOpen = 0x1880;
+inline constexpr uint16_t kShared = 0x40;
+inline constexpr uint16_t kExclusive = 0x10;
+inline constexpr uint16_t kTableCreate = 0x1182;
+inline constexpr uint16_t kMemoCreate = 0x1982;
+}  // namespace Mode
+
+constexpr uint16_t kInfoPath = 10;
+constexpr uint16_t kInfoMemoExt = 37;
+constexpr uint16_t kInfoMemoHandle = 38;
+constexpr uint16_t kInfoBlockSize = 39;
+
+bool IsFloat(const AreaField& f) { return f.type == FieldType::kOther && f.type_ext == kFxLetterFloat; }
+
+uint16_t Raise(FxDbfWorkArea* area, uint16_t gen, uint16_t sub, uint16_t os, const char* file) {
+  DbfSetError(gen, sub, os, 0, file);
+  uint16_t status = DbfRaiseError(area);
+  return status != 0 ? status : 1;
+}
+uint16_t Corrupt(FxDbfWorkArea* area, const char* file) {
+  return Raise(area, DbfGenCode::kCorrupt, DbfError::kCorrupt, 0, file);
+}
+uint16_t TableWriteError(FxDbfWorkArea* area) {
+  return Raise(area, DbfGenCode::kWrite, DbfError::kWrite, FileError(), area->table_name);
+}
+
+// An FPT status as the driver reports it.
+uint16_t MemoStatus(FxDbfWorkArea* area, FptStatus status) {
+  switch (status) {
+    case FptStatus::kOk:
+      return 0;
+    case FptStatus::kCorrupt:
+      return Corrupt(area, area->memo_name);
+    case FptStatus::kReadFailed:
+      return Raise(area, DbfGenCode::kRead, DbfError::kRead, FileError(), area->memo_name);
+    case FptStatus::kWriteFailed:
+    case FptStatus::kNoLock:
+      return Raise(area, DbfGenCode::kWrite, DbfError::kWrite, FileError(), area->memo_name);
+    case FptStatus::kUnwind:
+      return kUnwind;
+  }
+  return 1;
+}
+
+bool HasMemoFile(const FxDbfWorkArea* area) { return area->has_memo && area->memo_file != kNoHandle; }
+
+// Opens or creates the table (".dbf") or memo (".fpt") file, repeating while
+// the Error slot answers retry; the full name is kept for error records.
+FHANDLE FxOpenFile(FxDbfWorkArea* area, const char* name, bool is_table, uint16_t mode, uint16_t sub_code) {
+  char* remembered = is_table ? area->table_name : area->memo_name;
+  for (uint16_t tries = 1;; ++tries) {
+    ErrorRecord record{};
+    FHANDLE h = OpenFileInPath(name, is_table ? ".dbf" : ".fpt", mode, nullptr, &record);
+    if (record.file_name != nullptr) {
+      size_t n = strnlen(record.file_name, kPathMax);
+      std::memcpy(remembered, record.file_name, n);
+      remembered[n] = '\0';
+    }
+    if (h != kNoHandle) return h;
+    record.severity = 2;
+    record.sub_code = sub_code;
+    record.flags = ErrorFlag::kRetry | ErrorFlag::kDefault;
+    record.tries = tries;
+    record.file_name = remembered;
+    if (area->methods->Error(area, &record) != 1) return kNoHandle;
+  }
+}
+
+void KeepPath(FxDbfWorkArea* area) {
+  MemFree(area->path);
+  size_t n = strnlen(area->table_name, kPathMax);
+  area->path = static_cast<char*>(MemAlloc(n + 1));
+  std::memcpy(area->path, area->table_name, n);
+  area->path[n] = '\0';
+}
+
+void AllocateBuffer(FxDbfWorkArea* area) {
+  MemFree(area->record);
+  area->record = static_cast<uint8_t*>(MemAlloc(area->record_length));
+  std::memset(area->record, ' ', area->record_length);
+  area->buffer_valid = 0;
+}
+
+void FreeBuffers(FxDbfWorkArea* area) {
+  MemFree(area->field_offsets);
+  area->field_offsets = nullptr;
+  MemFree(area->record);
+  area->record = nullptr;
+  MemFree(area->locks);
+  area->locks = nullptr;
+  area->lock_count = 0;
+  area->lock_capacity = 0;
+  area->buffer_valid = 0;
+}
+
+void Commit(FxDbfWorkArea* area) {
+  if (area->table_dirty && area->table_file != kNoHandle) (void)FileCommit(area->table_file);
+  if (area->memo_dirty && area->memo_file != kNoHandle) (void)FileCommit(area->memo_file);
+  area->table_dirty = 0;
+  area->memo_dirty = 0;
+}
+
+// 1Ah after the last record, the file cut there.
+uint16_t WriteEnd(FxDbfWorkArea* area) {
+  uint64_t end = area->header_length + uint64_t(area->record_count) * area->record_length;
+  bool ok = end < kFileSeekError && FileSeek(area->table_file, int32_t(uint32_t(end)), 0) == end;
+  ok = ok && FileWrite(area->table_file, &kDbfEndOfFile, 1) == 1;
+  ok = ok && FileWrite(area->table_file, "", 0) == 0 && FileError() == 0;
+  area->table_dirty = 1;
+  return ok ? 0 : TableWriteError(area);
+}
+
+uint16_t ResolveAndRead(FxDbfWorkArea* area) {
+  if (uint16_t status = DbfResolve(area)) return status;
+  return area->buffer_valid ? 0 : FxReadRecord(area);
+}
+
+// The descriptors, as DBF reads them, with F fields and no unknown types.
+uint16_t FxReadFields(FxDbfWorkArea* area) {
+  if (area->header_length < kDbfHeaderSize + kDbfDescriptorSize + 1) return Corrupt(area, area->table_name);
+  uint32_t slots = (area->header_length - kDbfHeaderSize) / kDbfDescriptorSize;
+  uint32_t bytes = slots * kDbfDescriptorSize;
+  uint8_t* raw = static_cast<uint8_t*>(MemAlloc(bytes));
+  bool ok = FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
+            FileRead(area->table_file, raw, uint16_t(bytes)) == bytes;
+  uint32_t count = 0;
+  while (ok && count < slots && raw[count * kDbfDescriptorSize] != kDbfHeaderEnd[0]) ++count;
+  ok = ok && count > 0 && area->methods->SetFieldExtent(area, uint16_t(count)) == 0;
+  uint16_t status = 0;
+  if (ok) {
+    area->record_length_read = area->record_length;
+    area->record_length = 1;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+      const uint8_t* d = raw + i * kDbfDescriptorSize;
+      DbfDescriptor desc{};
+      if (d[11] == kFxLetterFloat) {
+        std::memcpy(desc.name, d, kDbfFieldNameBytes - 1);
+        desc.name[kDbfFieldNameBytes - 1] = '\0';
+        desc.type = 'F';
+        desc.length = d[16];
+        desc.decimals = d[17];
+        ok = desc.length > 0;
+      } else {
+        ok = DbfDecodeDescriptor(std::span<const uint8_t, kDbfDescriptorSize>(d, kDbfDescriptorSize), &desc);
+      }
+      if (!ok) break;
+      UpperCopy(desc.name, desc.name, strlen(desc.name));
+      FieldDef def{desc.name, 0, 0, desc.length, desc.decimals};
+      switch (desc.type) {
+        case 'C':
+          def.type = FieldType::kCharacter;
+          break;
+        case 'D':
+          def.type = FieldType::kDate;
+          break;
+        case 'L':
+          def.type = FieldType::kLogical;
+          break;
+        case 'M':
+          def.type = FieldType::kMemo;
+          ok = area->has_memo != 0;  // a memo field needs the memo file
+          break;
+        case 'N':
+          def.type = FieldType::kNumeric;
+          break;
+        case 'F':
+          def.type = FieldType::kOther;
+          def.type_ext = kFxLetterFloat;
+          break;
+        default:
+          ok = false;
+          break;
+      }
+      ok = ok && area->record_length + desc.length <= kDbfMaxRecordLength;
+      if (ok) status = area->methods->AddField(area, &def);
+      ok = ok && status == 0;
+    }
+    ok = ok && area->record_length == area->record_length_read;
+  }
+  MemFree(raw);
+  if (status != 0) return status;
+  return ok ? 0 : Corrupt(area, area->table_name);
+}
+
+// --- slots ---------------------------------------------------------------------------
+uint16_t FxAddField(WorkArea* a, const FieldDef* def) {
+  FieldDef field = *def;
+  if (field.type == FieldType::kOther && field.type_ext == 'f') field.type_ext = kFxLetterFloat;
+  return FxDbfSuper.AddField(a, &field);
+}
+
+uint16_t FxGetValue(WorkArea* a, uint16_t field, Item* item) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  if (uint16_t status = ResolveAndRead(area)) return status;
+  if (field < a->field_count && IsFloat(a->fields[field])) {
+    const AreaField& f = a->fields[field];
+    const char* text = reinterpret_cast<const char*>(area->record + area->field_offsets[field]);
+    item->SetDouble(TextToNumber(std::string_view(text, f.length)), f.length, f.decimals);
+    return 0;
+  }
+  if (field >= a->field_count || a->fields[field].type != FieldType::kMemo)
+    return FxDbfSuper.GetValue(a, field, item);
+  uint32_t capacity = item->IsString() ? item->StrLen() : 0;
+  if (!HasMemoFile(area) || capacity == 0) return 0;
+  uint32_t offset = area->field_offsets[field];
+  uint32_t block = FptParseLink({area->record + offset, a->fields[field].length});
+  if (block == 0) return 0;
+  uint32_t count = 0;
+  return MemoStatus(area, FptReadMemo(FxMemoFile(area), block, {ItemNode(item)->text, capacity}, &count));
+}
+
+uint16_t FxGetVarLen(WorkArea* a, uint16_t field, uint32_t* length) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  *length = 0;
+  if (uint16_t status = ResolveAndRead(area)) return status;
+  if (!HasMemoFile(area) || field >= a->field_count) return 0;
+  uint32_t block = FptParseLink({area->record + area->field_offsets[field], a->fields[field].length});
+  return MemoStatus(area, FptMemoLength(FxMemoFile(area), block, length));
+}
+
+uint16_t FxPutValue(WorkArea* a, uint16_t field, const Item* value) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  if (field >= a->field_count) return FxDbfSuper.PutValue(a, field, value);
+  const AreaField& f = a->fields[field];
+  bool is_float = IsFloat(f) && value->IsNumeric();
+  bool is_memo = f.type == FieldType::kMemo && value->IsString();
+  if (!is_float && !is_memo) return FxDbfSuper.PutValue(a, field, value);
+  if (uint16_t status = ResolveAndRead(area)) return status;
+  if (!area->on_record) return 0;
+  if (!area->hot) {
+    if (uint16_t status = a->methods->GoHot(a)) return status;
+  }
+  uint8_t* out = area->record + area->field_offsets[field];
+  if (is_float) {
+    std::span<char> dst(reinterpret_cast<char*>(out), f.length);
+    if (value->IsInteger()) {
+      FormatLong(value->v.i, f.length, f.decimals, dst);
+    } else {
+      FormatDouble(value->v.d, f.length, f.decimals, dst);
+    }
+    if (dst[0] == '*') {
+      DbfSetError(DbfGenCode::kDataWidth, DbfError::kDataWidth, 0, ErrorFlag::kDefault, nullptr);
+      return DbfRaiseError(area);
+    }
+    return 0;
+  }
+  std::span<const char> text(ItemString(value), value->StrLen());
+  uint32_t block = 0;
+  if (HasMemoFile(area) && !text.empty()) {
+    uint32_t old = FptParseLink({out, f.length});
+    if (old == 0xFFFFFFFFu) old = 0;  // a damaged link is not reused
+    FptStatus status = FptWriteMemo(FxMemoFile(area), old, text, kFptTypeText, &block);
+    if (status != FptStatus::kOk) return MemoStatus(area, status);  // the field keeps its memo
+  }
+  FptFormatLink(block, {out, f.length});
+  return 0;
+}
+
+uint16_t FxFlush(WorkArea* a) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  uint16_t status = a->methods->GoCold(a);
+  if (area->header_dirty) {
+    uint16_t write = 0;
+    if (area->shared) {
+      write = FxLockHeader(area);
+      if (write == 0) area->record_count = DbfRecCount(area);
+    } else {
+      write = WriteEnd(area);
+    }
+    if (write == 0) {
+      write = FxWriteHeader(area);
+      if (area->shared) FxUnlockHeader(area);
+    }
+    if (status == 0) status = write;
+  }
+  Commit(area);
+  return status;
+}
+
+uint16_t FxClose(WorkArea* a) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  (void)a->methods->ClearRelations(a);
+  uint16_t status = 0;
+  if (area->memo_file != kNoHandle && area->fpt_header != nullptr) {
+    status = MemoStatus(area, FptCloseHeader(FxMemoFile(area)));
+  }
+  if (area->table_file != kNoHandle) {
+    uint16_t cold = a->methods->GoCold(a);
+    if (status == 0) status = cold;
+    (void)a->methods->Unlock(a, 0);
+    if (area->header_dirty) {
+      uint16_t write = 0;
+      if (area->shared) {
+        write = FxLockHeader(area);
+        if (write == 0) area->record_count = DbfRecCount(area);
+      }
+      if (write == 0) {
+        write = FxWriteHeader(area);
+        if (write == 0) write = WriteEnd(area);
+        if (area->shared) FxUnlockHeader(area);
+      }
+      if (status == 0) status = write;
+    }
+    Commit(area);
+    (void)FileClose(area->table_file);
+    area->table_file = kNoHandle;
+  }
+  if (area->memo_file != kNoHandle) {
+    Commit(area);
+    (void)FileClose(area->memo_file);
+    area->memo_file = kNoHandle;
+  }
+  MemFree(area->fpt_header);
+  area->fpt_header = nullptr;
+  MemFree(area->path);
+  area->path = nullptr;
+  FreeBuffers(area);
+  DbfFireEvent(area, DbfEvent::kAfterClose);
+  uint16_t root = DbfSuper.Close(a);
+  return status != 0 ? status : root;
+}
+
+uint16_t FxOpen(WorkArea* a, const OpenInfo* given) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  OpenInfo info = *given;
+  char alias[kRddNameMax + 1];
+  if (info.alias == nullptr || info.alias[0] == '\0') {
+    AliasFromFileName(info.file, alias);
+    info.alias = alias;
+  }
+  area->shared = info.shared != 0;
+  area->read_only = info.read_only != 0;
+  uint16_t bits = uint16_t((area->shared ? Mode::kShared : Mode::kExclusive) |
+                           (area->read_only ? 0 : FileOpenMode::kReadWrite));
+  area->table_file = FxOpenFile(area, info.file, true, uint16_t(Mode::kTableOpen | bits), DbfError::kOpen);
+  if (area->table_file == kNoHandle) {
+    (void)a->methods->Close(a);
+    return 1;
+  }
+  KeepPath(area);
+  uint16_t status = FxReadHeader(area);
+  if (status == 0 && area->header.bytes[0] != DbfVersion::kPlain &&
+      area->header.bytes[0] != kFxVersionWithMemo) {
+    status = Corrupt(area, area->table_name);
+  }
+  if (status == 0 && area->header.bytes[0] == kFxVersionWithMemo) {
+    area->has_memo = 1;
+    area->memo_file =
+        FxOpenFile(area, area->table_name, false, uint16_t(Mode::kMemoOpen | bits), DbfError::kMemoOpen);
+    if (area->memo_file == kNoHandle) {
+      (void)a->methods->Close(a);
+      return 1;
+    }
+    uint16_t size = 0;
+    if (FptReadBlockSize(area->memo_file, &size) != FptStatus::kOk) {
+      status = Corrupt(area, area->memo_name);
+    } else {
+      area->block_size = size;
+    }
+  }
+  if (status == 0) status = FxReadFields(area);
+  if (status == 0) status = DbfSuper.Open(a, &info);
+  if (status != 0) {
+    (void)a->methods->Close(a);
+    return status;
+  }
+  AllocateBuffer(area);
+  TakePendingEventBlocks(area);
+  DbfFireEvent(area, DbfEvent::kAfterOpen);
+  return a->methods->GoTop(a);
+}
+
+uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  if (uint16_t status = DbfSuper.Create(a, info)) return status;
+  uint16_t count = a->field_count;
+  uint64_t record_length = 1;
+  uint32_t descriptor_bytes = uint32_t(count) * kDbfDescriptorSize;
+  uint8_t* descriptors = static_cast<uint8_t*>(MemAllocZero(descriptor_bytes + 3));
+  area->has_memo = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    const AreaField& f = a->fields[i];
+    DbfDescriptor d{};
+    (void)a->methods->FieldName(a, uint16_t(i + 1), std::span<char>(d.name, sizeof d.name));
+    d.length = f.length;
+    switch (f.type) {
+      case FieldType::kCharacter:
+        d.type = 'C';
+        break;
+      case FieldType::kMemo:
+        d.type = 'M';
+        d.length = kFptLinkLength;
+        area->has_memo = 1;
+        break;
+      case FieldType::kLogical:
+        d.type = 'L';
+        d.length = 1;
+        break;
+      case FieldType::kNumeric:
+        d.type = 'N';
+        d.decimals = uint8_t(f.decimals);
+        break;
+      case FieldType::kDate:
+        d.type = 'D';
+        d.length = 8;
+        break;
+      default:
+        d.type = IsFloat(f) ? 'F' : 'U';
+        break;
+    }
+    record_length += d.length;
+    uint8_t* raw = descriptors + i * kDbfDescriptorSize;
+    DbfEncodeDescriptor(d, std::span<uint8_t, kDbfDescriptorSize>(raw, kDbfDescriptorSize));
+    if (d.type == 'F') raw[17] = uint8_t(f.decimals);
+  }
+  std::memcpy(descriptors + descriptor_bytes, kDbfHeaderEnd, 3);
+  uint16_t status = 0;
+  bool table_created = false, memo_created = false;
+  if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength) {
+    status = Raise(area, DbfGenCode::kCreate, DbfError::kCreate, 0, info->file);
+  }
+  if (status == 0) {
+    area->record_length = uint32_t(record_length);
+    area->header_length = descriptor_bytes + kDbfHeaderSize + 2;
+    area->record_count = 0;
+    std::memset(area->header.bytes, 0, kDbfHeaderSize);
+    area->table_file = FxOpenFile(area, info->file, true, Mode::kTableCreate, DbfError::kCreate);
+    table_created = area->table_file != kNoHandle;
+    if (!table_created) status = 1;
+  }
+  if (status == 0) {
+    KeepPath(area);
+    status = FxWriteHeader(area);
+  }
+  if (status == 0) {
+    bool ok =
+        FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
+        FileWrite(area->table_file, descriptors, uint16_t(descriptor_bytes + 3)) == descriptor_bytes + 3;
+    if (!ok) status = TableWriteError(area);
+  }
+  if (status == 0 && area->has_memo) {
+    area->memo_file = FxOpenFile(area, area->table_name, false, Mode::kMemoCreate, DbfError::kMemoCreate);
+    memo_created = area->memo_file != kNoHandle;
+    area->block_size = kFptDefaultBlockSize;
+    if (!memo_created) {
+      status = 1;
+    } else if (FptWriteNewFile(area->memo_file, area->block_size) != FptStatus::kOk) {
+      status = Raise(area, DbfGenCode::kWrite, DbfError::kWrite, FileError(), area->memo_name);
+    }
+  }
+  MemFree(descriptors);
+  if (status != 0) {
+    // Only what this call created goes: a name that failed may well be
+    // someone's existing file.
+    char table[kPathMax + 1], memo[kPathMax + 1];
+    std::memcpy(table, area->table_name, sizeof table);
+    std::memcpy(memo, area->memo_name, sizeof memo);
+    area->header_dirty = 0;
+    (void)a->methods->Close(a);
+    if (memo_created) (void)FileDelete(memo);
+    if (table_created) (void)FileDelete(table);
+    return status;
+  }
+  area->header_dirty = 0;
+  AllocateBuffer(area);
+  return a->methods->GoTop(a);
+}
+
+uint16_t FxInfo(WorkArea* a, uint16_t code, Item* out) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  switch (code) {
+    case kInfoPath:
+      StringNew(out, area->path != nullptr ? area->path : "");
+      return 0;
+    case kInfoMemoExt:
+      StringNew(out, ".fpt");
+      return 0;
+    case kInfoMemoHandle:
+      out->SetInt(area->memo_file);
+      return 0;
+    case kInfoBlockSize:
+      out->SetInt(kFptDefaultBlockSize);
+      return 0;
+    default:
+      return FxDbfSuper.Info(a, code, out);
+  }
+}
+
+uint16_t FxStructSize(WorkArea*, uint16_t* out) {
+  *out = uint16_t(sizeof(FxDbfWorkArea));
+  return 0;
+}
+
+uint16_t FxSysName(WorkArea*, std::span<char> out) {
+  if (out.empty()) return 0;
+  size_t n = out.size() - 1 < 5 ? out.size() - 1 : 5;
+  std::memcpy(out.data(), "FXDBF", n);
+  out[n] = '\0';
+  return 0;
+}
+
+uint16_t FxZap(WorkArea* a) {
+  FxDbfWorkArea* area = AsFxDbf(a);
+  if (area->shared) return Raise(area, DbfGenCode::kExclusive, DbfError::kExclusive, 0, area->table_name);
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  if (uint16_t status = a->methods->GoToRecord(a, 0)) return status;
+  area->header_dirty = 1;
+  area->record_count = 0;
+  if (!HasMemoFile(area)) return 0;
+  return MemoStatus(area, FptZap(FxMemoFile(area)));
+}
+
+uint16_t FxGetFuncTable(uint16_t* count, RddMethodTable* table) {
+  *count = kRddSlotCount;
+  return table != nullptr ? BuildMethodTable(table, FxDbfMethods, &FxDbfSuper, "DBF") : 0;
+}
+
+uint16_t FxWep(uint16_t*, RddMethodTable*) { return RddReleaseByName("DBF"); }
+
+uint16_t FxModuleInit(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
+
+constexpr uint8_t kModuleName[] = {5, 'F', 'X', 'D', 'B', 'F'};
+constexpr uint8_t kExportName[] = {12, 'G', 'E', 'T', 'F', 'U', 'N', 'C', 'T', 'A', 'B', 'L', 'E'};
+constexpr uint8_t kWepName[] = {3, 'W', 'E', 'P'};
+const RddModuleEntry kFxDbfModule = {kModuleName,    FxModuleInit, 2,    kExportName,
+                                     FxGetFuncTable, kWepName,     FxWep};
+
+RddMethodTable MakeTable() {
+  RddMethodTable t{};
+  t.AddField = FxAddField;
+  t.Flush = FxFlush;
+  t.GetValue = FxGetValue;
+  t.GetVarLen = FxGetVarLen;
+  t.PutValue = FxPutValue;
+  t.Close = FxClose;
+  t.Create = FxCreate;
+  t.Info = FxInfo;
+  t.Open = FxOpen;
+  t.StructSize = FxStructSize;
+  t.SysName = FxSysName;
+  t.Zap = FxZap;
+  return t;
+}
+
+}  // namespace
+
+FptFile FxMemoFile(FxDbfWorkArea* area) {
+  return FptFile{area->memo_file,   area->block_size, area->shared != 0, &area->fpt_header,
+                 &area->memo_dirty, area->read_hook,  area->write_hook};
+}
+
+uint16_t FxReadHeader(FxDbfWorkArea* area) {
+  if (FileSeek(area->table_file, 0, 0) != 0 ||
+      FileRead(area->table_file, area->header.bytes, kDbfHeaderSize) != kDbfHeaderSize)
+    return Corrupt(area, area->table_name);
+  DbfHeaderInfo info = DbfDecodeHeader(area->header);
+  // DBF's plausibility check knows 03h and 83h; F5h is checked as 83h.
+  if (info.version == kFxVersionWithMemo) info.version = DbfVersion::kWithMemo;
+  if (!DbfHeaderPlausible(info)) return Corrupt(area, area->table_name);
+  area->header_length = info.header_length;
+  area->record_length = info.record_length;
+  area->record_count = info.record_count;
+  return 0;
+}
+
+uint16_t FxWriteHeader(FxDbfWorkArea* area) {
+  int year = 0, month = 0, day = 0;
+  JulianToYmd(DateToday(), &year, &month, &day);
+  DbfEncodeHeader(&area->header, area->has_memo ? kFxVersionWithMemo : DbfVersion::kPlain, year, month, day,
+                  area->record_count, uint16_t(area->header_length), uint16_t(area->record_length));
+  bool ok = FileSeek(area->table_file, 0, 0) == 0 &&
+            FileWrite(area->table_file, area->header.bytes, kDbfHeaderSize) == kDbfHeaderSize;
+  area->table_dirty = 1;
+  if (!ok) return TableWriteError(area);
+  area->header_dirty = 0;
+  return 0;
+}
+
+uint16_t FxReadRecord(FxDbfWorkArea* area) {
+  if (area->eof) {
+    area->buffer_valid = 1;
+    return 0;
+  }
+  if (area->shared && area->record_no > area->record_count) area->record_count = DbfRecCount(area);
+  if (area->record_no > area->record_count) {
+    area->buffer_valid = 1;
+    area->eof = 1;
+    return 0;
+  }
+  return DbfReadRecord(area);
+}
+
+uint16_t FxLockHeader(FxDbfWorkArea* area) {
+  switch (LockRegionWithTimeout(area->table_file, kDbfLockBase, 1)) {
+    case FptStatus::kOk:
+      return 0;
+    case FptStatus::kUnwind:
+      return kUnwind;
+    default:
+      return Raise(area, DbfGenCode::kWrite, DbfError::kWrite, 0, area->table_name);
+  }
+}
+
+void FxUnlockHeader(FxDbfWorkArea* area) { UnlockRegion(area->table_file, kDbfLockBase, 1); }
+
+const RddMethodTable FxDbfMethods = MakeTable();
+RddMethodTable FxDbfSuper = {};
+const RddModuleLink kFxDbfModuleLink(&kFxDbfModule);
+
+}  // namespace lv
