@@ -22,9 +22,6 @@ using namespace lv;
 
 namespace {
 
-// Both driver modules must be linked in for FXDBF to find its parent.
-[[maybe_unused]] const void* const kLinked[] = {&kDbfModuleLink, &kFxDbfModuleLink};
-
 std::vector<uint8_t> FileBytes(const char* name) {
   FHANDLE h = FileOpen(name, 0);
   if (h == kNoHandle) return {};

@@ -38,6 +38,11 @@ bool EvalTrue(WorkArea* a, const Item* block) {
   return a->methods->EvalBlock(a, block) == 0 && Truthy(a->result);
 }
 
+// Numbers sort by value: N fields, and the F fields of drivers that have them.
+bool IsNumberField(const AreaField& f) {
+  return f.type == FieldType::kNumeric || f.type_ext == FieldType::kExtFloat;
+}
+
 // A memo travels as text: its block number means nothing in the target's
 // memo file.
 uint16_t CopyMemos(SortOutput* out, const uint8_t* record) {
@@ -48,7 +53,7 @@ uint16_t CopyMemos(SortOutput* out, const uint8_t* record) {
     if (source->fields[i].type != FieldType::kMemo) continue;
     source->record = const_cast<uint8_t*>(record);
     uint32_t length = 0;
-    uint16_t status = DbtMemoLength(source, i, &length);
+    uint16_t status = source->methods->GetVarLen(source, i, &length);
     TempItem text;
     if (status == 0) {
       StringNew(text.get(), std::string_view());
@@ -57,7 +62,7 @@ uint16_t CopyMemos(SortOutput* out, const uint8_t* record) {
         std::memset(blank, ' ', length);
         StringNew(text.get(), std::string_view(blank, length));
         MemFree(blank);
-        status = DbtReadMemo(source, i, text.get());
+        status = source->methods->GetValue(source, i, text.get());
       }
     }
     source->record = saved;
@@ -91,7 +96,7 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
   DbfWorkArea* area = AsDbf(a);
   uint16_t numeric = 0;
   for (uint16_t i = 0; i < info->key_count; ++i) {
-    if (a->fields[info->keys[i].field].type == FieldType::kNumeric) ++numeric;
+    if (IsNumberField(a->fields[info->keys[i].field])) ++numeric;
   }
   uint32_t record_size = area->record_length + numeric * kValueKeyBytes;
   RecordSorter sorter{};
@@ -102,7 +107,7 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
   for (uint16_t i = 0; i < info->key_count; ++i) {
     const SortKey& key = info->keys[i];
     const AreaField& f = a->fields[key.field];
-    if (f.type == FieldType::kNumeric) {
+    if (IsNumberField(f)) {
       SorterDefineKey(&sorter, i, uint16_t(value_offset), kValueKeyBytes,
                       uint16_t(SortFlag::kBytes | (key.flags & SortFlag::kDescending)));
       value_offset += kValueKeyBytes;
@@ -140,7 +145,7 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
       uint8_t* value = slot + area->record_length;
       for (uint16_t i = 0; i < info->key_count; ++i) {
         uint16_t field = info->keys[i].field;
-        if (a->fields[field].type != FieldType::kNumeric) continue;
+        if (!IsNumberField(a->fields[field])) continue;
         const char* text = reinterpret_cast<const char*>(area->record + area->field_offsets[field]);
         SortKeyFromDouble(TextToNumber(std::string_view(text, a->fields[field].length)), value);
         value += kValueKeyBytes;

@@ -29,7 +29,11 @@ constexpr uint16_t kInfoMemoExt = 37;
 constexpr uint16_t kInfoMemoHandle = 38;
 constexpr uint16_t kInfoBlockSize = 39;
 
-bool IsFloat(const AreaField& f) { return f.type == FieldType::kOther && f.type_ext == kFxLetterFloat; }
+// An F field: the driver reads it as type 0; a structure may give it as a
+// number with the letter F.
+bool IsFloat(const AreaField& f) {
+  return f.type_ext == kFxLetterFloat && (f.type == FieldType::kOther || f.type == FieldType::kNumeric);
+}
 
 uint16_t Raise(FxDbfWorkArea* area, uint16_t gen, uint16_t sub, uint16_t os, const char* file) {
   DbfSetError(gen, sub, os, 0, file);
@@ -204,7 +208,7 @@ uint16_t FxReadFields(FxDbfWorkArea* area) {
 // --- slots ---------------------------------------------------------------------------
 uint16_t FxAddField(WorkArea* a, const FieldDef* def) {
   FieldDef field = *def;
-  if (field.type == FieldType::kOther && field.type_ext == 'f') field.type_ext = kFxLetterFloat;
+  if (field.type_ext == 'f') field.type_ext = kFxLetterFloat;
   return FxDbfSuper.AddField(a, &field);
 }
 
@@ -416,7 +420,7 @@ uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
         d.length = 1;
         break;
       case FieldType::kNumeric:
-        d.type = 'N';
+        d.type = IsFloat(f) ? 'F' : 'N';
         d.decimals = uint8_t(f.decimals);
         break;
       case FieldType::kDate:
@@ -541,8 +545,6 @@ uint16_t FxModuleInit(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 constexpr uint8_t kModuleName[] = {5, 'F', 'X', 'D', 'B', 'F'};
 constexpr uint8_t kExportName[] = {12, 'G', 'E', 'T', 'F', 'U', 'N', 'C', 'T', 'A', 'B', 'L', 'E'};
 constexpr uint8_t kWepName[] = {3, 'W', 'E', 'P'};
-const RddModuleEntry kFxDbfModule = {kModuleName,    FxModuleInit, 2,    kExportName,
-                                     FxGetFuncTable, kWepName,     FxWep};
 
 RddMethodTable MakeTable() {
   RddMethodTable t{};
@@ -624,6 +626,7 @@ void FxUnlockHeader(FxDbfWorkArea* area) { UnlockRegion(area->table_file, kDbfLo
 
 const RddMethodTable FxDbfMethods = MakeTable();
 RddMethodTable FxDbfSuper = {};
-const RddModuleLink kFxDbfModuleLink(&kFxDbfModule);
+const RddModuleEntry kFxDbfModuleEntry = {kModuleName,    FxModuleInit, 2,    kExportName,
+                                          FxGetFuncTable, kWepName,     FxWep};
 
 }  // namespace lv

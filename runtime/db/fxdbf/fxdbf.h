@@ -31,7 +31,7 @@ struct FxDbfWorkArea : DbfWorkArea {
 // The driver's own slots, and DBF's resolved table once built.
 extern const RddMethodTable FxDbfMethods;
 extern RddMethodTable FxDbfSuper;
-extern const RddModuleLink kFxDbfModuleLink;
+extern const RddModuleEntry kFxDbfModuleEntry;  // in the module table (drivers.def)
 
 // The FPT file of an open area, for the FPT operations.
 [[nodiscard]] FptFile FxMemoFile(FxDbfWorkArea* area);
