@@ -49,6 +49,10 @@ PROCEDURE Main()
    FIELD->NOTES := "now short"
    DBGOTO(1)
    Say("rewritten " + FIELD->NOTES)
+   FIELD->NOTES := REPLICATE("long memo ", 7000) + "end"
+   DBGOTO(2)
+   DBGOTO(1)
+   Say("memo of " + Num(LEN(FIELD->NOTES)) + " bytes whole " + L(FIELD->NOTES == REPLICATE("long memo ", 7000) + "end"))
 
    DBGOTO(99)
    Say("past the end bof " + L(BOF()) + " eof " + L(EOF()) + " recno " + Num(RECNO()) + ;
