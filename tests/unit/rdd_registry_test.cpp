@@ -6,6 +6,7 @@
 #include <doctest.h>
 
 #include "db/rdd.h"
+#include "db/workarea.h"
 #include "vm/api.h"
 #include "vm/gc.h"
 
@@ -63,6 +64,34 @@ uint16_t LeafWep(uint16_t*, RddMethodTable*) {
   return RddWep("TMID");
 }
 
+// A driver whose open fails through its Error slot, answering whatever the
+// handler answers (0 when it takes the default), and never registers the area.
+int g_fail_releases = 0;
+uint16_t FailOpen(WorkArea* a, const OpenInfo*) {
+  ErrorRecord r{};
+  r.severity = 2;
+  r.gen_code = GenCode::kOpen;
+  r.sub_code = 1001;
+  r.sub_system = "TFAIL";
+  r.flags = ErrorFlag::kDefault;
+  return a->methods->Error(a, &r);
+}
+RddMethodTable g_fail_super;
+uint16_t FailRelease(WorkArea* a) {
+  ++g_fail_releases;
+  return g_fail_super.Release(a);
+}
+RddMethodTable FailOwn() {
+  RddMethodTable t{};
+  t.Open = &FailOpen;
+  t.Release = &FailRelease;
+  return t;
+}
+const RddMethodTable kFailOwn = FailOwn();
+uint16_t FailTable(uint16_t* n, RddMethodTable* t) {
+  return RddGetFuncTable(n, t, kFailOwn, &g_fail_super, nullptr);
+}
+
 constexpr uint8_t kGet[] = {12, 'G', 'E', 'T', 'F', 'U', 'N', 'C', 'T', 'A', 'B', 'L', 'E'};
 constexpr uint8_t kWep[] = {3, 'W', 'E', 'P'};
 constexpr uint8_t kOther[] = {5, 'O', 'T', 'H', 'E', 'R'};
@@ -70,6 +99,7 @@ constexpr uint8_t kRootName[] = {5, 'T', 'R', 'O', 'O', 'T'};
 constexpr uint8_t kMidName[] = {4, 'T', 'M', 'I', 'D'};
 constexpr uint8_t kLeafName[] = {5, 'T', 'L', 'E', 'A', 'F'};
 constexpr uint8_t kOrphanName[] = {7, 'T', 'O', 'R', 'P', 'H', 'A', 'N'};
+constexpr uint8_t kFailName[] = {5, 'T', 'F', 'A', 'I', 'L'};
 constexpr uint8_t kNoExportName[] = {6, 'T', 'N', 'O', 'E', 'X', 'P'};
 
 const RddModuleEntry kRoot = {kRootName, &Init<&g_root>, 1, kGet, &RootTable, nullptr, nullptr};
@@ -77,8 +107,9 @@ const RddModuleEntry kMid = {kMidName, &Init<&g_mid>, 2, kGet, &MidTable, kWep, 
 const RddModuleEntry kLeaf = {kLeafName, &Init<&g_leaf>, 2, kGet, &LeafTable, kWep, &LeafWep};
 const RddModuleEntry kOrphan = {kOrphanName, &Init<&g_orphan>, 1, kGet, &OrphanTable, nullptr, nullptr};
 const RddModuleEntry kNoExport = {kNoExportName, &Init<&g_orphan>, 1, kOther, &RootTable, nullptr, nullptr};
-const RddModuleLink kLinks[] = {RddModuleLink(&kRoot), RddModuleLink(&kMid), RddModuleLink(&kLeaf),
-                                RddModuleLink(&kOrphan), RddModuleLink(&kNoExport)};
+const RddModuleEntry kFail = {kFailName, &Init<&g_orphan>, 1, kGet, &FailTable, nullptr, nullptr};
+const RddModuleLink kLinks[] = {RddModuleLink(&kRoot),   RddModuleLink(&kMid),      RddModuleLink(&kLeaf),
+                                RddModuleLink(&kOrphan), RddModuleLink(&kNoExport), RddModuleLink(&kFail)};
 
 // RDDREGISTER(name, type) as a program calls it.
 void Register(const char* name, int16_t type) {
@@ -201,6 +232,34 @@ TEST_CASE("each failing step of a load has its answer and gives no table") {
   CHECK((t == nullptr));
   CHECK(RddReleaseByName("NOTREGISTERED") == RddStatus::kNameUnknown);
   CHECK(RddRelease(&WorkAreaMethods) == 0);  // a table of no entry changes nothing
+}
+
+// Calls a function by name with the given arguments.
+void Call(const char* name, std::initializer_list<Item> args) {
+  PushSymbol(SymbolFind(name));
+  PushNil();
+  for (const Item& a : args) PushItem(&a);
+  (void)VmDo(uint16_t(args.size()));
+}
+
+TEST_CASE("an open that fails through a default answer leaves the area empty and the driver released") {
+  Register("tfail", 1);
+  Item logical_false{};
+  logical_false.SetLogical(false);
+  Call("ANSWERBLOCK", {logical_false});  // an error block that takes the default
+  TempItem block(ReturnItem());
+  Call("ERRORBLOCK", {*block.get()});
+  Item fresh{}, driver{}, file{};
+  fresh.SetLogical(true);
+  StringNew(&driver, "TFAIL");
+  StringNew(&file, "nothing.dbf");
+  const int releases = g_fail_releases;
+  Call("DBUSEAREA", {fresh, driver, file});
+  ErrorBlockRelease();
+  CHECK(g_fail_releases == releases + 1);
+  CHECK(CurrentWorkArea() == nullptr);
+  CHECK(RddFind("TFAIL")->refs == 0);
+  CHECK_FALSE(Loaded("TFAIL"));
 }
 
 }  // namespace
