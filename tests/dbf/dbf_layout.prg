@@ -1,6 +1,6 @@
 // The bytes of the files: a new table's header and terminator, the first
 // record over the 1Ah, the end mark at close, the header's date, and what
-// zap leaves of both files.
+// zap leaves of both files; and the event blocks that one open takes.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -8,6 +8,9 @@ EXTERNAL AreaZap AS AreaZap
 EXTERNAL AreaInfo AS AreaInfo
 EXTERNAL CloseCurrentArea AS CloseCurrentArea
 EXTERNAL TestFileBytes AS TestFileBytes
+EXTERNAL TestPendingEvent AS TestPendingEvent
+
+STATIC s_cEvents := ""
 
 PROCEDURE Main()
    LOCAL c
@@ -48,7 +51,36 @@ PROCEDURE Main()
    CloseCurrentArea()
    Say("  zapped: table " + Num(LEN(TestFileBytes("zapped.dbf"))) + " bytes, memo file " + ;
        Num(LEN(TestFileBytes("zapped.dbt"))) + " bytes, next free " + Hex(TestFileBytes("zapped.dbt"), 1, 4))
+   Events()
 RETURN
+
+// Blocks 1-8: after open, close, append, GoCold, delete, read, write, GoTo.
+STATIC PROCEDURE Events()
+   LOCAL i, aNames := {"open", "close", "append", "cold", "delete", "read", "write", "goto"}
+   FOR i := 1 TO 8
+      TestPendingEvent(i, Note(aNames[i]))
+   NEXT
+   TestPendingEvent(5, NIL)
+   DBUSEAREA(.T., "DBF", "layout", "LAYOUT", .F., .F.)
+   Say("events of open: " + s_cEvents)
+   s_cEvents := ""
+   AreaAppend()
+   FIELD->NAME := "Bo"
+   DBGOTO(1)
+   FIELD->NAME := "Ana Maria"
+   DBGOTO(2)
+   Say("events of append, goto, change, goto: " + s_cEvents)
+   s_cEvents := ""
+   CloseCurrentArea()
+   Say("events of close: " + s_cEvents)
+   s_cEvents := ""
+   DBUSEAREA(.T., "DBF", "layout", "LAYOUT", .F., .F.)
+   CloseCurrentArea()
+   Say("events of the next open and close: [" + s_cEvents + "]")
+RETURN
+
+STATIC FUNCTION Note(cName)
+RETURN {|| s_cEvents += cName + " "}
 
 // The bytes from position n on, as hexadecimal pairs.
 STATIC FUNCTION Hex(c, n, nCount)

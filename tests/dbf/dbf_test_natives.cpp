@@ -1,8 +1,10 @@
-// Natives that the table tests use to break things: a failing disk (the
-// platform's write-fault hook), byte patches of a file, a file's bytes, and
-// a handle that holds a file open without sharing.
+// Natives that the table tests use to break and watch things: a failing
+// disk (the platform's write-fault hook), byte patches of a file, a file's
+// bytes, a handle that holds a file open without sharing, and the DBF
+// driver's pending event blocks.
 #include <string>
 
+#include "db/dbf/dbf.h"
 #include "platform/platform.h"
 #include "rtl/files.h"
 #include "vm/api.h"
@@ -61,6 +63,9 @@ void TestFileBytes() {
   (void)FileClose(h);
   RetStringLen(bytes.data(), uint32_t(bytes.size()));
 }
+
+// (n, bBlock): the pending event block n for the next open.
+void TestPendingEvent() { SetPendingEventBlock(uint16_t(ItemGetLong(ParamGet(1))), ParamGet(2)); }
 
 // (cFile): opens it without sharing until TestReleaseFile.
 void TestHoldFile() {
