@@ -155,6 +155,10 @@ TEST_CASE("reading date text") {
       {"mm/dd/yy", 1950, "01/01/49", 1, 1, 2049},
       {"mm/dd/yy", 1950, "01/01/50", 1, 1, 1950},
       {"mm/dd/yy", 1950, "01/01/2049", 1, 1, 2049},
+      // A two-digit year read under a longer format falls in the same window
+      // (adding the epoch to it would read 99 as 2049).
+      {"dd/mm/yyyy", 1950, "05/06/99", 5, 6, 1999},
+      {"dd/mm/yyyy", 1950, "05/06/24", 5, 6, 2024},
       {"mm/dd/yy", 1900, "02/30/24", 0, 0, 0},
       {"mm/dd/yy", 1900, "  /  /  ", 0, 0, 0},
       {"mm/dd/yy", 1900, "", 0, 0, 0},
