@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "rtl/console.h"
+#include "rtl/files.h"
 #include "rtl/settings.h"
 #include "vm/api.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using platform::FileHandle;
 
-constexpr size_t kModulePathMax = 260;
 constexpr char kLogName[] = "Error.txt";
 
 // Handles 1 and 2 until the console starts; then both are standard output.
@@ -31,20 +31,21 @@ bool g_first_write = true;    // the next piece replaces the log
 // A piece shown in a box ends at its first NUL or its length.
 char g_box_text[65536];
 
-void LogPath(char (&out)[kModulePathMax + sizeof kLogName]) {
-  const char* module = platform::ModulePath();
-  size_t n = module ? std::strlen(module) : 0;
-  if (n > kModulePathMax) n = kModulePathMax;
-  size_t dir = 0;  // length of drive and directory, separator included
-  for (size_t i = 0; i < n; ++i) {
-    if (module[i] == '\\' || module[i] == '/' || (i == 1 && module[i] == ':')) dir = i + 1;
-  }
-  if (dir > 0) std::memcpy(out, module, dir);
-  std::memcpy(out + dir, kLogName, sizeof kLogName);
+// The directory of the running program, as the path splitter reads its
+// file name, followed by the log's name.
+void LogPath(char (&out)[3 + kPathPartMax + sizeof kLogName]) {
+  char drive[3];
+  char directory[kPathPartMax + 1];
+  SplitPath(platform::ModulePath(), drive, directory, nullptr, nullptr);
+  const size_t d = std::strlen(drive);
+  const size_t n = std::strlen(directory);
+  std::memcpy(out, drive, d);
+  std::memcpy(out + d, directory, n);
+  std::memcpy(out + d + n, kLogName, sizeof kLogName);
 }
 
 void AppendToLog(const char* text, uint16_t length) {
-  char path[kModulePathMax + sizeof kLogName];
+  char path[3 + kPathPartMax + sizeof kLogName];
   LogPath(path);
   FileHandle h;
   if (g_first_write) {
