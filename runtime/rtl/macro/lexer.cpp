@@ -102,6 +102,7 @@ class Lexer {
     if (IsDigit(c)) return Number();
     if (c != '.') {
       for (const Operator& o : kOperators) {
+        if (o.text[0] != c) continue;
         const uint32_t n = uint32_t(std::strlen(o.text));
         if (len_ - pos_ >= n && std::memcmp(up_ + pos_, o.text, n) == 0) {
           pos_ += n;

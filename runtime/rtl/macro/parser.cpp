@@ -3,10 +3,10 @@
 // of times (an empty argument is recognised by its first token, nothing is
 // parsed twice), and no rule reads past the end marker.
 //
-// Infix operators are right-recursive and each new operator node is joined
-// to its right-hand expression by priority (JoinByPriority), so that equal
-// priorities group from the left and assignments from the right; .NOT.
-// takes a whole expression and is then moved down its .AND./.OR. chain.
+// Each operator node is joined to the expression on its right by priority
+// (see Expression), so that equal priorities group from the left, higher
+// ones bind tighter and assignments group from the right; .NOT. takes a
+// whole expression and is then moved down its .AND./.OR. chain.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -46,6 +46,7 @@ struct NodeFree {
   void operator()(MacroNode* n) const { FreeExpression(n); }
 };
 using NodePtr = std::unique_ptr<MacroNode, NodeFree>;
+using NodeVector = std::vector<MacroNode*, MemAllocator<MacroNode*>>;
 
 NodePtr Make(Nk kind) { return NodePtr(NodeNew(kind)); }
 
@@ -95,25 +96,7 @@ int Priority(Tk t) {
   }
 }
 
-// A term that is not an operator node counts as 2.
-int NodePriority(const MacroNode* n) { return n->kind == Nk::kOperator ? Priority(n->op) : 2; }
 bool IsAssignNode(const MacroNode* n) { return n->kind == Nk::kOperator && IsAssignment(n->op); }
-
-// N has its left operand; joins it to its right-hand expression R.
-MacroNode* JoinByPriority(MacroNode* n, MacroNode* r) {
-  // The left spine of R is walked iteratively: at most one step per node.
-  MacroNode* result = r;
-  MacroNode** slot = &result;
-  while (true) {
-    MacroNode* at = *slot;
-    if (IsAssignNode(at) || at->kind != Nk::kOperator || Priority(n->op) < NodePriority(at)) {
-      n->kids.push_back(at);
-      *slot = n;
-      return result;
-    }
-    slot = &at->kids[0];
-  }
-}
 
 // .NOT. placed on the first operand down the .AND./.OR. left chain.
 MacroNode* PlaceNot(MacroNode* not_node, MacroNode* operand) {
@@ -150,22 +133,75 @@ class Parser {
     return true;
   }
 
-  // Rule 1.
+  // Rule 1. The units (unary terms) and the infix operators between them
+  // are read left to right; an assignment takes the whole rest as its
+  // right-hand side. The tree is then built from the right: each operator
+  // node N, with its left unit, is joined to the tree R of what follows it
+  // by the priority rule: N goes down R's left spine past the operators of
+  // priority at or below its own (assignments and other terms stop it) and
+  // takes the place of the first one that stops it, which becomes N's
+  // right operand. The spine's priorities never fall going down, so it is
+  // kept as a stack and each node is passed over once.
   NodePtr Expression() {
-    NodePtr left = Unary();
-    if (!left) return nullptr;
-    if (Cur() == Tk::kNot) return nullptr;  // .NOT. right after a complete term
-    const Tk op = Cur();
-    if (Priority(op) == 0) return left;
-    ++pos_;
-    if (Cur() == Tk::kNot && !(IsAssignment(op) || op == Tk::kOr || op == Tk::kAnd || op == Tk::kEq))
-      return nullptr;
-    NodePtr right = Expression();
-    if (!right) return nullptr;
-    NodePtr n = Make(Nk::kOperator);
-    n->op = op;
-    n->kids.push_back(left.release());
-    return NodePtr(JoinByPriority(n.release(), right.release()));
+    NodeVector units, spine;
+    std::vector<Tk, MemAllocator<Tk>> ops;
+    struct Guard {
+      NodeVector& units;
+      ~Guard() {
+        for (MacroNode* u : units) FreeExpression(u);
+      }
+    } guard{units};
+    while (true) {
+      NodePtr u = Unary();
+      if (!u) return nullptr;
+      if (Cur() == Tk::kNot) return nullptr;  // .NOT. right after a complete term
+      const Tk op = Cur();
+      if (Priority(op) == 0) {
+        units.push_back(u.release());
+        break;
+      }
+      ++pos_;
+      if (Cur() == Tk::kNot && !(IsAssignment(op) || op == Tk::kOr || op == Tk::kAnd || op == Tk::kEq))
+        return nullptr;
+      if (IsAssignment(op)) {
+        NodePtr rest = Expression();
+        if (!rest) return nullptr;
+        NodePtr a = Make(Nk::kOperator);
+        a->op = op;
+        a->kids.push_back(u.release());
+        a->kids.push_back(rest.release());
+        units.push_back(a.release());
+        break;
+      }
+      units.push_back(u.release());
+      ops.push_back(op);
+    }
+    MacroNode* tree = units.back();
+    if (!ops.empty()) {
+      for (MacroNode* at = tree; at->kind == Nk::kOperator && !IsAssignment(at->op); at = at->kids[0])
+        spine.push_back(at);
+    }
+    for (size_t i = ops.size(); i-- > 0;) {
+      MacroNode* n = NodeNew(Nk::kOperator);
+      n->op = ops[i];
+      n->kids.push_back(units[i]);
+      const int priority = Priority(ops[i]);
+      MacroNode* at = nullptr;
+      while (!spine.empty() && Priority(spine.back()->op) > priority) {
+        at = spine.back();
+        spine.pop_back();
+      }
+      if (at == nullptr) at = spine.empty() ? tree : spine.back()->kids[0];
+      n->kids.push_back(at);
+      if (spine.empty()) {
+        tree = n;
+      } else {
+        spine.back()->kids[0] = n;
+      }
+      spine.push_back(n);
+    }
+    units.clear();
+    return NodePtr(tree);
   }
 
   // Rule 2.
