@@ -59,6 +59,7 @@ uint16_t PushFieldValue(WorkArea* a, uint16_t field) {
   if (a == nullptr) ErrorFatal(DbFatal::kNoArea);
   const AreaField& f = a->fields[field];
   Item* slot = PushChecked();
+  slot->SetNil();  // the collector may run before the value is in place
   switch (f.type) {
     case FieldType::kCharacter:
     case FieldType::kMemo: {
