@@ -65,6 +65,19 @@ PROCEDURE Main()
    Say("closed: used " + Flag(USED()) + " cust " + Num(SELECT("CUST")))
    DBCLOSEALL()
    Say("all closed: " + Num(SELECT()) + " again " + Num(SELECT("AGAIN")))
+
+   // A one-letter driver name counts as none; without lShared, SET EXCLUSIVE decides.
+   DBUSEAREA(.T., "X", "orders.dbf", "One")
+   Say("one letter: " + RDDNAME() + " in " + Num(SELECT()))
+   BEGIN SEQUENCE
+      DBUSEAREA(.T., NIL, "orders.dbf", "Two")
+   END SEQUENCE
+   Say("a second open of an exclusive table: used " + Flag(USED()))
+   DBCLOSEALL()
+   SET(8, .F.)
+   DBUSEAREA(.T., NIL, "orders.dbf", "One")
+   DBUSEAREA(.T., NIL, "orders.dbf", "Two")
+   Say("after SET EXCLUSIVE OFF: " + Num(SELECT("ONE")) + " " + Num(SELECT("TWO")) + " " + Two->ITEM)
 RETURN
 
 // Takes the default where the error allows one, else breaks out.
