@@ -266,11 +266,11 @@ inline constexpr uint16_t kHidden = 255;  // registered, never listed
 }  // namespace RddType
 
 struct RddRegistryEntry {
-  char name[kRddNameMax + 1];  // normalised
-  uint16_t type;
   const RddModuleEntry* module;  // null while not loaded
+  RddMethodTable* table;         // null while not loaded
+  uint16_t type;
   uint16_t refs;
-  RddMethodTable* table;  // null while not loaded
+  char name[kRddNameMax + 1];  // normalised
 };
 
 // Answers of RddLoad and RddAcquire.
