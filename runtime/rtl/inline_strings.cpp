@@ -20,11 +20,9 @@ namespace {
 // empty needle). After a partial match the search restarts one position
 // after the partial match began.
 int64_t Find(std::string_view needle, std::string_view hay) {
-  if (needle.empty() || needle.size() > hay.size()) return -1;
-  for (size_t start = 0; start + needle.size() <= hay.size(); ++start) {
-    if (std::memcmp(hay.data() + start, needle.data(), needle.size()) == 0) return int64_t(start);
-  }
-  return -1;
+  if (needle.empty()) return -1;
+  const size_t at = hay.find(needle);
+  return at == std::string_view::npos ? -1 : int64_t(at);
 }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
