@@ -303,3 +303,44 @@ TEST_CASE("a failing memo write is error 1011 and the field keeps its old memo")
   CHECK(last.find("fx_fail.fpt") != std::string::npos);
   CHECK(t.Memo(kNotes) == "the old memo");
 }
+
+TEST_CASE(
+    "a shared flush whose header byte another handle holds raises \"Lock timeout!\" and writes nothing") {
+  RemoveTable("fx_shared");
+  {
+    Table t;
+    REQUIRE(t.Create("fx_shared", kFields) == 0);
+    t.Append();
+    REQUIRE(t.PutText(kName, "before") == 0);
+    REQUIRE(t.Close() == 0);
+  }
+  Table t;
+  REQUIRE(t.Open("fx_shared", true) == 0);
+  t.GoTo(1);
+  LockInfo lock{1, LockKind::kRecordOnly, 0};
+  REQUIRE(t.table_->Lock(t.area_, &lock) == 0);
+  REQUIRE(lock.result == 1);
+  REQUIRE(t.PutText(kName, "after") == 0);
+  REQUIRE(t.table_->GoCold(t.area_) == 0);
+  FHANDLE other = FileOpen("fx_shared.dbf", 0x0042);
+  REQUIRE(other != kNoHandle);
+  REQUIRE(FileLock(other, kDbfLockBase, 1, 0));
+  auto header = FileBytes("fx_shared.dbf");
+  header.resize(32);
+  uint16_t status;
+  std::string last;
+  {
+    KeepErrors errors;
+    status = t.table_->Flush(t.area_);
+    last = KeepErrors::Last();
+  }
+  CHECK(status == kUnwind);
+  CAPTURE(last);
+  CHECK(last.find(" 680 680 ") != std::string::npos);
+  auto now = FileBytes("fx_shared.dbf");
+  now.resize(32);
+  CHECK(now == header);
+  (void)FileLock(other, kDbfLockBase, 1, 1);
+  (void)FileClose(other);
+  CHECK(t.table_->Flush(t.area_) == 0);
+}
