@@ -805,7 +805,7 @@ void ClassObject() {
     native = cls->pending_native;
     cls->pending_native = nullptr;
     if (native == nullptr) {
-      cls->factory(cls);
+      cls->factory();
       if (ReturnItem()->IsArray()) native = ItemNode(ReturnItem())->native_object;
       ReturnItem()->SetNil();
     }

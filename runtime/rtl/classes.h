@@ -19,7 +19,9 @@ namespace lv {
 struct ClassRecord;
 
 using CreateHook = void (*)(Item* instance, void* native_object);
-using NativeFactory = void (*)(ClassRecord* cls);
+// A native class's class function: leaves a new instance, bound to a new
+// native object, in ReturnItem.
+using NativeFactory = NativeFn;
 
 // Where a class or member was declared: the module symbol block of the
 // class function, or a number given in its place.
