@@ -1,0 +1,78 @@
+// TBrush: colour and style of a fill, and its shared HBRUSH.
+#include "gui/core/messages.h"
+#include "gui/graphics/gdi_resources.h"
+#include "gui/graphics/graphic.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int32_t kWhite = 0xFFFFFF;
+
+// Assign(oBrush): the parameter must be a brush.
+void AssignMessage(TBrush& self) {
+  TObject* other = ParamGuiObject(1);
+  if (other == nullptr || other->class_name != self.class_name) {
+    (void)GuiError(GuiCode::kArgument);
+    return;
+  }
+  self.Assign(*static_cast<TBrush*>(other));
+}
+
+}  // namespace
+
+void TBRUSH() { ClassFunction<TBrush>(); }
+
+void TBrush::Init(TObject* owner) {
+  TGraphic::Init(owner);
+  class_name = kClassName;
+  color = kWhite;
+  style = 0;
+  Reacquire();
+}
+
+void TBrush::Destroy() {
+  ReleaseBrushResource(resource);
+  resource = nullptr;
+  TGraphic::Destroy();
+}
+
+void TBrush::RegisterMessages(uint16_t handle) {
+  TGraphic::RegisterMessages(handle);
+  Messages<TBrush> messages(handle);
+  messages.Property<&TBrush::color, &TBrush::SetColor>("Color");
+  messages.Property<&TBrush::style, &TBrush::SetStyle>("Style");
+  messages.ReadOnly<&TBrush::GetHandle>("Handle");
+  messages.Method<&AssignMessage>("Assign");
+}
+
+void TBrush::Reacquire() {
+  BrushResource* old = resource;
+  resource = AcquireBrushResource(color, style);
+  ReleaseBrushResource(old);
+}
+
+HBRUSH TBrush::GetHandle() const { return resource != nullptr ? resource->handle : nullptr; }
+
+void TBrush::SetColor(int32_t value) {
+  if (color == value) return;
+  color = value;
+  Reacquire();
+  Changed(this);
+}
+
+void TBrush::SetStyle(uint8_t value) {
+  if (style == value) return;
+  style = value;
+  Reacquire();
+  Changed(this);
+}
+
+void TBrush::Assign(const TBrush& other) {
+  color = other.color;
+  style = other.style;
+  Reacquire();
+  Changed(this);
+}
+
+}  // namespace lv

@@ -1,0 +1,86 @@
+// TPen: colour, width and style of a line, and its shared HPEN.
+#include "gui/core/messages.h"
+#include "gui/graphics/gdi_resources.h"
+#include "gui/graphics/graphic.h"
+
+namespace lv {
+
+namespace {
+
+// Assign(oPen): the parameter must be a pen.
+void AssignMessage(TPen& self) {
+  TObject* other = ParamGuiObject(1);
+  if (other == nullptr || other->class_name != self.class_name) {
+    (void)GuiError(GuiCode::kArgument);
+    return;
+  }
+  self.Assign(*static_cast<TPen*>(other));
+}
+
+}  // namespace
+
+void TPEN() { ClassFunction<TPen>(); }
+
+void TPen::Init(TObject* owner) {
+  TGraphic::Init(owner);
+  class_name = kClassName;
+  color = 0;
+  width = 1;
+  style = 0;
+  Reacquire();
+}
+
+void TPen::Destroy() {
+  ReleasePenResource(resource);
+  resource = nullptr;
+  TGraphic::Destroy();
+}
+
+void TPen::RegisterMessages(uint16_t handle) {
+  TGraphic::RegisterMessages(handle);
+  Messages<TPen> messages(handle);
+  messages.Property<&TPen::color, &TPen::SetColor>("Color");
+  messages.Property<&TPen::style, &TPen::SetStyle>("Style");
+  messages.Property<&TPen::width, &TPen::SetWidth>("Width");
+  messages.ReadOnly<&TPen::GetHandle>("Handle");
+  messages.Method<&AssignMessage>("Assign");
+}
+
+void TPen::Reacquire() {
+  PenResource* old = resource;
+  resource = AcquirePenResource(color, width, style);
+  ReleasePenResource(old);
+}
+
+HPEN TPen::GetHandle() const { return resource != nullptr ? resource->handle : nullptr; }
+
+void TPen::SetColor(int32_t value) {
+  if (color == value) return;
+  color = value;
+  Reacquire();
+  Changed(this);
+}
+
+void TPen::SetWidth(int32_t value) {
+  if (width == value) return;
+  width = value;
+  Reacquire();
+  Changed(this);
+}
+
+void TPen::SetStyle(uint8_t value) {
+  if (style == value) return;
+  style = value;
+  Reacquire();
+  Changed(this);
+}
+
+void TPen::Assign(const TPen& other) {
+  color = other.color;
+  width = other.width;
+  style = other.style;
+  Reacquire();
+  Changed(this);
+}
+
+}  // namespace lv
