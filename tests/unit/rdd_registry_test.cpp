@@ -249,12 +249,14 @@ TEST_CASE("an open that fails through a default answer leaves the area empty and
   Call("ANSWERBLOCK", {logical_false});  // an error block that takes the default
   TempItem block(ReturnItem());
   Call("ERRORBLOCK", {*block.get()});
-  Item fresh{}, driver{}, file{};
+  Item fresh{};
   fresh.SetLogical(true);
-  StringNew(&driver, "TFAIL");
-  StringNew(&file, "nothing.dbf");
+  // The strings live in temporary items: an item held only by C++ is no root.
+  TempItem driver, file;
+  StringNew(driver.get(), "TFAIL");
+  StringNew(file.get(), "nothing.dbf");
   const int releases = g_fail_releases;
-  Call("DBUSEAREA", {fresh, driver, file});
+  Call("DBUSEAREA", {fresh, *driver.get(), *file.get()});
   ErrorBlockRelease();
   CHECK(g_fail_releases == releases + 1);
   CHECK(CurrentWorkArea() == nullptr);
