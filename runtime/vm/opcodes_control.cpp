@@ -42,8 +42,13 @@ uint16_t OpPushStr() {
 uint16_t OpPushDbl() {
   const uint16_t width = g_vm.ip[0];
   const uint16_t decimals = g_vm.ip[1];
+  // The double's bytes are stored least significant first.
   uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | g_vm.ip[2 + i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, g_vm.ip + 2, sizeof bits);
+  } else {
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | g_vm.ip[2 + i];
+  }
   g_vm.ip += 10;
   PushChecked()->SetDouble(std::bit_cast<double>(bits), width, decimals);
   return 0;
