@@ -9,6 +9,7 @@
 #include "gui/core/gui_error.h"
 #include "gui/core/lists.h"
 #include "gui/core/messages.h"
+#include "gui/core/strings.h"
 #include "gui/graphics/gdi_resources.h"
 #include "gui/graphics/graphic.h"
 #include "rtl/error.h"
@@ -169,6 +170,22 @@ TEST_CASE("an event keeps a block, clears for NIL and refuses anything else") {
   PushNil();
   PushItem(before.get());
   (void)VmDo(1);
+}
+
+TEST_CASE("runtime-heap texts: assign, append, compare without case") {
+  char* text = StrAssign(nullptr, "abc");
+  text = StrAppend(text, "def");
+  CHECK(std::string_view(text) == "abcdef");
+  text = StrAssign(text, "x");
+  CHECK(std::string_view(text) == "x");
+  MemFree(text);
+  text = StrAppend(nullptr, "y");
+  CHECK(std::string_view(text) == "y");
+  MemFree(text);
+  CHECK(StrCompareNoCase("abcX", "ABCy", 3) == 0);
+  CHECK(StrCompareNoCase("abd", "ABC", 3) == 1);
+  CHECK(StrCompareNoCase("\xE9", "\xC9", 1) == 0);  // Latin-1 upper case
+  CHECK(StrCompareNoCase("\xE9", "E", 1) == -1);    // compared as signed bytes
 }
 
 TEST_CASE("GUI error texts in both languages") {
