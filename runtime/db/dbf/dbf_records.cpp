@@ -344,7 +344,7 @@ uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
     }
   }
   // The new record must lie where the file services can still reach.
-  uint64_t end = area->header_length + uint64_t(area->record_count + 1) * area->record_length;
+  uint64_t end = area->header_length + (uint64_t(area->record_count) + 1) * area->record_length;
   if (end >= kFileSeekError) {
     if (area->shared) {
       DbfLockListRemove(area, area->record_count + 1);

@@ -1,0 +1,316 @@
+// Record transfer between two DBF areas through the method table (a scope
+// with FOR and NEXT, fields mapped by name, memos carried, deleted marks
+// kept; whole-record copies between tables of one layout), and the append
+// that would put a record beyond the offsets the file services reach.
+#include <doctest.h>
+
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "db/dbf/dbf.h"
+#include "db/workarea.h"
+#include "platform/platform.h"
+#include "rtl/error.h"
+#include "vm/api.h"
+#include "vm/gc.h"
+#include "vm/memory.h"
+#include "vm/vm.h"
+
+using namespace lv;
+
+namespace {
+
+const Item* CallPrg(const char* name) {
+  PushSymbol(SymbolFind(name));
+  PushNil();
+  REQUIRE(VmDo(0) == 0);
+  return ReturnItem();
+}
+
+// Installs KeepErrorBlock (lock_answers.prg) for the scope.
+struct KeepErrors {
+  KeepErrors() {
+    TempItem block(CallPrg("KEEPERRORBLOCK"));
+    PushSymbol(SymbolFind("ERRORBLOCK"));
+    PushNil();
+    PushItem(block.get());
+    REQUIRE(VmDo(1) == 0);
+  }
+  ~KeepErrors() { ErrorBlockRelease(); }
+  static std::string Last() {
+    const Item* r = CallPrg("LASTERROR");
+    return std::string(ItemString(r), r->StrLen());
+  }
+};
+
+struct FieldSpec {
+  const char* name;
+  uint16_t type, length, decimals;
+};
+
+// One open DBF area, closed and released at the end of the scope.
+class Table {
+ public:
+  explicit Table(uint16_t area_no) : area_no_(area_no) {
+    RddRegister("DBF", RddType::kListed);
+    REQUIRE(RddAcquire(&table_, "DBF") == RddStatus::kOk);
+    uint16_t size = 0;
+    (void)table_->StructSize(nullptr, &size);
+    area_ = static_cast<WorkArea*>(MemAllocZero(size));
+    area_->methods = table_;
+    REQUIRE(table_->NewArea(area_) == 0);
+  }
+  ~Table() {
+    (void)table_->Close(area_);
+    (void)table_->Release(area_);
+  }
+  void Create(const char* file, std::span<const FieldSpec> fields) {
+    REQUIRE(table_->SetFieldExtent(area_, uint16_t(fields.size())) == 0);
+    for (const FieldSpec& f : fields) {
+      FieldDef def{f.name, f.type, 0, f.length, f.decimals};
+      REQUIRE(table_->AddField(area_, &def) == 0);
+    }
+    OpenInfo info{area_no_, file, nullptr, 0, 0};
+    REQUIRE(table_->Create(area_, &info) == 0);
+  }
+  uint16_t Open(const char* file, bool shared = false) {
+    OpenInfo info{area_no_, file, nullptr, shared ? 1 : 0, 0};
+    return table_->Open(area_, &info);
+  }
+  void Append() { REQUIRE(table_->Append(area_, 1) == 0); }
+  void GoTo(uint32_t n) { REQUIRE(table_->GoToRecord(area_, n) == 0); }
+  void PutText(uint16_t field, std::string_view text) {
+    TempItem item(nullptr);
+    StringNew(item.get(), text);
+    REQUIRE(table_->PutValue(area_, field, item.get()) == 0);
+  }
+  void PutNumber(uint16_t field, int32_t n) {
+    Item v{};
+    v.SetInt(n);
+    REQUIRE(table_->PutValue(area_, field, &v) == 0);
+  }
+  void Delete() { REQUIRE(table_->Delete(area_) == 0); }
+  std::string Text(uint16_t field) {
+    uint32_t length = AsDbf(area_)->fields[field].length;
+    if (AsDbf(area_)->fields[field].type == FieldType::kMemo)
+      REQUIRE(table_->GetVarLen(area_, field, &length) == 0);
+    TempItem item(nullptr);
+    StringNew(item.get(), std::string(length, '\0'));
+    REQUIRE(table_->GetValue(area_, field, item.get()) == 0);
+    REQUIRE(item.get()->IsString());
+    return std::string(ItemString(item.get()), item.get()->StrLen());
+  }
+  bool Deleted() {
+    uint16_t d = 0;
+    REQUIRE(table_->Deleted(area_, &d) == 0);
+    return d != 0;
+  }
+  uint32_t Count() {
+    uint32_t n = 0;
+    REQUIRE(table_->RecCount(area_, &n) == 0);
+    return n;
+  }
+  // A code block compiled from xBase text in this area; valid until the
+  // area's next block.
+  const Item* Block(const char* text) {
+    REQUIRE(table_->Compile(area_, text) == 0);
+    return area_->result;
+  }
+  std::vector<std::string> Records() {
+    std::vector<std::string> all;
+    for (uint32_t n = 1; n <= Count(); ++n) {
+      GoTo(n);
+      uint8_t* bytes = nullptr;
+      REQUIRE(table_->GetRecord(area_, &bytes) == 0);
+      all.emplace_back(reinterpret_cast<const char*>(bytes), AsDbf(area_)->record_length);
+    }
+    return all;
+  }
+  WorkArea* area_;
+  const RddMethodTable* table_;
+
+ private:
+  uint16_t area_no_;
+};
+
+void RemoveTable(const char* stem) {
+  (void)FileDelete((std::string(stem) + ".dbf").c_str());
+  (void)FileDelete((std::string(stem) + ".dbt").c_str());
+}
+
+const FieldSpec kSource[] = {
+    {"NAME", FieldType::kCharacter, 10, 0},
+    {"AGE", FieldType::kNumeric, 3, 0},
+    {"NOTES", FieldType::kMemo, 10, 0},
+};
+enum : uint16_t { kSrcName, kSrcAge, kSrcNotes };
+
+// Another order, a shorter NAME and a field the source does not have.
+const FieldSpec kTarget[] = {
+    {"NOTES", FieldType::kMemo, 10, 0},
+    {"EXTRA", FieldType::kLogical, 1, 0},
+    {"NAME", FieldType::kCharacter, 4, 0},
+};
+enum : uint16_t { kDstNotes, kDstExtra, kDstName };
+
+struct Person {
+  const char* name;
+  int32_t age;
+  const char* notes;
+  bool deleted;
+};
+const Person kPeople[] = {
+    {"ann", 30, "first memo", false}, {"bob", 15, "second memo", false}, {"cidonia", 40, "third memo", true},
+    {"dan", 50, "", false},           {"eve", 60, "fifth memo", false},
+};
+
+void Fill(Table& t, bool with_notes) {
+  for (const Person& p : kPeople) {
+    t.Append();
+    t.PutText(kSrcName, p.name);
+    t.PutNumber(kSrcAge, p.age);
+    if (with_notes && *p.notes != '\0') t.PutText(kSrcNotes, p.notes);
+    if (p.deleted) t.Delete();
+  }
+}
+
+}  // namespace
+
+TEST_CASE("a transfer with FOR and NEXT maps fields by name, carries memos and deleted marks") {
+  RemoveTable("xfer_src");
+  RemoveTable("xfer_dst");
+  Table src(210);
+  src.Create("xfer_src", kSource);
+  Fill(src, true);
+  Table dst(211);
+  dst.Create("xfer_dst", kTarget);
+
+  TempItem for_block(src.Block("AGE > 20"));
+  TempItem next(nullptr);
+  next.get()->SetInt(3);
+  TransferField map[] = {{kSrcName, kDstName}, {kSrcNotes, kDstNotes}};
+  TransferInfo info{};
+  info.target = dst.area_;
+  info.scope.for_block = for_block.get();
+  info.scope.next = next.get();
+  info.flags = TransferFlag::kWholeRecordsAllowed;  // refused: the source has memos
+  info.field_count = 2;
+  info.fields = map;
+  src.GoTo(2);
+  REQUIRE(src.table_->Transfer(src.area_, &info) == 0);
+  CHECK((info.flags & TransferFlag::kWholeRecords) == 0);
+  // Records 2 to 4 are in scope; bob is too young.
+  CHECK(AsDbf(src.area_)->record_no == 4);
+  REQUIRE(dst.table_->Flush(dst.area_) == 0);
+
+  REQUIRE(dst.Count() == 2);
+  dst.GoTo(1);
+  CHECK(dst.Text(kDstName) == "cido");
+  CHECK(dst.Text(kDstNotes) == "third memo");
+  CHECK(dst.Deleted());
+  dst.GoTo(2);
+  CHECK(dst.Text(kDstName) == "dan ");
+  CHECK(dst.Text(kDstNotes).empty());
+  CHECK_FALSE(dst.Deleted());
+  // The field without a source stays blank, as the append left it.
+  CHECK(AsDbf(dst.area_)->record[AsDbf(dst.area_)->field_offsets[kDstExtra]] == ' ');
+
+  // The memos are in the target's own memo file, and survive a reopen.
+  REQUIRE(dst.table_->Close(dst.area_) == 0);
+  REQUIRE(dst.Open("xfer_dst") == 0);
+  dst.GoTo(1);
+  CHECK(dst.Text(kDstNotes) == "third memo");
+}
+
+TEST_CASE("tables of one layout without memos copy whole records over a WHILE and REST scope") {
+  const FieldSpec plain[] = {{"NAME", FieldType::kCharacter, 10, 0}, {"AGE", FieldType::kNumeric, 3, 0}};
+  RemoveTable("xfer_plain");
+  RemoveTable("xfer_copy");
+  Table src(210);
+  src.Create("xfer_plain", plain);
+  Fill(src, false);
+  Table dst(211);
+  dst.Create("xfer_copy", plain);
+
+  TempItem while_block(src.Block("AGE < 55"));
+  TempItem rest(nullptr);
+  rest.get()->SetLogical(true);
+  TransferField map[] = {{0, 0}, {1, 1}};
+  TransferInfo info{};
+  info.target = dst.area_;
+  info.scope.while_block = while_block.get();
+  info.scope.rest = rest.get();
+  info.flags = TransferFlag::kWholeRecordsAllowed;
+  info.field_count = 2;
+  info.fields = map;
+  src.GoTo(2);
+  REQUIRE(src.table_->Transfer(src.area_, &info) == 0);
+  CHECK((info.flags & TransferFlag::kWholeRecords) != 0);
+  CHECK(AsDbf(src.area_)->record_no == 5);  // eve ended the scope
+
+  std::vector<std::string> from = src.Records();
+  std::vector<std::string> to = dst.Records();
+  REQUIRE(to.size() == 3);
+  for (size_t i = 0; i < to.size(); ++i) CHECK(to[i] == from[i + 1]);
+  CHECK(to[1][0] == '*');
+}
+
+TEST_CASE("a failing FOR block ends the transfer with its status") {
+  const FieldSpec plain[] = {{"NAME", FieldType::kCharacter, 10, 0}, {"AGE", FieldType::kNumeric, 3, 0}};
+  RemoveTable("xfer_plain");
+  RemoveTable("xfer_copy");
+  Table src(210);
+  src.Create("xfer_plain", plain);
+  Fill(src, false);
+  Table dst(211);
+  dst.Create("xfer_copy", plain);
+  TempItem for_block(src.Block("AGE + \"x\""));
+  TransferField map[] = {{0, 0}};
+  TransferInfo info{};
+  info.target = dst.area_;
+  info.scope.for_block = for_block.get();
+  info.field_count = 1;
+  info.fields = map;
+  KeepErrors errors;
+  CHECK(src.table_->Transfer(src.area_, &info) != 0);
+  CHECK(KeepErrors::Last().rfind("BASE ", 0) == 0);
+  CHECK(dst.Count() == 0);
+}
+
+TEST_CASE("an append whose record would end beyond the reachable offsets is refused") {
+  // Record length 1000 and a count just below the limit: the records held
+  // end below 4 GB, the next one would not. Opening clamps a header's count
+  // to the file's size, so the count is set on the open area.
+  const FieldSpec wide[] = {{"TEXT", FieldType::kCharacter, 999, 0}};
+  RemoveTable("xfer_full");
+  Table t(212);
+  t.Create("xfer_full", wide);
+  t.Append();
+  t.PutText(0, "kept");
+  REQUIRE(t.table_->Close(t.area_) == 0);
+  REQUIRE(t.Open("xfer_full") == 0);
+  DbfWorkArea* area = AsDbf(t.area_);
+  const uint32_t full = (0xFFFFFFFFu - area->header_length) / area->record_length;
+  REQUIRE(uint64_t(area->header_length) + uint64_t(full) * area->record_length < 0xFFFFFFFFu);
+  area->record_count = full;
+  uint16_t status = 0;
+  std::string last;
+  {
+    KeepErrors errors;
+    status = t.table_->Append(t.area_, 1);
+    last = KeepErrors::Last();
+  }
+  CHECK(status != 0);
+  CHECK(last.rfind("DBF 24 1011 ", 0) == 0);
+  CHECK(area->record_count == full);
+  CHECK(area->hot == 0);
+  CHECK(area->appended == 0);
+  area->record_count = 1;
+  REQUIRE(t.table_->Close(t.area_) == 0);
+  REQUIRE(t.Open("xfer_full") == 0);
+  CHECK(t.Count() == 1);
+  t.GoTo(1);
+  CHECK(t.Text(0).rfind("kept", 0) == 0);
+}
