@@ -75,8 +75,8 @@ class Table {
     OpenInfo info{area_no_, file, nullptr, 0, 0};
     REQUIRE(table_->Create(area_, &info) == 0);
   }
-  uint16_t Open(const char* file, bool shared = false) {
-    OpenInfo info{area_no_, file, nullptr, shared ? 1 : 0, 0};
+  uint16_t Open(const char* file, bool shared = false, bool read_only = false) {
+    OpenInfo info{area_no_, file, nullptr, shared ? 1 : 0, read_only ? 1 : 0};
     return table_->Open(area_, &info);
   }
   void Append() { REQUIRE(table_->Append(area_, 1) == 0); }
@@ -257,26 +257,45 @@ TEST_CASE("tables of one layout without memos copy whole records over a WHILE an
   CHECK(to[1][0] == '*');
 }
 
-TEST_CASE("a failing FOR block ends the transfer with its status") {
+TEST_CASE("a failing FOR block or a refused target append ends the transfer with its error") {
   const FieldSpec plain[] = {{"NAME", FieldType::kCharacter, 10, 0}, {"AGE", FieldType::kNumeric, 3, 0}};
-  RemoveTable("xfer_plain");
-  RemoveTable("xfer_copy");
-  Table src(210);
-  src.Create("xfer_plain", plain);
-  Fill(src, false);
-  Table dst(211);
-  dst.Create("xfer_copy", plain);
-  TempItem for_block(src.Block("AGE + \"x\""));
-  TransferField map[] = {{0, 0}};
-  TransferInfo info{};
-  info.target = dst.area_;
-  info.scope.for_block = for_block.get();
-  info.field_count = 1;
-  info.fields = map;
-  KeepErrors errors;
-  CHECK(src.table_->Transfer(src.area_, &info) != 0);
-  CHECK(KeepErrors::Last().rfind("BASE ", 0) == 0);
-  CHECK(dst.Count() == 0);
+  struct Case {
+    const char* for_text;
+    bool target_read_only;
+    const char* error;
+  } cases[] = {{"AGE + \"x\"", false, "BASE "}, {"AGE > 20", true, "DBF 39 1025 "}};
+  for (const Case& c : cases) {
+    CAPTURE(c.for_text);
+    RemoveTable("xfer_plain");
+    RemoveTable("xfer_copy");
+    Table src(210);
+    src.Create("xfer_plain", plain);
+    Fill(src, false);
+    Table dst(211);
+    dst.Create("xfer_copy", plain);
+    if (c.target_read_only) {
+      REQUIRE(dst.table_->Close(dst.area_) == 0);
+      REQUIRE(dst.Open("xfer_copy", false, true) == 0);
+    }
+    TempItem for_block(src.Block(c.for_text));
+    TransferField map[] = {{0, 0}};
+    TransferInfo info{};
+    info.target = dst.area_;
+    info.scope.for_block = for_block.get();
+    info.field_count = 1;
+    info.fields = map;
+    uint16_t status = 0;
+    std::string last;
+    {
+      KeepErrors errors;
+      status = src.table_->Transfer(src.area_, &info);
+      last = KeepErrors::Last();
+    }
+    CHECK(status != 0);
+    CHECK(last.rfind(c.error, 0) == 0);
+    CHECK(AsDbf(src.area_)->record_no == 1);  // the first record ended it
+    CHECK(dst.Count() == 0);
+  }
 }
 
 TEST_CASE("an append whose record would end beyond the reachable offsets is refused") {
