@@ -313,6 +313,7 @@ enum HotClass : uint8_t {
   kPopStatic,
   kPushSymNil,
   kRetValue,
+  kMult,
   kHotClassCount
 };
 
@@ -350,6 +351,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::EXACTEQ, kCompare},
       {Op::PLUS, kPlus},
       {Op::MINUS, kMinus},
+      {Op::MULT, kMult},
       {Op::INC, kInc},
       {Op::DEC, kDec},
       {Op::FRAME, kFrame},
@@ -434,7 +436,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse, &&op_pop,      &&op_line,
       &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,     &&op_compare,
       &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic,
-      &&op_popstatic, &&op_pushsymnil, &&op_retvalue,
+      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
 
@@ -632,6 +634,19 @@ op_minus:
       top->SetDouble(a - b, 0, decimals);
       LV_NEXT();
     }
+  }
+  goto op_table;
+op_mult:
+  // As OpMult: always a double of width 0, the decimals summed (at most 9).
+  if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
+      (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
+    const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
+    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
+    const uint32_t decimals = uint32_t(top[-1].decimals) + top->decimals;
+    top->type = ItemType::kNil;
+    --top;
+    top->SetDouble(a * b, 0, uint16_t(decimals > 9 ? 9 : decimals));
+    LV_NEXT();
   }
   goto op_table;
 op_inc:

@@ -176,8 +176,10 @@ TEST_CASE("the loop's own arithmetic and comparisons answer as the operator hand
   };
   const Num nums[] = {
       {false, 7, 0, 0},  {false, -3, 0, 0},  {false, 2147483646, 0, 0}, {false, -2147483647, 0, 0},
-      {true, 1.5, 0, 1}, {true, 2.25, 6, 2}, {true, -0.125, 10, 3},     {true, 4503599627370496.0, 0, 0}};
-  const Op ops[] = {Op::PLUS, Op::MINUS, Op::LT, Op::LE, Op::GT, Op::GE, Op::EQ, Op::NE, Op::EXACTEQ};
+      {true, 1.5, 0, 1}, {true, 2.25, 6, 2}, {true, -0.125, 10, 3},     {true, 4503599627370496.0, 0, 0},
+      {true, 0.5, 0, 7}};
+  const Op ops[] = {Op::PLUS, Op::MINUS, Op::MULT, Op::LT, Op::LE,
+                    Op::GT,   Op::GE,    Op::EQ,   Op::NE, Op::EXACTEQ};
   auto make = [](const Num& n) {
     Item i;
     if (n.is_double) {
