@@ -171,6 +171,21 @@ void AliasFromFileName(const char* path, char* out);
 [[nodiscard]] uint16_t DbfResolve(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfResolveAndRead(DbfWorkArea* area);
 
+// --- Create ---------------------------------------------------------------------------
+// The field descriptors of a new table, built from the area's field
+// definitions and followed by the 0Dh terminator and two zero bytes: the
+// part of Create that DBF and FXDBF share. A memo field takes `memo_link`
+// record bytes; a field for which `is_float` answers true (null: none)
+// keeps the type F with its decimals. `bytes` comes from MemAlloc.
+struct DbfNewDescriptors {
+  uint8_t* bytes;
+  uint32_t descriptor_bytes;  // without the terminator
+  uint64_t record_length;     // the deleted flag included
+  bool has_memo;
+};
+[[nodiscard]] DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link,
+                                                    bool (*is_float)(const AreaField&));
+
 // --- Sort ----------------------------------------------------------------------------
 namespace SortKeyFlag {
 inline constexpr uint16_t kNumeric = 0x20;  // added by the driver for numeric fields

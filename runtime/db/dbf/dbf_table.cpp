@@ -195,16 +195,13 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
   return a->methods->GoTop(a);
 }
 
-uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
-  DbfWorkArea* area = AsDbf(a);
-  if (uint16_t status = DbfSuper.Create(a, info)) return status;
-  uint16_t count = a->field_count;
-  uint64_t record_length = 1;
-  uint32_t descriptor_bytes = uint32_t(count) * kDbfDescriptorSize;
-  uint8_t* descriptors = static_cast<uint8_t*>(MemAllocZero(descriptor_bytes + 3));
-  area->has_memo = 0;
+DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link, bool (*is_float)(const AreaField&)) {
+  const uint16_t count = a->field_count;
+  DbfNewDescriptors out{nullptr, uint32_t(count) * kDbfDescriptorSize, 1, false};
+  out.bytes = static_cast<uint8_t*>(MemAllocZero(out.descriptor_bytes + 3));
   for (uint16_t i = 0; i < count; ++i) {
     const AreaField& f = a->fields[i];
+    const bool is_f = is_float != nullptr && is_float(f);
     DbfDescriptor d{};
     (void)a->methods->FieldName(a, uint16_t(i + 1), std::span<char>(d.name, sizeof d.name));
     d.length = f.length;
@@ -214,15 +211,15 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
         break;
       case FieldType::kMemo:
         d.type = 'M';
-        d.length = kDbtLinkLength;
-        area->has_memo = 1;
+        d.length = memo_link;
+        out.has_memo = true;
         break;
       case FieldType::kLogical:
         d.type = 'L';
         d.length = 1;
         break;
       case FieldType::kNumeric:
-        d.type = 'N';
+        d.type = is_f ? 'F' : 'N';
         d.decimals = uint8_t(f.decimals);
         break;
       case FieldType::kDate:
@@ -230,14 +227,27 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
         d.length = 8;
         break;
       default:
-        d.type = 'U';
+        d.type = is_f ? 'F' : 'U';
         break;
     }
-    record_length += d.length;
-    DbfEncodeDescriptor(
-        d, std::span<uint8_t, kDbfDescriptorSize>(descriptors + i * kDbfDescriptorSize, kDbfDescriptorSize));
+    out.record_length += d.length;
+    uint8_t* raw = out.bytes + i * kDbfDescriptorSize;
+    DbfEncodeDescriptor(d, std::span<uint8_t, kDbfDescriptorSize>(raw, kDbfDescriptorSize));
+    if (d.type == 'F') raw[17] = uint8_t(f.decimals);
   }
-  std::memcpy(descriptors + descriptor_bytes, kDbfHeaderEnd, 3);
+  std::memcpy(out.bytes + out.descriptor_bytes, kDbfHeaderEnd, 3);
+  return out;
+}
+
+uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
+  DbfWorkArea* area = AsDbf(a);
+  if (uint16_t status = DbfSuper.Create(a, info)) return status;
+  const uint16_t count = a->field_count;
+  const DbfNewDescriptors built = DbfBuildDescriptors(a, kDbtLinkLength, nullptr);
+  uint8_t* descriptors = built.bytes;
+  const uint32_t descriptor_bytes = built.descriptor_bytes;
+  const uint64_t record_length = built.record_length;
+  area->has_memo = built.has_memo ? 1 : 0;
   uint16_t status = 0;
   bool table_created = false, memo_created = false;
   if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength) {

@@ -396,47 +396,12 @@ uint16_t FxOpen(WorkArea* a, const OpenInfo* given) {
 uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
   FxDbfWorkArea* area = AsFxDbf(a);
   if (uint16_t status = DbfSuper.Create(a, info)) return status;
-  uint16_t count = a->field_count;
-  uint64_t record_length = 1;
-  uint32_t descriptor_bytes = uint32_t(count) * kDbfDescriptorSize;
-  uint8_t* descriptors = static_cast<uint8_t*>(MemAllocZero(descriptor_bytes + 3));
-  area->has_memo = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    const AreaField& f = a->fields[i];
-    DbfDescriptor d{};
-    (void)a->methods->FieldName(a, uint16_t(i + 1), std::span<char>(d.name, sizeof d.name));
-    d.length = f.length;
-    switch (f.type) {
-      case FieldType::kCharacter:
-        d.type = 'C';
-        break;
-      case FieldType::kMemo:
-        d.type = 'M';
-        d.length = kFptLinkLength;
-        area->has_memo = 1;
-        break;
-      case FieldType::kLogical:
-        d.type = 'L';
-        d.length = 1;
-        break;
-      case FieldType::kNumeric:
-        d.type = IsFloat(f) ? 'F' : 'N';
-        d.decimals = uint8_t(f.decimals);
-        break;
-      case FieldType::kDate:
-        d.type = 'D';
-        d.length = 8;
-        break;
-      default:
-        d.type = IsFloat(f) ? 'F' : 'U';
-        break;
-    }
-    record_length += d.length;
-    uint8_t* raw = descriptors + i * kDbfDescriptorSize;
-    DbfEncodeDescriptor(d, std::span<uint8_t, kDbfDescriptorSize>(raw, kDbfDescriptorSize));
-    if (d.type == 'F') raw[17] = uint8_t(f.decimals);
-  }
-  std::memcpy(descriptors + descriptor_bytes, kDbfHeaderEnd, 3);
+  const uint16_t count = a->field_count;
+  const DbfNewDescriptors built = DbfBuildDescriptors(a, kFptLinkLength, &IsFloat);
+  uint8_t* descriptors = built.bytes;
+  const uint32_t descriptor_bytes = built.descriptor_bytes;
+  const uint64_t record_length = built.record_length;
+  area->has_memo = built.has_memo ? 1 : 0;
   uint16_t status = 0;
   bool table_created = false, memo_created = false;
   if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength) {
