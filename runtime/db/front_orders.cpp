@@ -1,11 +1,13 @@
 // Front-end functions of orders (indexes): the ORD functions, DBORDERINFO
 // and the unnamed order-information functions. The root driver has no
 // orders; the index drivers answer these.
+#include "db/block_scopes.h"
 #include "db/front_support.h"
 #include "rtl/error.h"
 #include "rtl/settings.h"
 #include "rtl/text.h"
 #include "vm/gc.h"
+#include "vm/interp.h"
 #include "vm/memory.h"
 
 namespace lv {
@@ -123,8 +125,11 @@ void DBORDERINFO() {
     (void)DbCmdArgError(DbCmd::kOrderInfoArgs);
     return;
   }
-  const Item* setting = ParamGet(4);
-  OrderInfoCall(a, uint16_t(ItemLong(code)), ParamGet(2), ParamGet(3), setting->IsNil() ? nullptr : setting);
+  const uint16_t info = uint16_t(ItemLong(code));
+  const Item* setting = ParamGet(4)->IsNil() ? nullptr : ParamGet(4);
+  if (BlockScopeOrderInfo(a, info, ParamGet(2), ParamGet(3), setting)) return;
+  if (RefreshBlockScopes(a) == kUnwind) return;
+  OrderInfoCall(a, info, ParamGet(2), ParamGet(3), setting);
 }
 
 // ORDCONDSET(...): the driver reads the parameters itself

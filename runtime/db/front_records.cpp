@@ -1,6 +1,7 @@
 // Front-end functions that move through records and read or change them:
 // DBSKIP, DBGOTOP, DBGOBOTTOM, DBGOTO, FIELDGET, FIELDPOS and the unnamed
 // seek, append, delete, lock, field-info and scope functions.
+#include "db/block_scopes.h"
 #include "db/front_support.h"
 #include "rtl/error.h"
 #include "rtl/settings.h"
@@ -15,6 +16,14 @@ namespace {
 template <uint16_t (*RddMethodTable::*Slot)(WorkArea*)>
 void OnCurrentArea() {
   if (WorkArea* a = AreaInUse(); a != nullptr) (void)(a->methods->*Slot)(a);
+}
+
+// A move in key order: the block scopes' values first.
+template <uint16_t (*RddMethodTable::*Slot)(WorkArea*)>
+void InKeyOrder() {
+  WorkArea* a = AreaInUse();
+  if (a == nullptr || RefreshBlockScopes(a) == kUnwind) return;
+  (void)(a->methods->*Slot)(a);
 }
 
 template <class Each>
@@ -46,11 +55,12 @@ void DBSKIP() {
   WorkArea* a = AreaInUse();
   if (a == nullptr) return;
   const Item* n = Given(1, ItemType::kNumeric);
+  if (RefreshBlockScopes(a) == kUnwind) return;
   (void)a->methods->Skip(a, n != nullptr ? ItemLong(n) : 1);
 }
 
-void DBGOTOP() { OnCurrentArea<&RddMethodTable::GoTop>(); }
-void DBGOBOTTOM() { OnCurrentArea<&RddMethodTable::GoBottom>(); }
+void DBGOTOP() { InKeyOrder<&RddMethodTable::GoTop>(); }
+void DBGOBOTTOM() { InKeyOrder<&RddMethodTable::GoBottom>(); }
 
 // DBGOTO(xRecord)
 void DBGOTO() {
@@ -224,6 +234,7 @@ void AreaEval() {
   info.scope.next = Given(4, ItemType::kNumeric);
   info.scope.record = Given(5, ItemType::kNumeric);
   info.scope.rest = Given(6, ItemType::kLogical);
+  if (RefreshBlockScopes(a) == kUnwind) return;
   (void)a->methods->Eval(a, &info);
   ReturnItem()->SetNil();
 }

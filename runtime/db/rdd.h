@@ -26,6 +26,7 @@ namespace lv {
 struct WorkArea;
 struct SortInfo;        // the DBF driver's Sort argument
 struct OrderCondition;  // an index driver's pending ORDCONDSET condition
+struct BlockScope;      // a scope given as a code block (db/block_scopes.h)
 
 // --- fields ----------------------------------------------------------------------
 // Item type words of the field types.
@@ -209,6 +210,7 @@ struct WorkArea {
   Item* filter_text;
   RelationInfo* relations;    // this area is the parent; SetRelation order
   uint16_t parent_relations;  // relations in other areas whose child is this area
+  BlockScope* block_scopes;   // the front end's, freed by Close and Release
 };
 
 // The root driver, at the bottom of every driver's table.

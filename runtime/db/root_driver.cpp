@@ -2,6 +2,7 @@
 // every driver's areas share, working only on the root part of the area.
 #include <cstring>
 
+#include "db/block_scopes.h"
 #include "db/root_driver.h"
 #include "db/workarea.h"
 #include "rtl/settings.h"
@@ -249,6 +250,7 @@ uint16_t RootClose(WorkArea* a) {
   (void)a->methods->ClearRelations(a);
   (void)a->methods->ClearLocate(a);
   if (a->parent_relations != 0) RemoveRelationsTo(a);
+  FreeBlockScopes(a);
   UnlinkFields(a);
   if (a->alias != nullptr && a->alias->alias_area == a->area) a->alias->alias_area = 0;
   return 0;
@@ -259,6 +261,7 @@ uint16_t RootRelease(WorkArea* a) {
   // registering) gives up its field names and its alias here.
   UnlinkFields(a);
   if (a->alias != nullptr && a->alias->alias_area == a->area) a->alias->alias_area = 0;
+  FreeBlockScopes(a);
   MemFree(a->fields);
   a->fields = nullptr;
   a->field_capacity = a->field_count = 0;
