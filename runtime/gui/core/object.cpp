@@ -24,12 +24,16 @@ void CreateMessage(TObject& self) {
 }
 
 // Destroy(): the native object goes; the xBase object lives on without it.
+// A part of another object (a control's font) stays as long as its holder.
 void DestroyMessage(TObject& self) {
+  if (self.holder != nullptr) return;
   ObjDelete(&self);
   if (Item* me = ParamItem(0, kObjectMask); me != nullptr) ItemNode(me)->native_object = nullptr;
 }
 
 SentMessage g_destroy("DESTROY");
+
+ObjectWatch* g_watches = nullptr;  // innermost first
 
 }  // namespace
 
@@ -98,6 +102,7 @@ void* ObjNew(size_t size) { return MemAllocZero(size); }
 
 void ObjDelete(TObject* object) {
   if (object == nullptr) return;
+  ObjectWatch::Forget(object);
   object->Destroy();
   MemFree(object);
 }
@@ -107,6 +112,23 @@ void Free(TObject* object) {
   if (object->bound == nullptr) return ObjDelete(object);
   PushSend(g_destroy, object->bound);
   (void)VmSendFromC(0);
+}
+
+ObjectWatch::ObjectWatch(const TObject* object) : object_(object), next_(g_watches) { g_watches = this; }
+
+ObjectWatch::~ObjectWatch() {
+  for (ObjectWatch** p = &g_watches; *p != nullptr; p = &(*p)->next_) {
+    if (*p == this) {
+      *p = next_;
+      return;
+    }
+  }
+}
+
+void ObjectWatch::Forget(const TObject* object) {
+  for (ObjectWatch* w = g_watches; w != nullptr; w = w->next_) {
+    if (w->object_ == object) w->object_ = nullptr;
+  }
 }
 
 // --- the binding ------------------------------------------------------------------------

@@ -66,6 +66,10 @@ class TObject {
   Item* bound = nullptr;             // temporary item holding the xBase object, or null
   const char* class_name = nullptr;  // most derived class with a name; set by Init
   uint32_t is_a[kFamilyWords] = {};
+  // The object that keeps this one as a part (a control's font), or null.
+  // While it is set, the xBase Destroy leaves the object alone: it goes
+  // with its holder.
+  TObject* holder = nullptr;
 
  protected:
   ~TObject() = default;  // objects end through ObjDelete, never through delete
@@ -102,6 +106,25 @@ void ObjDelete(TObject* object);  // Destroy, then free; null ignored
 // How native code destroys an object it owns: a bound object receives the
 // xBase message Destroy (so an override runs), an unbound one ObjDelete.
 void Free(TObject* object);
+
+// Watches an object across code that may destroy it (an event block, a
+// message sent to xBase code, a native callback): once ObjDelete has
+// started on the object, Alive() answers false. Watches nest; each lives
+// on the native stack.
+class ObjectWatch {
+ public:
+  explicit ObjectWatch(const TObject* object);
+  ~ObjectWatch();
+  ObjectWatch(const ObjectWatch&) = delete;
+  ObjectWatch& operator=(const ObjectWatch&) = delete;
+  [[nodiscard]] bool Alive() const { return object_ != nullptr; }
+  // Clears every watch of the object (ObjDelete calls it).
+  static void Forget(const TObject* object);
+
+ private:
+  const TObject* object_;
+  ObjectWatch* next_;
+};
 
 // A constructed, uninitialised object of class T.
 template <class T>
