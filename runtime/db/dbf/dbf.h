@@ -154,6 +154,9 @@ void DbfFireEvent(DbfWorkArea* area, uint16_t event);
 // handle, or -1 when the handler gave up.
 [[nodiscard]] FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, bool is_table, uint16_t mode,
                                        uint16_t sub_code);
+// Tries a byte range `tries` times with a 1 ms sleep between tries (the
+// index drivers' lock primitive); true when it is held.
+[[nodiscard]] bool LockRegionRetry(FHANDLE h, uint32_t offset, uint32_t length, uint16_t tries);
 void DbfLockHeader(DbfWorkArea* area);  // tries until it holds, with the idle step
 void DbfUnlockHeader(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfLockRecord(DbfWorkArea* area, LockInfo* info);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/dbf/dbf.h"
+#include "platform/platform.h"
 #include "rtl/text.h"
 #include "vm/api.h"
 #include "vm/memory.h"
@@ -225,6 +226,14 @@ void AliasFromFileName(const char* path, char* out) {
 }
 
 // --- locks ------------------------------------------------------------------------------
+bool LockRegionRetry(FHANDLE h, uint32_t offset, uint32_t length, uint16_t tries) {
+  for (uint16_t i = 0; i < tries; ++i) {
+    if (i > 0) platform::Sleep(1);
+    if (FileLock(h, offset, length, 0)) return true;
+  }
+  return false;
+}
+
 void DbfLockHeader(DbfWorkArea* area) {
   while (!FileLock(area->table_file, kDbfLockBase, 1, 0)) IdleProcess();
 }
