@@ -1,0 +1,234 @@
+// Natives that the printer tests use to look inside: the recorded pages
+// (their count, frames and drawing records) and a print job with a given
+// range, copies and collation, as the print dialog would ask for.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "print/printer.h"
+#include "vm/api.h"
+
+namespace lv {
+
+namespace {
+
+// The record that Wine leaves for SetTextJustification, which the
+// toolchain's headers do not name.
+constexpr DWORD kEmrSetTextJustification = 120;
+struct JustificationRecord {
+  EMR emr;
+  INT break_extra;
+  INT break_count;
+};
+
+// One text per record of interest, kept while the page is enumerated.
+struct RecordLines {
+  Item* array;
+};
+
+void AddLine(RecordLines& lines, const char* text) {
+  Item line;
+  StringNew(&line, text);
+  (void)ArrayGrowBy(lines.array, 1);
+  (void)ArraySet(lines.array, ArrayLen(lines.array), &line);
+}
+
+// Text of an EMR_EXTTEXTOUTW record: ASCII as it is, anything else as \xHH.
+void WideText(const EMREXTTEXTOUTW* r, char* out, size_t size) {
+  auto* chars = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(r) + r->emrtext.offString);
+  size_t k = 0;
+  for (DWORD i = 0; i < r->emrtext.nChars && k + 5 < size; ++i) {
+    WCHAR c = chars[i];
+    if (c >= 0x20 && c < 0x7F) {
+      out[k++] = char(c);
+    } else {
+      k += size_t(std::snprintf(out + k, size - k, "\\x%02X", unsigned(c)));
+    }
+  }
+  out[k] = '\0';
+}
+
+int CALLBACK Describe(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+  auto& lines = *reinterpret_cast<RecordLines*>(data);
+  char text[512];
+  char chars[256];
+  switch (record->iType) {
+    case EMR_HEADER: {
+      auto* r = reinterpret_cast<const ENHMETAHEADER*>(record);
+      std::snprintf(text, sizeof text, "frame %s", r->rclFrame.right > r->rclFrame.bottom ? "wide" : "tall");
+      break;
+    }
+    case EMR_RECTANGLE: {
+      auto* r = reinterpret_cast<const EMRRECTANGLE*>(record);
+      std::snprintf(text, sizeof text, "box %ld %ld %ld %ld", r->rclBox.left, r->rclBox.top, r->rclBox.right,
+                    r->rclBox.bottom);
+      break;
+    }
+    case EMR_MOVETOEX: {
+      auto* r = reinterpret_cast<const EMRMOVETOEX*>(record);
+      std::snprintf(text, sizeof text, "move %ld %ld", r->ptl.x, r->ptl.y);
+      break;
+    }
+    case EMR_LINETO: {
+      auto* r = reinterpret_cast<const EMRLINETO*>(record);
+      std::snprintf(text, sizeof text, "line %ld %ld", r->ptl.x, r->ptl.y);
+      break;
+    }
+    case EMR_EXTTEXTOUTW: {
+      auto* r = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+      WideText(r, chars, sizeof chars);
+      std::snprintf(text, sizeof text, "text \"%s\" at %ld %ld%s%s clip %ld %ld %ld %ld", chars,
+                    r->emrtext.ptlReference.x, r->emrtext.ptlReference.y,
+                    (r->emrtext.fOptions & ETO_OPAQUE) != 0 ? " opaque" : "",
+                    (r->emrtext.fOptions & ETO_CLIPPED) != 0 ? " clipped" : "", r->emrtext.rcl.left,
+                    r->emrtext.rcl.top, r->emrtext.rcl.right, r->emrtext.rcl.bottom);
+      break;
+    }
+    case EMR_SETTEXTALIGN: {
+      auto* r = reinterpret_cast<const EMRSETTEXTALIGN*>(record);
+      const char* name = (r->iMode & TA_CENTER) == TA_CENTER ? "centre"
+                         : (r->iMode & TA_RIGHT) != 0        ? "right"
+                                                             : "left";
+      std::snprintf(text, sizeof text, "align %s", name);
+      break;
+    }
+    case EMR_SETBKMODE: {
+      auto* r = reinterpret_cast<const EMRSETBKMODE*>(record);
+      std::snprintf(text, sizeof text, "background %s", r->iMode == TRANSPARENT ? "transparent" : "opaque");
+      break;
+    }
+    case EMR_SETBKCOLOR: {
+      auto* r = reinterpret_cast<const EMRSETBKCOLOR*>(record);
+      std::snprintf(text, sizeof text, "background colour %06lX", r->crColor);
+      break;
+    }
+    case EMR_SETTEXTCOLOR: {
+      auto* r = reinterpret_cast<const EMRSETTEXTCOLOR*>(record);
+      std::snprintf(text, sizeof text, "text colour %06lX", r->crColor);
+      break;
+    }
+    case EMR_CREATEBRUSHINDIRECT: {
+      auto* r = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(record);
+      std::snprintf(text, sizeof text, "brush %06lX style %u", r->lb.lbColor, r->lb.lbStyle);
+      break;
+    }
+    case EMR_CREATEPEN: {
+      auto* r = reinterpret_cast<const EMRCREATEPEN*>(record);
+      std::snprintf(text, sizeof text, "pen %06lX width %ld style %u", r->lopn.lopnColor, r->lopn.lopnWidth.x,
+                    r->lopn.lopnStyle);
+      break;
+    }
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      auto* r = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+      const LOGFONTW& f = r->elfw.elfLogFont;
+      char face[LF_FACESIZE + 1] = {};
+      for (int i = 0; i < LF_FACESIZE && f.lfFaceName[i] != 0; ++i) face[i] = char(f.lfFaceName[i]);
+      std::snprintf(text, sizeof text, "font %s height %ld%s%s%s%s", face, f.lfHeight,
+                    f.lfWeight >= FW_BOLD ? " bold" : "", f.lfItalic ? " italic" : "",
+                    f.lfUnderline ? " underline" : "", f.lfStrikeOut ? " strikeout" : "");
+      break;
+    }
+    case EMR_STRETCHBLT: {
+      auto* r = reinterpret_cast<const EMRSTRETCHBLT*>(record);
+      const char* op = r->dwRop == SRCAND ? " and" : r->dwRop == SRCINVERT ? " xor" : "";
+      std::snprintf(text, sizeof text, "bitmap %ld %ld %ld %ld from %ldx%ld%s", r->xDest, r->yDest, r->cxDest,
+                    r->cyDest, r->cxSrc, r->cySrc, op);
+      break;
+    }
+    case kEmrSetTextJustification: {
+      auto* r = reinterpret_cast<const JustificationRecord*>(record);
+      std::snprintf(text, sizeof text, "justify %d over %d", r->break_extra, r->break_count);
+      break;
+    }
+    case EMR_SELECTOBJECT:
+      std::snprintf(text, sizeof text, "select");
+      break;
+    case EMR_EOF:
+      std::snprintf(text, sizeof text, "end");
+      break;
+    default:
+      std::snprintf(text, sizeof text, "record %lu", record->iType);
+      break;
+  }
+  AddLine(lines, text);
+  return 1;
+}
+
+}  // namespace
+
+// () -> the number of recorded pages.
+void TestPageCount() { RetLong(g_printer != nullptr ? g_printer->PageCount() : 0); }
+
+// (nPage) -> the records of a recorded page, one text each.
+void TestPageRecords() {
+  (void)RetArray(0);
+  if (g_printer == nullptr) return;
+  HENHMETAFILE page = g_printer->Page(ParamLong(1) - 1);
+  if (page == nullptr) return;
+  TempItem array(ReturnItem());
+  RecordLines lines{array.get()};
+  EnumEnhMetaFile(nullptr, page, &Describe, &lines, nullptr);
+  RetItem(array.get());
+}
+
+// (lAll, nFrom, nTo, nCopies, lCollate): prints as the dialog would ask.
+void TestPrintRange() {
+  if (g_printer == nullptr) return;
+  PrintRange range;
+  range.all_pages = ParamLogical(1) != 0;
+  range.from_page = ParamLong(2);
+  range.to_page = ParamLong(3);
+  range.copies = ParamLong(4);
+  range.collate = ParamLogical(5) != 0;
+  PrintPages(*g_printer, range);
+}
+
+// (nWidth, nHeight) -> a bitmap handle: red left half, blue right half.
+void TestBitmap() {
+  int w = ParamLong(1);
+  int h = ParamLong(2);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT left = {0, 0, w / 2, h};
+  RECT right = {w / 2, 0, w, h};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &left, red);
+  FillRect(dc, &right, blue);
+  SelectObject(dc, old);
+  DeleteObject(red);
+  DeleteObject(blue);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  ReturnItem()->SetDouble(double(reinterpret_cast<uintptr_t>(bitmap)), 20, 0);
+}
+
+// () -> the system's application icon.
+void TestIcon() {
+  ReturnItem()->SetDouble(double(reinterpret_cast<uintptr_t>(LoadIconA(nullptr, IDI_APPLICATION))), 20, 0);
+}
+
+// (cText) -> its width in page units with the open page's font.
+void TestTextWidth() {
+  SIZE size = {};
+  if (g_printer != nullptr && g_printer->handle != nullptr)
+    (void)GetTextExtentPoint32A(g_printer->handle, ParamStr(1), int(ParamStrLen(1)), &size);
+  RetLong(size.cx);
+}
+
+// (nDC): the caller's own drawing, a rectangle, on a DC from BeginEnhHandle.
+void TestDrawOn() {
+  HDC dc = reinterpret_cast<HDC>(uintptr_t(uint64_t(ParamDouble(1))));
+  Rectangle(dc, 10, 20, 30, 40);
+}
+
+// (cFrom, cTo) -> .T. when the file was moved (replacing cTo).
+void TestMoveFile() {
+  RetLogical(MoveFileExA(ParamStr(1), ParamStr(2), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) ? 1
+                                                                                                      : 0);
+}
+
+}  // namespace lv

@@ -1,0 +1,73 @@
+// Print jobs on the printers that run-print-job installed: three pages
+// (the second landscape), each showing its number, printed whole, in
+// ranges, in copies collated and not, as an empty document, and on the
+// second printer. Each job's PostScript is moved to job-N.ps, whose pages
+// the script reads back.
+EXTERNAL OUTSTD AS StdOutParams
+EXTERNAL TestPrintRange AS TestPrintRange
+EXTERNAL TestMoveFile AS TestMoveFile
+
+STATIC s_nJob := 0
+
+PROCEDURE Main()
+   LOCAL p := TPrinter():Create(), i
+
+   Say("printers " + Join(p:Printers) + "; default " + p:Default + "; active " + p:Active)
+   p:Title := "Informe"
+   p:ShowDialog := .F.
+   p:Font:Size := 40
+   p:BeginDoc()
+   FOR i := 1 TO 3
+      p:Orientation := IIF(i == 2, 1, 0)
+      p:NewPage()
+      p:DrawText(STR(i, 1), {20, 20, 100, 60}, 0)
+      p:DrawBox({10, 10, 190, 15})
+   NEXT
+   p:EndDoc()
+   p:Orientation := 0
+
+   p:Print()
+   Job("all pages")
+   TestPrintRange(.F., 2, 3, 1, .F.)
+   Job("pages 2 to 3")
+   TestPrintRange(.T., 0, 0, 2, .F.)
+   Job("two copies, not collated")
+   TestPrintRange(.T., 0, 0, 2, .T.)
+   Job("two copies, collated")
+   TestPrintRange(.F., 1, 2, 2, .T.)
+   Job("pages 1 to 2, two copies, collated")
+   TestPrintRange(.F., 4, 9, 1, .F.)
+   Job("pages 4 to 9 of 3")
+
+   p:Active := "Lumivar Dos"
+   Say("active " + p:Active)
+   p:Print()
+   Job("on the second printer", "C:\two.ps")
+   p:Active := "Lumivar PS"
+
+   p:BeginDoc()
+   p:Print()
+   Say("print while recording: nothing")
+   p:EndDoc()
+   p:Print()
+   Job("an empty document")
+RETURN
+
+STATIC PROCEDURE Job(cWhat, cPort)
+   s_nJob++
+   IF !TestMoveFile(IIF(cPort == NIL, "C:\out.ps", cPort), "job-" + LTRIM(STR(s_nJob)) + ".ps")
+      cWhat += ": no output"
+   ENDIF
+   Say("job " + LTRIM(STR(s_nJob)) + ": " + cWhat)
+RETURN
+
+STATIC FUNCTION Join(a)
+   LOCAL c := "", i
+   FOR i := 1 TO LEN(a)
+      c += IIF(i > 1, ", ", "") + a[i]
+   NEXT
+RETURN c
+
+STATIC PROCEDURE Say(cText)
+   OUTSTD(cText + CHR(10))
+RETURN
