@@ -1,0 +1,322 @@
+// Moving through a table in the order of its controlling CDX tag: top,
+// bottom, skips and seeks within the scopes, locating the current record's
+// key, and key numbers. A descending tag is stored ascending and read
+// backward: its top scope bounds the high end of the stored order.
+#include <cstring>
+
+#include "db/cdx/cdx.h"
+#include "db/workarea.h"
+#include "rtl/settings.h"
+#include "vm/api.h"
+
+namespace lv {
+
+namespace {
+
+// The scopes as bounds of the stored (ascending) order.
+const CdxScope& Low(const OrderTag* tag) { return tag->descending ? tag->bottom : tag->top; }
+const CdxScope& High(const OrderTag* tag) { return tag->descending ? tag->top : tag->bottom; }
+
+// A scope whose value is a block takes the block's value now: the key of
+// the relation that leads into this area, in the relation's parent.
+void RefreshScope(WorkArea* a, OrderTag* tag, CdxScope& s) {
+  if (s.value == nullptr || !s.value->IsBlock()) return;
+  uint16_t parent = a->area;
+  for (uint16_t n = 1; n <= kMaxAreas; ++n) {
+    WorkArea* w = WorkAreaAt(n);
+    for (RelationInfo* r = w != nullptr ? w->relations : nullptr; r != nullptr; r = r->next) {
+      if (r->child == a) parent = n;
+    }
+  }
+  uint16_t status = 0;
+  {
+    AreaSelector select(parent);
+    status = EvalBlock0(s.value);
+  }
+  int n = status == 0 ? CdxKeyFromItem(s.key, ReturnItem(), tag->key_length) : -1;
+  if (n < 0) {
+    std::memset(s.key, tag->pad, tag->key_length);
+    n = 0;
+  }
+  s.length = uint16_t(n);
+}
+
+}  // namespace
+
+void CdxRefreshScopes(WorkArea* a, OrderTag* tag) {
+  RefreshScope(a, tag, tag->top);
+  RefreshScope(a, tag, tag->bottom);
+  if (tag->top.value != nullptr && tag->bottom.value != nullptr &&
+      (tag->top.value->IsBlock() || tag->bottom.value->IsBlock())) {
+    const CdxScope& low = Low(tag);
+    const CdxScope& high = High(tag);
+    uint16_t n = low.length < high.length ? low.length : high.length;
+    tag->empty_range = CdxCompare(low.key, high.key, n, tag->pad) > 0;
+  }
+}
+
+bool CdxKeyInScope(const OrderTag* tag) {
+  const CdxScope& low = Low(tag);
+  const CdxScope& high = High(tag);
+  if (low.value != nullptr && CdxCompare(tag->key, low.key, low.length, tag->pad) < 0) return false;
+  if (high.value != nullptr && CdxCompare(tag->key, high.key, high.length, tag->pad) > 0) return false;
+  return true;
+}
+
+namespace {
+
+// The first stored key not below the low bound, and the last not above the
+// high bound; the record, 0 when there is none.
+uint32_t LowEnd(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  const CdxScope& low = Low(tag);
+  if (low.value == nullptr) return CdxDescend(a, bag, tag, nullptr, 0, CdxMode::kFirst, 0);
+  (void)CdxDescend(a, bag, tag, low.key, low.length, CdxMode::kSoft, 0);
+  return tag->level >= 0 ? tag->record : 0;
+}
+
+uint32_t HighEnd(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  const CdxScope& high = High(tag);
+  if (high.value == nullptr) return CdxDescend(a, bag, tag, nullptr, 0, CdxMode::kLast, 0);
+  (void)CdxDescend(a, bag, tag, high.key, high.length, CdxMode::kAfter, 0);
+  return CdxNextKey(a, bag, tag, -1);
+}
+
+uint32_t InScope(OrderTag* tag, uint32_t record) {
+  if (record == 0 || tag->level < 0) return 0;
+  return CdxKeyInScope(tag) ? record : 0;
+}
+
+}  // namespace
+
+uint32_t CdxFirstInScope(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  return InScope(tag, tag->descending ? HighEnd(a, bag, tag) : LowEnd(a, bag, tag));
+}
+
+uint32_t CdxLastInScope(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  return InScope(tag, tag->descending ? LowEnd(a, bag, tag) : HighEnd(a, bag, tag));
+}
+
+bool CdxLocateRecord(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  DbfWorkArea* area = AsDbf(a);
+  CdxRecordKey(a, tag, tag->work);
+  return CdxFindRecordKey(a, bag, tag, tag->work, area->record_no) != 0;
+}
+
+// --- slots ----------------------------------------------------------------------------------
+namespace {
+
+// The record reached moves the table through the parent's GoToRecord.
+uint16_t MoveTo(WorkArea* a, uint32_t record) { return DbfCdxSuper.GoToRecord(a, record); }
+
+enum class End { kTop, kBottom };
+
+uint16_t GoEnd(WorkArea* a, End end) {
+  OrderBag* bag = nullptr;
+  OrderTag* tag = CdxCurrentTag(a, &bag);
+  if (tag == nullptr) return end == End::kTop ? DbfCdxSuper.GoTop(a) : DbfCdxSuper.GoBottom(a);
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  a->at_top = end == End::kTop;
+  a->at_bottom = end == End::kBottom;
+  uint32_t record = 0;
+  {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 1;
+    CdxRefreshScopes(a, tag);
+    tag->level = -1;
+    if (!tag->empty_range)
+      record = end == End::kTop ? CdxFirstInScope(a, bag, tag) : CdxLastInScope(a, bag, tag);
+    if (uint16_t status = frame.finish()) return status;
+  }
+  uint16_t status = MoveTo(a, record);
+  if (status == 0 && record != 0) status = a->methods->SkipFilter(a, end == End::kTop ? 1 : -1);
+  return status;
+}
+
+}  // namespace
+
+uint16_t CdxGoTop(WorkArea* a) { return GoEnd(a, End::kTop); }
+uint16_t CdxGoBottom(WorkArea* a) { return GoEnd(a, End::kBottom); }
+
+uint16_t CdxSkipRaw(WorkArea* a, int32_t n) {
+  OrderBag* bag = nullptr;
+  OrderTag* tag = CdxCurrentTag(a, &bag);
+  if (tag == nullptr || n == 0) return DbfCdxSuper.SkipRaw(a, n);
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  DbfWorkArea* area = AsDbf(a);
+  uint32_t record = 0;
+  {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 1;
+    CdxRefreshScopes(a, tag);
+    if (!tag->empty_range) {
+      bool go = true;
+      if (area->on_record) {
+        if (tag->level < 0) (void)CdxLocateRecord(a, bag, tag);
+        if (tag->record != area->record_no && n > 0) --n;  // already on the next key
+        record = tag->record;
+      } else if (n < 0) {
+        record = CdxLastInScope(a, bag, tag);
+        ++n;
+      } else {
+        go = false;
+      }
+      if (go && n != 0) record = CdxNextKey(a, bag, tag, tag->descending ? -n : n);
+      record = go ? InScope(tag, record) : 0;
+    }
+    if (uint16_t status = frame.finish()) return status;
+  }
+  return MoveTo(a, record);
+}
+
+uint16_t CdxSeek(WorkArea* a, uint16_t soft, const Item* key, uint16_t find_last) {
+  OrderBag* bag = nullptr;
+  OrderTag* tag = CdxCurrentTag(a, &bag);
+  if (tag == nullptr) {
+    uint16_t s = CdxRaise(a, CdxGenCode::kNoOrder, CdxError::kNoOrder, 0, 0, nullptr);
+    return s != 0 ? s : 1;
+  }
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  DbfWorkArea* area = AsDbf(a);
+  uint32_t record = 0;
+  bool equal = false;
+  {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 0;
+    int length = CdxKeyFromItem(tag->work, key, tag->key_length);
+    if (length < 0) {
+      length = 0;
+      std::memset(tag->work, tag->pad, tag->key_length);
+    }
+    const uint16_t n = uint16_t(length);
+    tag->level = -1;
+    if (find_last) {
+      (void)CdxDescend(a, bag, tag, tag->work, n, CdxMode::kAfter, 0);
+      uint32_t after = tag->level >= 0 ? tag->record : 0;
+      uint32_t last = CdxNextKey(a, bag, tag, -1);
+      equal = last != 0 && CdxCompare(tag->key, tag->work, n, tag->pad) == 0;
+      if (equal) {
+        record = last;
+      } else if (soft && after != 0) {
+        (void)CdxDescend(a, bag, tag, tag->work, n, CdxMode::kSoft, 0);
+        record = tag->record;
+      }
+    } else {
+      record = CdxDescend(a, bag, tag, tag->work, n, soft ? CdxMode::kSoft : CdxMode::kExact, 0);
+      equal = record != 0;
+      if (soft) record = tag->level >= 0 ? tag->record : 0;
+    }
+    if (uint16_t status = frame.finish()) return status;
+  }
+  uint16_t status = MoveTo(a, record);
+  const bool filtered = SetLogical(SetId::kDeleted) || a->filter_block != nullptr;
+  if (status == 0 && filtered) status = a->methods->SkipFilter(a, 1);
+  uint32_t found = 0;
+  if (area->on_record) {
+    found = filtered || soft ? (equal && area->record_no == record) : 1;
+  } else {
+    tag->level = -1;
+  }
+  uint32_t count = 0;
+  (void)a->methods->RecCount(a, &count);
+  a->bof = count == 0;
+  a->found = found;
+  return status;
+}
+
+// Key number of the current record in reading order, 0 outside the scopes.
+// Under the controlling order the count starts at the first record that
+// GoTop shows (a filter and SET DELETED apply there).
+uint32_t CdxKeyNumber(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  DbfWorkArea* area = AsDbf(a);
+  if (!area->on_record) return 0;
+  const uint32_t here = area->record_no;
+  const bool controlling = CdxCurrentTag(a) == tag;
+  uint32_t answer = 0;
+  if (controlling && tag->top.value != nullptr && a->filter_block != nullptr) {
+    if (a->methods->GoTop(a) != 0) return 0;
+    for (uint32_t n = 1; !a->eof; ++n) {
+      if (area->record_no == here) {
+        answer = n;
+        break;
+      }
+      if (a->methods->Skip(a, 1) != 0) break;
+    }
+    (void)a->methods->GoToRecord(a, here);
+    return answer;
+  }
+  uint32_t leaf = 0;
+  uint16_t pos = 0;
+  bool have = false;
+  {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 0;
+    CdxRefreshScopes(a, tag);
+    if (CdxLocateRecord(a, bag, tag) && CdxKeyInScope(tag) && !tag->empty_range) {
+      leaf = tag->leaf;
+      pos = tag->position;
+      have = true;
+    }
+    if (have && !controlling && CdxFirstInScope(a, bag, tag) != 0) {
+      int64_t d = tag->descending ? CdxDistance(a, bag, tag, leaf, pos, tag->leaf, tag->position)
+                                  : CdxDistance(a, bag, tag, tag->leaf, tag->position, leaf, pos);
+      answer = d >= 0 ? uint32_t(d + 1) : 0;
+    }
+    tag->level = -1;
+    if (frame.finish() != 0) return 0;
+  }
+  if (!have || !controlling) return answer;
+  if (a->methods->GoTop(a) != 0 || a->eof) {
+    (void)a->methods->GoToRecord(a, here);
+    return 0;
+  }
+  {
+    CdxFrame frame(a, bag, tag);
+    if (frame.ok() && CdxLocateRecord(a, bag, tag)) {
+      int64_t d = tag->descending ? CdxDistance(a, bag, tag, leaf, pos, tag->leaf, tag->position)
+                                  : CdxDistance(a, bag, tag, tag->leaf, tag->position, leaf, pos);
+      answer = d >= 0 ? uint32_t(d + 1) : 0;
+    }
+    (void)frame.finish();
+  }
+  (void)a->methods->GoToRecord(a, here);
+  return answer;
+}
+
+uint32_t CdxKeyCount(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  const uint32_t here = AsDbf(a)->record_no;
+  uint32_t last = 0;
+  if (CdxCurrentTag(a) == tag) {
+    if (a->methods->GoBottom(a) != 0) return 0;
+  } else {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 0;
+    CdxRefreshScopes(a, tag);
+    last = tag->empty_range ? 0 : CdxLastInScope(a, bag, tag);
+    if (frame.finish() != 0) return 0;
+    if (DbfCdxSuper.GoToRecord(a, last) != 0) return 0;
+  }
+  uint32_t n = CdxKeyNumber(a, bag, tag);
+  (void)a->methods->GoToRecord(a, here);
+  return n;
+}
+
+uint16_t CdxKeyGoto(WorkArea* a, OrderBag* bag, OrderTag* tag, int32_t n) {
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  if (n <= 0) return a->methods->GoToRecord(a, 0);
+  uint32_t record = 0;
+  {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 1;
+    CdxRefreshScopes(a, tag);
+    tag->level = -1;
+    if (!tag->empty_range) {
+      record = CdxFirstInScope(a, bag, tag);
+      if (record != 0 && n > 1)
+        record = InScope(tag, CdxNextKey(a, bag, tag, tag->descending ? 1 - n : n - 1));
+    }
+    if (uint16_t status = frame.finish()) return status;
+  }
+  return MoveTo(a, record);
+}
+
+}  // namespace lv
