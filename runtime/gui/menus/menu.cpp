@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gui/controls/wincontrol.h"
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
 #include "gui/graphics/graphic.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int32_t kVistaMenuMark = 32896;  // red 128, green 128, blue 0: the menu colour on newer systems
 constexpr int32_t kSystemMenuColor = -(COLOR_MENU + 1);
+
+// The window controls reach popup menus through their table of operations.
+[[maybe_unused]] const bool g_links_installed = (InstallPopupMenuLinks(), true);
 
 // The upper-cased character after the first '&' that does not start a
 // doubled "&&" (a literal ampersand); 0 when none.
@@ -138,6 +142,7 @@ void TMenu::Init(TObject* owner) {
 HMENU TMenu::NewHandle() const { return Is(Family::kMainMenu) ? CreateMenu() : CreatePopupMenu(); }
 
 void TMenu::Destroy() {
+  if (IsPopup()) ForgetPopupMenu(static_cast<TPopupMenu*>(this));  // no control keeps it
   ObjDelete(items);
   ObjDelete(pending);
   items = pending = nullptr;

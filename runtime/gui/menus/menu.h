@@ -152,6 +152,14 @@ void UpdateMenuItemState(const TMenuItem* item);
 // nothing follows it.
 [[nodiscard]] const char* MenuItemHintText(const TMenuItem* item);
 
+// WM_MENUSELECT: the hint text of the selected item (MenuItemHintText),
+// found by submenu for an entry that opens one, else by command id; null
+// when the menu closed or the item is not the menu's.
+[[nodiscard]] const char* SelectedMenuText(TMenu* menu, WPARAM w, LPARAM l);
+// Fills the window controls' table of popup-menu operations (done once as
+// the program starts).
+void InstallPopupMenuLinks();
+
 // Mode 1 the caption; mode 2 the shortcut text ("Shift+", "Ctrl+", "Alt+",
 // then the key's name; "" without a shortcut); any other mode the caption,
 // a tab and the shortcut text (the caption alone without a shortcut). The
