@@ -41,7 +41,7 @@ void KeepPath(NtxIndex* x, const char* name) {
   MemFree(x->path);
   const size_t n = strnlen(name, kPathMax);
   x->path = static_cast<char*>(MemAlloc(n + 1));
-  UpperCopy(x->path, name, n);
+  std::memcpy(x->path, name, n);
   x->path[n] = '\0';
 }
 
@@ -591,7 +591,12 @@ uint16_t NtxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
       answer->SetInt(x != nullptr ? number : 0);
       break;
     case Info::kBagPath:
-      StringNew(answer.get(), x != nullptr ? x->path : "");
+      if (x == nullptr) {
+        StringNew(answer.get(), "");
+      } else {
+        StringNew(answer.get(), x->path);
+        UpperCopy(ItemNode(answer.get())->text, x->path, answer->StrLen());
+      }
       break;
     case Info::kBagExt:
       StringNew(answer.get(), ".NTX");

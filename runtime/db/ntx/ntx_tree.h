@@ -82,7 +82,7 @@ struct NtxCursor {
 };
 
 struct NtxIndex {
-  char* path;  // full path, upper case
+  char* path;  // full path as found
   FHANDLE file;
   uint8_t shared;
   uint32_t lock_count;
