@@ -10,6 +10,7 @@
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
 #include "gui/graphics/graphic.h"
+#include "gui/graphics/pictures.h"
 #include "rtl/text.h"
 #include "vm/api.h"
 #include "vm/memory.h"
@@ -19,18 +20,6 @@ namespace lv {
 namespace {
 
 SentMessage g_set_bounds("SETBOUNDS");
-
-// The cursor comes from the pictures library when it is linked in; a
-// program without it gives its controls no cursor.
-TObject* MakeCursor() {
-  DynSymbol* fn = SymbolLookup("TCURSOR");
-  if (fn == nullptr || fn->fn == nullptr) return nullptr;
-  fn->fn();
-  TObject* cursor = GuiObjectOf(ReturnItem());
-  ReturnItem()->SetNil();
-  if (cursor != nullptr) cursor->Init(nullptr);
-  return cursor;
-}
 
 void FreeItem(Item*& item) {
   if (item == nullptr) return;
@@ -146,8 +135,8 @@ void TControl::Init(TObject* owner) {
   visible = true;
   enabled = true;
   parent_color = true;
-  cursor = MakeCursor();
-  if (cursor != nullptr) cursor->holder = this;
+  cursor = MakeBound<TCursor>(nullptr);
+  cursor->holder = this;
 }
 
 void TControl::Destroy() {

@@ -23,6 +23,7 @@
 namespace lv {
 
 class TControl;
+class TCursor;
 class TFont;
 class TWinControl;
 class TGraphic;
@@ -103,7 +104,7 @@ class TControl : public TGuiComponent {
 
   // The control's font and cursor, for their xBase getters.
   [[nodiscard]] TFont* Font() const { return font; }
-  [[nodiscard]] TObject* Cursor() const { return cursor; }
+  [[nodiscard]] TCursor* Cursor() const { return cursor; }
 
   // --- fields, in the order of the class's data ---
   uint8_t align = 0;         // Align
@@ -114,7 +115,7 @@ class TControl : public TGuiComponent {
   bool keep_client_width = false;
   uint8_t control_flags = 0;   // ControlFlag
   uint16_t control_style = 0;  // ControlStyle
-  TObject* cursor = nullptr;   // the TCursor; null while pictures are not linked in
+  TCursor* cursor = nullptr;
   bool left_dblclk_pending = false;
   bool right_dblclk_pending = false;
   bool enabled = false;

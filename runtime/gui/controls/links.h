@@ -17,6 +17,7 @@
 namespace lv {
 
 class TObject;
+class TCursor;
 class TControl;
 class TWinControl;
 class TPopupMenu;
@@ -66,7 +67,7 @@ struct ApplicationLink {
   // `except`; true when one of them ran an item.
   bool (*dispatch_other_menus)(TWinControl* except, uint16_t key, bool shift, bool ctrl, bool alt) = nullptr;
   // The screen's SetCursorById with a control's cursor object.
-  void (*set_cursor)(TObject* cursor) = nullptr;
+  void (*set_cursor)(TCursor* cursor) = nullptr;
 };
 extern ApplicationLink g_application;
 
