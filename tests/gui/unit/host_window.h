@@ -85,3 +85,73 @@ inline const Item* Send(const Item* object, const char* message,
 }
 
 }  // namespace lv::test
+
+namespace lv::test {
+
+// The pixels of a window's client area as the screen shows them, read
+// after the window has painted; optionally written to a .bmp file to look at.
+class Snapshot {
+ public:
+  explicit Snapshot(HWND window, const char* save_as = nullptr) {
+    UpdateWindow(window);
+    PumpPending();
+    RECT r{};
+    GetClientRect(window, &r);
+    width_ = r.right;
+    height_ = r.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<uint32_t*>(bits);
+    HGDIOBJ old = SelectObject(memory, bitmap_);
+    BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    if (save_as != nullptr) Save(save_as, info);
+  }
+  ~Snapshot() { DeleteObject(bitmap_); }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  [[nodiscard]] COLORREF At(int x, int y) const {
+    uint32_t p = bits_[y * width_ + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  // Pixels of the colour inside the rectangle.
+  [[nodiscard]] int Count(COLORREF color, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1 && y < height_; ++y) {
+      for (int x = x0; x < x1 && x < width_; ++x) n += At(x, y) == color ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  void Save(const char* path, BITMAPINFO info) const {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD bytes = DWORD(width_) * DWORD(height_) * 4, done = 0;
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = header.bfOffBits + bytes;
+    WriteFile(file, &header, sizeof header, &done, nullptr);
+    WriteFile(file, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr);
+    WriteFile(file, bits_, bytes, &done, nullptr);
+    CloseHandle(file);
+  }
+
+  int width_ = 0, height_ = 0;
+  HBITMAP bitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
+};
+
+}  // namespace lv::test
