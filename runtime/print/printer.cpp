@@ -8,6 +8,7 @@
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
 #include "print/paper.h"
+#include "print/preview.h"
 #include "vm/api.h"
 #include "vm/memory.h"
 
@@ -83,6 +84,9 @@ void PrintersGet(const TPrinter& self) {
 
 void PreviewMessage(TPrinter& self) {
   if (self.recording) return;
+  ObjectWatch alive(&self);
+  ResetPreviews(self);
+  if (!alive.Alive()) return;
   if (self.on_preview != nullptr) (void)EvalBlock0(self.on_preview);
 }
 
@@ -155,6 +159,7 @@ void TPrinter::Destroy() {
   own_drawing_dc = nullptr;
   if (handle != nullptr) ClosePage(false);
   if (pages != nullptr) DeletePages();
+  if (previews != nullptr) DetachPreviews(*this);
   ClosePrinterHandles();
   ObjDelete(pages);
   ObjDelete(page_orientations);
@@ -250,6 +255,7 @@ void TPrinter::BeginDoc() {
   if (recording) return;
   if (handle != nullptr) ClosePage(false);
   DeletePages();
+  ForgetPages(*this);
   page_number = 0;
   recording = true;
 }
