@@ -14,7 +14,7 @@ EXTERNAL TestDrawOn AS TestDrawOn
 PROCEDURE Main()
    LOCAL p
 
-   ERRORBLOCK({|e| BREAK(e)})
+   ERRORBLOCK({|e| Unexpected(e)})
    p := TPrinter():Create()
    Say("one printer: " + Yes(TPrinter() == p))
    Say("title '" + p:Title + "' dialog " + Yes(p:ShowDialog) + " transparent " + Yes(p:Transparent))
@@ -214,7 +214,7 @@ STATIC PROCEDURE NoPrinter(p)
    p:Print()
    Say("print without printer: done")
    p:Destroy()
-   Say("destroyed; a new one: " + Yes(TPrinter() != p))
+   Say("destroyed; a new one: " + Yes(!(TPrinter() == p)))
 RETURN
 
 STATIC FUNCTION Size(p)
@@ -234,13 +234,22 @@ STATIC FUNCTION Lines(a)
    NEXT
 RETURN N(LEN(a)) + " " + c
 
+STATIC FUNCTION Unexpected(e)
+   Say("unexpected error " + e:SubSystem + " " + N(e:SubCode) + " " + e:Operation)
+   QUIT
+RETURN NIL
+
 STATIC FUNCTION Try(bBlock)
-   LOCAL e
+   LOCAL e, bOld := ERRORBLOCK({|e| BREAK(e)})
    BEGIN SEQUENCE
       Eval(bBlock)
-      RETURN "no error"
+      e := NIL
    RECOVER USING e
    END SEQUENCE
+   ERRORBLOCK(bOld)
+   IF e == NIL
+      RETURN "no error"
+   ENDIF
 RETURN e:SubSystem + " " + N(e:SubCode)
 
 STATIC FUNCTION N(n)
