@@ -14,6 +14,16 @@ namespace lv {
 namespace {
 
 constexpr uint16_t kOpenMode = 0x1080;
+
+// Set when an expression's evaluation ended in a BREAK: the open unwinds
+// without an error of its own.
+bool g_load_unwound = false;
+
+uint16_t Evaluate(WorkArea* a, const Item* block) {
+  uint16_t status = a->methods->EvalBlock(a, block);
+  if (status == kUnwind) g_load_unwound = true;
+  return status;
+}
 constexpr uint16_t kExpressionMax = 256;  // what the compiler takes
 
 uint8_t* KeyBuffer(uint16_t k) { return static_cast<uint8_t*>(MemAllocZero(size_t(k) + 6)); }
@@ -70,7 +80,7 @@ OrderTag* LoadTag(WorkArea* a, OrderBag* bag, uint32_t header, const uint8_t* di
   Item* key_block = nullptr;
   if (!CompileText(a, key_text, &key_block)) return nullptr;
   uint16_t type = 0;
-  if (a->methods->EvalBlock(a, key_block) == 0) type = a->result->type & ~ItemType::kMemoBit;
+  if (Evaluate(a, key_block) == 0) type = a->result->type & ~ItemType::kMemoBit;
   if ((type & (ItemType::kString | ItemType::kNumeric | ItemType::kDate | ItemType::kLogical)) == 0) {
     TempItemFree(key_block);
     return nullptr;
@@ -78,7 +88,7 @@ OrderTag* LoadTag(WorkArea* a, OrderBag* bag, uint32_t header, const uint8_t* di
   if (type & ItemType::kNumeric) type = ItemType::kDouble;
   Item* for_block = nullptr;
   if (for_text[0] != '\0') {
-    bool ok = CompileText(a, for_text, &for_block) && a->methods->EvalBlock(a, for_block) == 0 &&
+    bool ok = CompileText(a, for_text, &for_block) && Evaluate(a, for_block) == 0 &&
               a->result->IsLogical();
     if (!ok) {
       TempItemFree(key_block);
@@ -294,14 +304,15 @@ OrderBag* CdxOpenBag(WorkArea* a, const char* name, const char* full, bool retry
       *status = 1;
       return nullptr;
     }
+    g_load_unwound = false;
     loaded = LoadTags(a, bag);
     if (frame.finish() != 0) loaded = false;
   }
   if (!loaded) {
     bag->written = 0;
     CdxCloseBag(a, bag);
-    *status = 1;
-    if (!retry) return nullptr;  // a creation makes the bag anew
+    *status = g_load_unwound ? kUnwind : 1;
+    if (!retry || g_load_unwound) return nullptr;  // a creation makes the bag anew
     uint16_t s = CdxRaise(a, CdxGenCode::kCorrupt, CdxError::kCorrupt, 0, 0, path);
     *status = s != 0 ? s : 1;
     return nullptr;
