@@ -296,9 +296,10 @@ class Table {
   void Create(const char* file, const char* type, uint16_t length) {
     REQUIRE(t_->SetFieldExtent(a_, 2) == 0);
     FieldDef key{"KEY", 0, 0, length, 0};
-    key.type = type[0] == 'C' ? FieldType::kCharacter : type[0] == 'N' ? FieldType::kNumeric
-               : type[0] == 'D'                         ? FieldType::kDate
-                                                        : FieldType::kLogical;
+    key.type = type[0] == 'C'   ? FieldType::kCharacter
+               : type[0] == 'N' ? FieldType::kNumeric
+               : type[0] == 'D' ? FieldType::kDate
+                                : FieldType::kLogical;
     FieldDef other{"OTHER", FieldType::kNumeric, 0, 6, 0};
     REQUIRE(t_->AddField(a_, &key) == 0);
     REQUIRE(t_->AddField(a_, &other) == 0);
@@ -454,7 +455,8 @@ TEST_CASE("seeded workloads keep every tag sound and equal to the table's keys")
         std::string k = ModelKey(c, texts[i], numbers[i], others[i]);
         if (!k.empty()) m.push_back({k, uint32_t(i + 1)});
       }
-      std::stable_sort(m.begin(), m.end(), [&](const Entry& x, const Entry& y) { return Before(x, y, c.type == 'C'); });
+      std::stable_sort(m.begin(), m.end(),
+                       [&](const Entry& x, const Entry& y) { return Before(x, y, c.type == 'C'); });
       return m;
     };
     int depth = 0;
@@ -661,9 +663,8 @@ TEST_CASE("a failing bag write is error 1011, never success, and a rebuild then 
     uint16_t worst = 0;
     {
       KeepErrors errors;
-      platform::SetWriteFaultHook([](platform::FileHandle, uint32_t n) -> uint32_t {
-        return ++writes == failing ? 0 : n;
-      });
+      platform::SetWriteFaultHook(
+          [](platform::FileHandle, uint32_t n) -> uint32_t { return ++writes == failing ? 0 : n; });
       for (int i = 0; i < 40 && worst == 0; ++i) {
         t.GoTo(uint32_t(1 + i * 3));
         t.PutText("Z" + std::to_string(i));

@@ -88,8 +88,7 @@ OrderTag* LoadTag(WorkArea* a, OrderBag* bag, uint32_t header, const uint8_t* di
   if (type & ItemType::kNumeric) type = ItemType::kDouble;
   Item* for_block = nullptr;
   if (for_text[0] != '\0') {
-    bool ok = CompileText(a, for_text, &for_block) && Evaluate(a, for_block) == 0 &&
-              a->result->IsLogical();
+    bool ok = CompileText(a, for_text, &for_block) && Evaluate(a, for_block) == 0 && a->result->IsLogical();
     if (!ok) {
       TempItemFree(key_block);
       TempItemFree(for_block);
