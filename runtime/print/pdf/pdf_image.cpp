@@ -1,0 +1,218 @@
+// Images of the PDF writer: the bitmap records of a page (BITBLT,
+// STRETCHBLT, SETDIBITSTODEVICE, STRETCHDIBITS) become image XObjects.
+//
+// Whatever the bitmap's depth, compression or colour table, the system
+// draws it 1:1 into a 32-bit top-down bitmap, from which the source
+// rectangle's pixels are taken as red, green, blue bytes, top row first.
+// The image is placed with
+//   q  a 0 0 d e f cm  /In Do  Q
+// mapping its top row to the top of the box (a and d are the box's width
+// and height in points, negative for a mirrored copy).
+//
+// A blit without a bitmap paints its box with the brush (PATCOPY), black
+// (BLACKNESS) or white (WHITENESS); other raster operations on the page
+// alone paint nothing.
+#include <windows.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "print/pdf/pdf_doc.h"
+#include "vm/memory.h"
+
+namespace lv {
+
+namespace {
+
+constexpr DWORD kPatCopy = 0x00F00021;
+constexpr DWORD kBlackness = 0x00000042;
+constexpr DWORD kWhiteness = 0x00FF0062;
+
+const uint8_t* Inside(const ENHMETARECORD* record, uint32_t offset, uint32_t n) {
+  if (offset == 0 || n == 0 || offset > record->nSize || n > record->nSize - offset) return nullptr;
+  return reinterpret_cast<const uint8_t*>(record) + offset;
+}
+
+// The fields the four bitmap records share.
+struct Blit {
+  double x, y, cx, cy;            // destination, page units
+  RECT source;                    // source rectangle as the record gives it
+  bool bottom_up_source = false;  // source y counted from the bitmap's bottom row (DIB records)
+  DWORD rop = 0;
+  uint32_t off_bmi = 0, cb_bmi = 0, off_bits = 0, cb_bits = 0, usage = DIB_RGB_COLORS;
+};
+
+bool ReadBlit(const ENHMETARECORD* record, Blit* b) {
+  switch (record->iType) {
+    case EMR_BITBLT: {
+      if (record->nSize < sizeof(EMRBITBLT)) return false;
+      auto* r = reinterpret_cast<const EMRBITBLT*>(record);
+      *b = Blit{double(r->xDest), double(r->yDest), double(r->cxDest), double(r->cyDest),
+                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxDest, r->ySrc + r->cyDest}};
+      b->rop = r->dwRop;
+      b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
+      b->cb_bits = r->cbBitsSrc;
+      b->usage = r->iUsageSrc;
+      return true;
+    }
+    case EMR_STRETCHBLT: {
+      if (record->nSize < sizeof(EMRSTRETCHBLT)) return false;
+      auto* r = reinterpret_cast<const EMRSTRETCHBLT*>(record);
+      *b = Blit{double(r->xDest), double(r->yDest), double(r->cxDest), double(r->cyDest),
+                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxSrc, r->ySrc + r->cySrc}};
+      b->rop = r->dwRop;
+      b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
+      b->cb_bits = r->cbBitsSrc;
+      b->usage = r->iUsageSrc;
+      return true;
+    }
+    case EMR_SETDIBITSTODEVICE: {
+      if (record->nSize < sizeof(EMRSETDIBITSTODEVICE)) return false;
+      auto* r = reinterpret_cast<const EMRSETDIBITSTODEVICE*>(record);
+      *b = Blit{double(r->xDest), double(r->yDest), double(r->cxSrc), double(r->cySrc),
+                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxSrc, r->ySrc + r->cySrc}};
+      b->bottom_up_source = true;
+      b->rop = SRCCOPY;
+      b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
+      b->cb_bits = r->cbBitsSrc;
+      b->usage = r->iUsageSrc;
+      return true;
+    }
+    case EMR_STRETCHDIBITS: {
+      if (record->nSize < sizeof(EMRSTRETCHDIBITS)) return false;
+      auto* r = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
+      *b = Blit{double(r->xDest), double(r->yDest), double(r->cxDest), double(r->cyDest),
+                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxSrc, r->ySrc + r->cySrc}};
+      b->bottom_up_source = true;
+      b->rop = r->dwRop;
+      b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
+      b->cb_bits = r->cbBitsSrc;
+      b->usage = r->iUsageSrc;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TPdfDoc::EMRStretchBlt(const ENHMETARECORD* record) {
+  Blit b;
+  if (!ReadBlit(record, &b)) return;
+  double x = b.x + state.offset_x, y = b.y + state.offset_y;
+  const uint8_t* bmi = Inside(record, b.off_bmi, b.cb_bmi);
+  const uint8_t* bits = Inside(record, b.off_bits, b.cb_bits);
+  if (bmi == nullptr || bits == nullptr || b.cb_bmi < sizeof(BITMAPINFOHEADER)) {
+    double left = b.cx < 0 ? x + b.cx : x, top = b.cy < 0 ? y + b.cy : y;
+    double right = left + (b.cx < 0 ? -b.cx : b.cx), bottom = top + (b.cy < 0 ? -b.cy : b.cy);
+    if (b.rop == kPatCopy && state.brush_style != BS_NULL)
+      FillBox(left, top, right, bottom, state.brush_color);
+    if (b.rop == kBlackness) FillBox(left, top, right, bottom, 0);
+    if (b.rop == kWhiteness) FillBox(left, top, right, bottom, 0xFFFFFF);
+    return;
+  }
+  DrawImage(reinterpret_cast<const BITMAPINFO*>(bmi), b.cb_bmi, bits, b.cb_bits, b.usage, b.source,
+            b.bottom_up_source, x, y, b.cx, b.cy);
+}
+
+void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t, const uint8_t* bits, uint32_t, uint32_t usage,
+                        RECT source, bool source_bottom_up, double x, double y, double cx, double cy) {
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  int32_t width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (width <= 0 || height <= 0 || int64_t(width) * height > 64 * 1024 * 1024) return;
+
+  // The whole bitmap, drawn by the system into 32-bit pixels, top row first.
+  BITMAPINFO out{};
+  out.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  out.bmiHeader.biWidth = width;
+  out.bmiHeader.biHeight = -height;
+  out.bmiHeader.biPlanes = 1;
+  out.bmiHeader.biBitCount = 32;
+  out.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP dib = CreateDIBSection(screen, &out, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (dib == nullptr || pixels == nullptr) {
+    DeleteDC(memory);
+    return;
+  }
+  HGDIOBJ old = SelectObject(memory, dib);
+  (void)StretchDIBits(memory, 0, 0, width, height, 0, 0, width, height, bits, info, usage, SRCCOPY);
+  GdiFlush();
+
+  // The source rectangle in top-down rows, within the bitmap.
+  RECT s = source;
+  if (s.right < s.left) std::swap(s.left, s.right);
+  if (s.bottom < s.top) std::swap(s.top, s.bottom);
+  if (source_bottom_up && h.biHeight > 0) {
+    LONG top = height - s.bottom, bottom = height - s.top;
+    s.top = top;
+    s.bottom = bottom;
+  }
+  if (s.left < 0) s.left = 0;
+  if (s.top < 0) s.top = 0;
+  if (s.right > width) s.right = width;
+  if (s.bottom > height) s.bottom = height;
+  int32_t w = s.right - s.left, ht = s.bottom - s.top;
+  if (w <= 0 || ht <= 0) {
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    return;
+  }
+  uint32_t n = uint32_t(w) * uint32_t(ht) * 3;
+  auto* rgb = static_cast<uint8_t*>(MemAlloc(n));
+  const auto* src = static_cast<const uint8_t*>(pixels);
+  uint8_t* p = rgb;
+  for (int32_t row = s.top; row < s.bottom; ++row) {
+    const uint8_t* q = src + (size_t(row) * width + s.left) * 4;
+    for (int32_t col = 0; col < w; ++col, q += 4) {
+      *p++ = q[2];
+      *p++ = q[1];
+      *p++ = q[0];
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(dib);
+  DeleteDC(memory);
+
+  char name[16];
+  std::snprintf(name, sizeof name, "I%d", int(image_counter++));
+  TPdfStream* image = ObjMake<TPdfStream>();
+  image->InitImage(this, nullptr, name, w, ht, rgb, n);
+  MemFree(rgb);
+  auto* xobjects = static_cast<TPdfDictionary*>(page_resources->ValueByName("XObject"));
+  if (xobjects->ValueByName(name) == nullptr) xobjects->AddItem(name, image);
+
+  Out("q\r\n");
+  OutNumber(cx / kUnitsPerPoint);
+  Out(" 0 0 ");
+  OutNumber(cy / kUnitsPerPoint);
+  Out(" ");
+  OutNumber(x / kUnitsPerPoint);
+  Out(" ");
+  OutNumber(page_height - (y + cy) / kUnitsPerPoint);
+  Out(" cm\r\n/");
+  Out(name);
+  Out(" Do\r\nQ\r\n");
+}
+
+void TPdfStream::InitImage(TPdfDoc* doc, TPdfObjectMgr* object_manager, const char* image_name, int32_t width,
+                           int32_t height, const uint8_t* bytes, uint32_t n) {
+  InitStream(doc, object_manager);
+  doc->xref->AddObject(this);
+  attributes->AddName("Type", "XObject");
+  attributes->AddName("Subtype", "Image");
+  attributes->AddName("Name", image_name);
+  attributes->AddNumber("Width", width);
+  attributes->AddNumber("Height", height);
+  attributes->AddNumber("BitsPerComponent", 8);
+  attributes->AddName("ColorSpace", "DeviceRGB");
+  doc->images->AddItem(this);
+  Append(bytes, n);
+}
+
+}  // namespace lv

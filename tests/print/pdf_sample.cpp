@@ -1,0 +1,425 @@
+// Records pages with GDI as the printer records them (metafiles in page
+// units of 2048 per inch), exports them with SaveAsPdf and writes what was
+// drawn where, in millimetres, for check-pdf.py to find in the PDF.
+//
+//   pdf_sample sample OUT.pdf EXPECT.txt   the report of the checks
+//   pdf_sample large OUT.pdf EXPECT.txt    500 pages of text and a 2000 x 2000 image
+//
+// EXPECT.txt, one drawn thing a line (millimetres from the page's top left):
+//   page N W H                  page N is W x H mm
+//   box N L T R B r g b         a filled box
+//   keep N X Y r g b            the pixel at X, Y keeps this colour
+//   absent N X Y r g b          the pixel at X, Y is not this colour
+//   text N L|R|C|J X BASE WORDS a line of text: left edge, right edge, centre
+//                               or both edges (J: X is the left, R the right)
+//   bar N L R Y                 a horizontal bar (line, underline, strike-out) at Y
+//   image N L T R B tl tr bl br an image whose quadrants have these colours (rrggbb)
+//   words N TEXT                pdftotext's text of page N holds TEXT
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "print/pdf/pdf_export.h"
+#include "vm/vm.h"
+
+namespace {
+
+constexpr double kUnitsPerMm = 2048.0 / 25.4;
+int U(double mm) { return int(mm * kUnitsPerMm); }
+
+FILE* g_expect = nullptr;
+
+struct Page {
+  HDC dc;
+  double width_mm, height_mm;
+};
+
+HDC BeginPage(double width_mm, double height_mm) {
+  HDC screen = GetDC(nullptr);
+  RECT frame = {0, 0, LONG(width_mm * 100), LONG(height_mm * 100)};
+  HDC dc = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
+  ReleaseDC(nullptr, screen);
+  SetBkMode(dc, TRANSPARENT);
+  return dc;
+}
+
+HFONT MakeFont(const wchar_t* face, int points, bool bold, bool italic, bool underline, bool strike) {
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(points, 2048, 72);
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = italic;
+  lf.lfUnderline = underline;
+  lf.lfStrikeOut = strike;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(lf.lfFaceName, face);
+  return CreateFontIndirectW(&lf);
+}
+
+// Text as the printer's DrawText draws it: clipped to the box, top of the
+// box as the y position; align 0 left, 2 right, 6 centre, 0x4000 justify.
+void PrintText(HDC dc, int page, const wchar_t* text, double l, double t, double r, double b, int align,
+               const char* words) {
+  RECT box = {U(l), U(t), U(r), U(b)};
+  int n = int(wcslen(text));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  double base = t + tm.tmAscent / kUnitsPerMm;
+  if (align == 0x4000) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, n, &extent);
+    int blanks = 0;
+    for (int i = 0; i < n; ++i) blanks += text[i] == L' ';
+    SetTextJustification(dc, (box.right - box.left) - extent.cx, blanks);
+    ExtTextOutW(dc, box.left, box.top, ETO_CLIPPED, &box, text, UINT(n), nullptr);
+    SetTextJustification(dc, 0, 0);
+    std::fprintf(g_expect, "text %d J %.3f %.3f %s\n", page, l, base, words);
+    std::fprintf(g_expect, "text %d R %.3f %.3f %s\n", page, r, base, words);
+    return;
+  }
+  UINT old = SetTextAlign(dc, align == 2 ? TA_RIGHT : align == 6 ? TA_CENTER : TA_LEFT);
+  int x = align == 2 ? box.right : align == 6 ? (box.right - box.left) / 2 + box.left : box.left;
+  ExtTextOutW(dc, x, box.top, ETO_CLIPPED, &box, text, UINT(n), nullptr);
+  SetTextAlign(dc, old);
+  if (std::strcmp(words, "-") == 0) return;  // checked through pdftotext alone
+  const char* code = align == 2 ? "R" : align == 6 ? "C" : "L";
+  double at = align == 2 ? r : align == 6 ? (l + r) / 2 : l;
+  std::fprintf(g_expect, "text %d %s %.3f %.3f %s\n", page, code, at, base, words);
+}
+
+void Box(HDC dc, int page, double l, double t, double r, double b, COLORREF fill, bool outline) {
+  HBRUSH brush = CreateSolidBrush(fill);
+  HPEN pen = outline ? CreatePen(PS_SOLID, U(0.3), 0) : nullptr;
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  HGDIOBJ old_pen = SelectObject(dc, outline ? pen : GetStockObject(NULL_PEN));
+  Rectangle(dc, U(l), U(t), U(r), U(b));
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(brush);
+  if (pen) DeleteObject(pen);
+  std::fprintf(g_expect, "box %d %.3f %.3f %.3f %.3f %d %d %d\n", page, l, t, r, b, GetRValue(fill),
+               GetGValue(fill), GetBValue(fill));
+}
+
+constexpr COLORREF kQuadrants[4] = {RGB(220, 30, 30), RGB(30, 180, 60), RGB(30, 60, 220), RGB(240, 210, 20)};
+
+void QuadrantLine(int page, double l, double t, double r, double b) {
+  std::fprintf(g_expect, "image %d %.3f %.3f %.3f %.3f", page, l, t, r, b);
+  for (COLORREF c : kQuadrants)
+    std::fprintf(g_expect, " %02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+  std::fprintf(g_expect, "\n");
+}
+
+// A bitmap of w x h pixels at `bits` per pixel whose quadrants (top left,
+// top right, bottom left, bottom right) have the four colours.
+HBITMAP QuadrantBitmap(int w, int h, int bits) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = nullptr;
+  if (bits == 0) {
+    bitmap = CreateCompatibleBitmap(screen, w, h);  // the display's own format
+  } else {
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[256];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = w;
+    info.header.biHeight = h;  // bottom-up
+    info.header.biPlanes = 1;
+    info.header.biBitCount = WORD(bits);
+    for (int i = 0; i < 4; ++i) {
+      info.colors[i + 1] =
+          RGBQUAD{GetBValue(kQuadrants[i]), GetGValue(kQuadrants[i]), GetRValue(kQuadrants[i]), 0};
+    }
+    void* pixels = nullptr;
+    bitmap =
+        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels, nullptr, 0);
+  }
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  for (int q = 0; q < 4; ++q) {
+    RECT r = {q % 2 ? w / 2 : 0, q / 2 ? h / 2 : 0, q % 2 ? w : w / 2, q / 2 ? h : h / 2};
+    HBRUSH brush = CreateSolidBrush(kQuadrants[q]);
+    FillRect(memory, &r, brush);
+    DeleteObject(brush);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// As the printer's DrawBitmap: the whole bitmap stretched into the box.
+void DrawBitmap(HDC dc, int page, HBITMAP bitmap, double l, double t, double w, double h) {
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  StretchBlt(dc, U(l), U(t), U(w), U(h), memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  QuadrantLine(page, l, t, l + w, t + h);
+}
+
+// An icon of the quadrant colours, drawn through its colour bitmap.
+void DrawIconPicture(HDC dc, int page, double l, double t, double w, double h) {
+  HBITMAP color = QuadrantBitmap(32, 32, 0);
+  HBITMAP mask = CreateBitmap(32, 32, 1, 1, nullptr);
+  ICONINFO made{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&made);
+  ICONINFO info{};
+  GetIconInfo(icon, &info);
+  DrawBitmap(dc, page, info.hbmColor, l, t, w, h);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  DestroyIcon(icon);
+  DeleteObject(color);
+  DeleteObject(mask);
+}
+
+void HLine(HDC dc, int page, double l, double r, double y, double width_mm) {
+  HPEN pen = CreatePen(PS_SOLID, U(width_mm), 0);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, U(l), U(y), nullptr);
+  LineTo(dc, U(r), U(y));
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  std::fprintf(g_expect, "bar %d %.3f %.3f %.3f\n", page, l, r, y);
+}
+
+// Page 1, A4 portrait: text in every alignment and style, lines, boxes, a
+// clear box over a filled one, bitmaps of four depths and an icon.
+HENHMETAFILE ReportPage() {
+  int page = 1;
+  std::fprintf(g_expect, "page 1 210 297\n");
+  HDC dc = BeginPage(210, 297);
+  HFONT plain = MakeFont(L"Arial", 14, false, false, false, false);
+  HGDIOBJ old_font = SelectObject(dc, plain);
+  SetTextColor(dc, 0);
+  PrintText(dc, page, L"ALINEADO", 20, 20, 190, 30, 0, "ALINEADO");
+  PrintText(dc, page, L"DERECHA", 20, 35, 190, 45, 2, "DERECHA");
+  PrintText(dc, page, L"CENTRADO", 20, 50, 190, 60, 6, "CENTRADO");
+  PrintText(dc, page, L"REPARTIDO EN EL ANCHO", 20, 65, 190, 75, 0x4000, "REPARTIDO EN EL ANCHO");
+  PrintText(dc, page,
+            L"A\u00f1o (1): se\u00f1al, \u00f1and\u00fa, caf\u00e9 [\u00c9] \u00bfqu\u00e9? 100\u20ac", 20,
+            80, 190, 90, 0, "-");
+  std::fprintf(g_expect,
+               "words 1 A\xc3\xb1o (1): se\xc3\xb1"
+               "al, \xc3\xb1"
+               "and\xc3\xba, caf\xc3\xa9 [\xc3\x89] "
+               "\xc2\xbfqu\xc3\xa9? 100\xe2\x82\xac\n");
+
+  HFONT bold = MakeFont(L"Arial", 12, true, false, false, false);
+  SelectObject(dc, bold);
+  PrintText(dc, page, L"NEGRITA", 20, 95, 100, 105, 0, "NEGRITA");
+  HFONT italic = MakeFont(L"Arial", 12, false, true, false, false);
+  SelectObject(dc, italic);
+  PrintText(dc, page, L"Cursiva (inclinada)", 110, 95, 190, 105, 0, "-");
+  std::fprintf(g_expect, "words 1 Cursiva (inclinada)\n");
+  HFONT underline = MakeFont(L"Arial", 12, false, false, true, false);
+  SelectObject(dc, underline);
+  PrintText(dc, page, L"SUBRAYADO", 20, 108, 100, 118, 0, "SUBRAYADO");
+  HFONT strike = MakeFont(L"Arial", 12, false, false, false, true);
+  SelectObject(dc, strike);
+  PrintText(dc, page, L"TACHADO", 110, 108, 190, 118, 0, "TACHADO");
+  SelectObject(dc, old_font);
+
+  // Bars of the underline and the strike-out, found on the page.
+  {
+    TEXTMETRICW tm{};
+    SelectObject(dc, underline);
+    GetTextMetricsW(dc, &tm);
+    OUTLINETEXTMETRICW otm{};
+    otm.otmSize = sizeof otm;
+    GetOutlineTextMetricsW(dc, sizeof otm, &otm);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, L"SUBRAYADO", 9, &extent);
+    double base = 108 + tm.tmAscent / kUnitsPerMm;
+    std::fprintf(g_expect, "bar 1 %.3f %.3f %.3f\n", 20.0, 20 + extent.cx / kUnitsPerMm,
+                 base - (otm.otmsUnderscorePosition - otm.otmsUnderscoreSize / 2.0) / kUnitsPerMm);
+    SelectObject(dc, strike);
+    GetTextExtentPoint32W(dc, L"TACHADO", 7, &extent);
+    std::fprintf(g_expect, "bar 1 %.3f %.3f %.3f\n", 110.0, 110 + extent.cx / kUnitsPerMm,
+                 base - (otm.otmsStrikeoutPosition - otm.otmsStrikeoutSize / 2.0) / kUnitsPerMm);
+    SelectObject(dc, old_font);
+  }
+
+  HLine(dc, page, 20, 190, 125, 0.5);
+  Box(dc, page, 20, 130, 60, 160, RGB(230, 40, 40), true);
+  // A green box, and a clear box with a blue outline around it: the
+  // green stays.
+  Box(dc, page, 75, 135, 105, 155, RGB(40, 200, 80), false);
+  {
+    HPEN pen = CreatePen(PS_SOLID, U(0.5), RGB(0, 0, 255));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, U(70), U(130), U(110), U(160));
+    LOGBRUSH clear{BS_NULL, 0, 0};
+    HBRUSH clear_brush = CreateBrushIndirect(&clear);
+    SelectObject(dc, clear_brush);
+    Rectangle(dc, U(72), U(132), U(108), U(158));
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+    DeleteObject(clear_brush);
+    std::fprintf(g_expect, "keep 1 90 145 40 200 80\n");
+  }
+  // A null pen draws no line.
+  {
+    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    MoveToEx(dc, U(20), U(170), nullptr);
+    LineTo(dc, U(190), U(170));
+    SelectObject(dc, old_pen);
+    std::fprintf(g_expect, "absent 1 100 170 0 0 0\n");
+  }
+
+  HBITMAP b24 = QuadrantBitmap(40, 30, 24);
+  DrawBitmap(dc, page, b24, 120, 130, 40, 30);
+  HBITMAP b8 = QuadrantBitmap(16, 16, 8);
+  DrawBitmap(dc, page, b8, 165, 130, 25, 25);
+  HBITMAP b4 = QuadrantBitmap(8, 8, 4);
+  DrawBitmap(dc, page, b4, 20, 180, 25, 25);
+  HBITMAP screen_format = QuadrantBitmap(20, 20, 0);
+  DrawBitmap(dc, page, screen_format, 55, 180, 25, 25);
+  DrawIconPicture(dc, page, 90, 180, 20, 20);
+  DeleteObject(b24);
+  DeleteObject(b8);
+  DeleteObject(b4);
+  DeleteObject(screen_format);
+
+  // A shadow as the printer draws it: two black strips.
+  Box(dc, page, 120, 180, 160, 200, RGB(250, 250, 250), true);
+  Box(dc, page, 121, 200, 161, 201.5, 0, false);
+
+  DeleteObject(plain);
+  DeleteObject(bold);
+  DeleteObject(italic);
+  DeleteObject(underline);
+  DeleteObject(strike);
+  return CloseEnhMetaFile(dc);
+}
+
+// Page 2, A4 landscape.
+HENHMETAFILE LandscapePage() {
+  std::fprintf(g_expect, "page 2 297 210\n");
+  HDC dc = BeginPage(297, 210);
+  HFONT font = MakeFont(L"Liberation Serif", 16, false, false, false, false);
+  HGDIOBJ old = SelectObject(dc, font);
+  PrintText(dc, 2, L"APAISADO", 150, 20, 280, 40, 2, "APAISADO");
+  Box(dc, 2, 200, 150, 280, 200, RGB(50, 50, 200), true);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  return CloseEnhMetaFile(dc);
+}
+
+// Page 3, 100 x 150 mm, the caller's own drawing: text before any font,
+// then a record the writer does not know, after which nothing is drawn.
+HENHMETAFILE CallersPage() {
+  std::fprintf(g_expect, "page 3 100 150\n");
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateEnhMetaFileA(screen, nullptr, nullptr, "");
+  ReleaseDC(nullptr, screen);
+  SetBkMode(dc, TRANSPARENT);
+  ExtTextOutW(dc, U(10), U(10), 0, nullptr, L"SIN FUENTE", 10, nullptr);
+  std::fprintf(g_expect, "words 3 SIN FUENTE\n");
+  Box(dc, 3, 10, 40, 50, 60, RGB(200, 100, 0), false);
+  POINT points[3] = {{U(10), U(80)}, {U(90), U(80)}, {U(50), U(120)}};
+  Polyline(dc, points, 3);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 150, 150));
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  Rectangle(dc, U(60), U(40), U(90), U(60));
+  SelectObject(dc, old_brush);
+  DeleteObject(brush);
+  std::fprintf(g_expect, "absent 3 75 50 0 150 150\n");
+  return CloseEnhMetaFile(dc);
+}
+
+// Page 4, A5: the printer's own page with a record of no known kind,
+// which is passed over.
+HENHMETAFILE PrinterPageWithUnknownRecord() {
+  std::fprintf(g_expect, "page 4 148 210\n");
+  HDC dc = BeginPage(148, 210);
+  POINT points[3] = {{U(10), U(80)}, {U(90), U(80)}, {U(50), U(120)}};
+  Polyline(dc, points, 3);
+  Box(dc, 4, 20, 20, 60, 50, RGB(120, 0, 160), false);
+  return CloseEnhMetaFile(dc);
+}
+
+int Sample(const char* pdf) {
+  HENHMETAFILE metafiles[4] = {ReportPage(), LandscapePage(), CallersPage(), PrinterPageWithUnknownRecord()};
+  lv::PdfPageSource pages[4];
+  pages[0].metafile = metafiles[0];
+  pages[1].metafile = metafiles[1];
+  pages[1].landscape = 1;
+  pages[2].metafile = metafiles[2];
+  pages[2].paper_code = 0;
+  pages[2].width_mm = 100;
+  pages[2].height_mm = 150;
+  pages[2].callers_own = true;
+  pages[3].metafile = metafiles[3];
+  pages[3].paper_code = 5;
+  HFONT printer_font = MakeFont(L"Liberation Mono", 12, false, false, false, false);
+  lv::PdfExportJob job;
+  job.file_name = pdf;
+  job.creator = "Prueba";
+  job.title = "Informe (prueba) de p\xe1ginas";
+  job.pages = pages;
+  job.default_font = printer_font;
+  bool written = lv::SaveAsPdf(job);
+  for (HENHMETAFILE m : metafiles) DeleteEnhMetaFile(m);
+  DeleteObject(printer_font);
+  std::printf("SaveAsPdf: %s\n", written ? "written" : "failed");
+  return written ? 0 : 1;
+}
+
+// 500 pages of text, then one page with a 2000 x 2000 pixel image.
+int Large(const char* pdf) {
+  constexpr int kTextPages = 500;
+  static HENHMETAFILE metafiles[kTextPages + 1];
+  static lv::PdfPageSource pages[kTextPages + 1];
+  HFONT font = MakeFont(L"Arial", 10, false, false, false, false);
+  for (int p = 0; p < kTextPages; ++p) {
+    HDC dc = BeginPage(210, 297);
+    HGDIOBJ old = SelectObject(dc, font);
+    for (int line = 0; line < 50; ++line) {
+      wchar_t text[96];
+      int n = wsprintfW(text, L"P\u00e1gina %d, l\u00ednea %d: texto de relleno (n\u00famero %d)", p + 1,
+                        line + 1, p * 50 + line);
+      ExtTextOutW(dc, U(20), U(20 + line * 5), 0, nullptr, text, UINT(n), nullptr);
+    }
+    SelectObject(dc, old);
+    metafiles[p] = CloseEnhMetaFile(dc);
+  }
+  std::fprintf(g_expect,
+               "words 500 P\xc3\xa1gina 500, l\xc3\xadnea 50: texto de relleno (n\xc3\xbamero 24999)\n");
+  std::fprintf(g_expect, "page %d 210 297\n", kTextPages + 1);
+  HDC dc = BeginPage(210, 297);
+  HBITMAP big = QuadrantBitmap(2000, 2000, 24);
+  DrawBitmap(dc, kTextPages + 1, big, 10, 10, 190, 190);
+  DeleteObject(big);
+  metafiles[kTextPages] = CloseEnhMetaFile(dc);
+  for (int p = 0; p <= kTextPages; ++p) pages[p].metafile = metafiles[p];
+  lv::PdfExportJob job;
+  job.file_name = pdf;
+  job.pages = pages;
+  bool written = lv::SaveAsPdf(job);
+  for (HENHMETAFILE m : metafiles) DeleteEnhMetaFile(m);
+  DeleteObject(font);
+  std::printf("SaveAsPdf: %s\n", written ? "written" : "failed");
+  return written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lv::platform::MarkStackBase();
+  if (argc != 4 || lv::RuntimeInit() != 0) return 2;
+  g_expect = std::fopen(argv[3], "w");
+  if (g_expect == nullptr) return 2;
+  int status = std::strcmp(argv[1], "large") == 0 ? Large(argv[2]) : Sample(argv[2]);
+  std::fclose(g_expect);
+  (void)lv::RuntimeExit(0);
+  return status;
+}
