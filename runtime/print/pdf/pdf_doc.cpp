@@ -167,6 +167,7 @@ void TPdfDoc::SetCustomSize(int16_t width_mm, int16_t height_mm) {
 // --- pages ------------------------------------------------------------------------------------
 
 void TPdfDoc::AddPage(uint8_t paper_code, bool landscape) {
+  if (content != nullptr) content->Pack();  // the previous page is complete
   current_page = PdfMake<TPdfDictionary>(this);
   current_page->manager = xref;
   xref->AddObject(current_page);

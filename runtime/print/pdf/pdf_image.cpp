@@ -183,6 +183,7 @@ void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t, const uint8_t* bits, u
   std::snprintf(name, sizeof name, "I%d", int(image_counter++));
   TPdfStream* image = ObjMake<TPdfStream>();
   image->InitImage(this, nullptr, name, w, ht, rgb, n);
+  image->Pack();
   MemFree(rgb);
   auto* xobjects = static_cast<TPdfDictionary*>(page_resources->ValueByName("XObject"));
   if (xobjects->ValueByName(name) == nullptr) xobjects->AddItem(name, image);

@@ -323,7 +323,7 @@ void TPdfStream::Destroy() {
 }
 
 void TPdfStream::Append(const void* bytes, uint32_t n) {
-  if (n == 0) return;
+  if (n == 0 || packed) return;
   if (length + n > capacity) {
     uint32_t next = capacity < 256 ? 256 : capacity;
     while (next < length + n) next += next / 2;
@@ -334,25 +334,28 @@ void TPdfStream::Append(const void* bytes, uint32_t n) {
   length += n;
 }
 
-void TPdfStream::InternalWriteToFile(FHANDLE file) {
-  uint8_t* packed = nullptr;
-  uint32_t packed_length = 0;
-  if (length > kCompressThreshold) (void)CompressBlock(data, length, &packed, &packed_length);
-  if (packed != nullptr) {
+void TPdfStream::Pack() {
+  if (packed) return;
+  packed = true;
+  uint8_t* deflated = nullptr;
+  uint32_t deflated_length = 0;
+  if (length > kCompressThreshold) (void)CompressBlock(data, length, &deflated, &deflated_length);
+  if (deflated != nullptr) {
+    MemFree(data);
+    data = deflated;
+    length = capacity = deflated_length;
     static_cast<TPdfName*>(attributes->ValueByName("Filter"))->SetName("FlateDecode");
-    static_cast<TPdfNumber*>(attributes->ValueByName("Length"))->value = int32_t(packed_length);
   } else {
     attributes->RemoveItem("Filter");
-    static_cast<TPdfNumber*>(attributes->ValueByName("Length"))->value = int32_t(length);
   }
+  static_cast<TPdfNumber*>(attributes->ValueByName("Length"))->value = int32_t(length);
+}
+
+void TPdfStream::InternalWriteToFile(FHANDLE file) {
+  Pack();
   attributes->WriteToFile(file);
   document->WriteString(file, "\r\nstream\r\n");
-  if (packed != nullptr) {
-    document->WriteBytes(file, packed, packed_length);
-    MemFree(packed);
-  } else {
-    document->WriteBytes(file, data, length);
-  }
+  document->WriteBytes(file, data, length);
   document->WriteString(file, "\r\nendstream");
 }
 

@@ -167,12 +167,17 @@ class TPdfStream : public TPdfObject {
                  int32_t height, const uint8_t* bytes, uint32_t n);
   void Append(const void* bytes, uint32_t n);
   void Append(std::string_view text) { Append(text.data(), uint32_t(text.size())); }
+  // Compresses the data now, once it is complete, so that a finished page
+  // or image holds only its compressed bytes until the file is written.
+  // Nothing further may be appended.
+  void Pack();
 
   TPdfObjectMgr* manager = nullptr;
   TPdfDictionary* attributes = nullptr;
   uint8_t* data = nullptr;
   uint32_t length = 0;
   uint32_t capacity = 0;  // bytes held by data; grows geometrically
+  bool packed = false;    // data holds the deflated bytes (Pack)
 
  protected:
   ~TPdfStream() = default;
