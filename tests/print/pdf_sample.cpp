@@ -163,20 +163,49 @@ void DrawBitmap(HDC dc, int page, HBITMAP bitmap, double l, double t, double w, 
   QuadrantLine(page, l, t, l + w, t + h);
 }
 
-// An icon of the quadrant colours, drawn through its colour bitmap.
+// An icon of the quadrant colours whose top right quadrant is
+// transparent, drawn over a grey box as the printer draws icons: the mask
+// ANDed, then the colours XORed.
 void DrawIconPicture(HDC dc, int page, double l, double t, double w, double h) {
-  HBITMAP color = QuadrantBitmap(32, 32, 0);
-  HBITMAP mask = CreateBitmap(32, 32, 1, 1, nullptr);
+  constexpr COLORREF kGrey = RGB(160, 160, 160);
+  HBRUSH grey = CreateSolidBrush(kGrey);
+  RECT under = {U(l - 3), U(t - 3), U(l + w + 3), U(t + h + 3)};
+  FillRect(dc, &under, grey);
+  DeleteObject(grey);
+  HBITMAP color = QuadrantBitmap(32, 32, 24);
+  uint8_t mask_bits[32 * 4] = {};  // 1 bit per pixel, rows of 4 bytes
+  for (int row = 0; row < 16; ++row) mask_bits[row * 4 + 2] = mask_bits[row * 4 + 3] = 0xFF;
+  HBITMAP mask = CreateBitmap(32, 32, 1, 1, mask_bits);
+  {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, color);
+    RECT clear = {16, 0, 32, 16};
+    FillRect(memory, &clear, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+  }
   ICONINFO made{TRUE, 0, 0, mask, color};
   HICON icon = CreateIconIndirect(&made);
-  ICONINFO info{};
-  GetIconInfo(icon, &info);
-  DrawBitmap(dc, page, info.hbmColor, l, t, w, h);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
+  ICONINFO parts{};
+  GetIconInfo(icon, &parts);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, parts.hbmMask);
+  StretchBlt(dc, U(l), U(t), U(w), U(h), memory, 0, 0, 32, 32, SRCAND);
+  SelectObject(memory, parts.hbmColor);
+  StretchBlt(dc, U(l), U(t), U(w), U(h), memory, 0, 0, 32, 32, SRCINVERT);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(parts.hbmColor);
+  DeleteObject(parts.hbmMask);
   DestroyIcon(icon);
   DeleteObject(color);
   DeleteObject(mask);
+  std::fprintf(g_expect, "image %d %.3f %.3f %.3f %.3f", page, l, t, l + w, t + h);
+  COLORREF seen[4] = {kQuadrants[0], kGrey, kQuadrants[2], kQuadrants[3]};
+  for (COLORREF c : seen) std::fprintf(g_expect, " %02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+  std::fprintf(g_expect, "\n");
 }
 
 void HLine(HDC dc, int page, double l, double r, double y, double width_mm) {

@@ -39,6 +39,9 @@ struct PdfHandleEntry {
   uint32_t color;
 };
 
+// The colour of an image that is not painted (its colour-key mask).
+enum class ImageKey : uint8_t { kNone, kBlack, kWhite };
+
 // The drawing state that SAVEDC keeps and RESTOREDC gives back.
 struct PdfDrawState {
   double offset_x, offset_y;  // position offsets in page units (the world transform's translation)
@@ -133,9 +136,10 @@ class TPdfDoc : public TObject {
   void EMRStretchBlt(const ENHMETARECORD* record);
   // The pixels of a bitmap drawn into a box of page units (cx and cy may be
   // negative, for mirrored copies), as an image XObject of the page.
+  // `key`: pixels of that colour leave the page below unpainted.
   void DrawImage(const BITMAPINFO* info, uint32_t info_size, const uint8_t* bits, uint32_t bits_size,
-                 uint32_t usage, RECT source, bool source_bottom_up, double x, double y, double cx,
-                 double cy);
+                 uint32_t usage, RECT source, bool source_bottom_up, double x, double y, double cx, double cy,
+                 ImageKey key);
   // A box filled with one colour, no outline.
   void FillBox(double left, double top, double right, double bottom, uint32_t color);
   // The state's font, or the default font when none was selected yet.

@@ -9,6 +9,13 @@
 // mapping its top row to the top of the box (a and d are the box's width
 // and height in points, negative for a mirrored copy).
 //
+// An icon arrives as two blits into one box, as a screen draws it: its
+// mask ANDed (SRCAND), then its colours XORed (SRCINVERT). On paper the
+// white of an ANDed bitmap and the black of an XORed or ORed one leave
+// what lies below, so those images carry a colour-key /Mask of white or
+// black; the rest of an icon's inverting (a colour XORed onto a colour)
+// has no likeness on paper and is drawn as the colour.
+//
 // A blit without a bitmap paints its box with the brush (PATCOPY), black
 // (BLACKNESS) or white (WHITENESS); other raster operations on the page
 // alone paint nothing.
@@ -27,6 +34,9 @@ namespace {
 constexpr DWORD kPatCopy = 0x00F00021;
 constexpr DWORD kBlackness = 0x00000042;
 constexpr DWORD kWhiteness = 0x00FF0062;
+constexpr DWORD kSrcAnd = 0x008800C6;
+constexpr DWORD kSrcInvert = 0x00660046;
+constexpr DWORD kSrcPaint = 0x00EE0086;
 
 const uint8_t* Inside(const ENHMETARECORD* record, uint32_t offset, uint32_t n) {
   if (offset == 0 || n == 0 || offset > record->nSize || n > record->nSize - offset) return nullptr;
@@ -112,12 +122,16 @@ void TPdfDoc::EMRStretchBlt(const ENHMETARECORD* record) {
     if (b.rop == kWhiteness) FillBox(left, top, right, bottom, 0xFFFFFF);
     return;
   }
+  ImageKey key = b.rop == kSrcAnd                            ? ImageKey::kWhite
+                 : b.rop == kSrcInvert || b.rop == kSrcPaint ? ImageKey::kBlack
+                                                             : ImageKey::kNone;
   DrawImage(reinterpret_cast<const BITMAPINFO*>(bmi), b.cb_bmi, bits, b.cb_bits, b.usage, b.source,
-            b.bottom_up_source, x, y, b.cx, b.cy);
+            b.bottom_up_source, x, y, b.cx, b.cy, key);
 }
 
 void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t, const uint8_t* bits, uint32_t, uint32_t usage,
-                        RECT source, bool source_bottom_up, double x, double y, double cx, double cy) {
+                        RECT source, bool source_bottom_up, double x, double y, double cx, double cy,
+                        ImageKey key) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   int32_t width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (width <= 0 || height <= 0 || int64_t(width) * height > 64 * 1024 * 1024) return;
@@ -183,6 +197,10 @@ void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t, const uint8_t* bits, u
   std::snprintf(name, sizeof name, "I%d", int(image_counter++));
   TPdfStream* image = ObjMake<TPdfStream>();
   image->InitImage(this, nullptr, name, w, ht, rgb, n);
+  if (key != ImageKey::kNone) {
+    TPdfArray* mask = image->attributes->AddArray("Mask");
+    for (int i = 0; i < 6; ++i) mask->AddNumber(key == ImageKey::kWhite ? 255 : 0);
+  }
   image->Pack();
   MemFree(rgb);
   auto* xobjects = static_cast<TPdfDictionary*>(page_resources->ValueByName("XObject"));
