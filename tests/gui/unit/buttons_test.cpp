@@ -117,10 +117,13 @@ TEST_CASE("a button clicks for the mouse, Enter and space, and looks like the de
   PumpPending();
   CHECK((GetWindowLongA(button->window, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON);
   for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_SPACE)}) {
+    int32_t before = Clicks(button);
     PostMessageA(button->window, WM_KEYDOWN, key, 0);
-    PostMessageA(button->window, WM_CHAR, key, 0);
+    PumpPending();  // the key down and the character it makes
+    CHECK(Clicks(button) == before);
     PostMessageA(button->window, WM_KEYUP, key, 0);
     PumpPending();
+    CHECK(Clicks(button) == before + 1);
   }
   CHECK(Clicks(button) == 3);  // once for each key
   SetFocus(other->window);
