@@ -12,6 +12,7 @@ EXTERNAL TestMenuEntry AS TestMenuEntry
 EXTERNAL TestMenuMeasure AS TestMenuMeasure
 EXTERNAL TestMenuDraw AS TestMenuDraw
 EXTERNAL TestMenuSystemDraws AS TestMenuSystemDraws
+EXTERNAL TestMenuTrack AS TestMenuTrack
 
 STATIC s_log := ""
 
@@ -114,6 +115,15 @@ PROCEDURE Main()
    s_log := ""
    Say("popup Shift+F1 " + N(TestMenuShortcut(p, 112, .T., .F., .F.)) + " " + s_log)
    Say("popup 1 " + N(TestMenuCommand(p, 1)))
+
+   // Shown by the system: chosen with the keys, and with its mnemonic.
+   p:SetChecked(hA, .T.)
+   s_log := ""
+   Say("popup shown, down and Enter: " + TestMenuTrack(p, ">!") + "; " + s_log)
+   s_log := ""
+   Say("popup shown, c: " + TestMenuTrack(p, "c") + "; " + s_log)
+   s_log := ""
+   Say("popup shown, Escape: " + TestMenuTrack(p, "<") + "; [" + s_log + "]")
 
    // A menu destroyed from its own action is not touched afterwards.
    x := TPopupMenu():Create()

@@ -150,3 +150,148 @@ void TestMenuDraw() {
 void TestMenuSystemDraws() { RetLogical(Metrics().system_draws); }
 
 }  // namespace lv
+
+namespace lv {
+
+namespace {
+
+// The popup being tracked by TestMenuTrack, and what was seen of it.
+struct Tracking {
+  TMenu* menu = nullptr;
+  const char* keys = nullptr;  // typed once the menu shows, one a message
+  int idle = 0;
+  int text_pixels = 0;
+  int width = 0, height = 0;
+  bool measured = false, drawn = false;
+};
+Tracking g_track;
+
+// Counts the menu-text pixels of the menu window (and saves it as
+// menu.bmp in the folder LV_TEST_SHOTS names, when it names one).
+void LookAt(HWND menu_window) {
+  RECT r{};
+  GetWindowRect(menu_window, &r);
+  g_track.width = r.right - r.left;
+  g_track.height = r.bottom - r.top;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = g_track.width;
+  info.bmiHeader.biHeight = -g_track.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  uint32_t* bits = nullptr;
+  HBITMAP shot = CreateDIBSection(memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, shot);
+  BitBlt(memory, 0, 0, g_track.width, g_track.height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  COLORREF text = GetSysColor(COLOR_MENUTEXT);
+  uint32_t want = uint32_t(GetRValue(text)) << 16 | uint32_t(GetGValue(text)) << 8 | GetBValue(text);
+  for (int i = 0; i < g_track.width * g_track.height; ++i)
+    g_track.text_pixels += (bits[i] & 0xFFFFFF) == want;
+  char folder[MAX_PATH] = {};
+  if (GetEnvironmentVariableA("LV_TEST_SHOTS", folder, sizeof folder) > 0) {
+    std::string path = std::string(folder) + "\\menu.bmp";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      DWORD bytes = DWORD(g_track.width * g_track.height * 4), done = 0;
+      BITMAPFILEHEADER header = {};
+      header.bfType = 0x4D42;
+      header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+      header.bfSize = header.bfOffBits + bytes;
+      WriteFile(file, &header, sizeof header, &done, nullptr);
+      WriteFile(file, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr);
+      WriteFile(file, bits, bytes, &done, nullptr);
+      CloseHandle(file);
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(shot);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+// The owner window's procedure: the menu messages go where a form sends them.
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_MEASUREITEM:
+      if (reinterpret_cast<MEASUREITEMSTRUCT*>(l)->CtlType == ODT_MENU) {
+        MeasureMenuItem(g_track.menu, reinterpret_cast<MEASUREITEMSTRUCT*>(l));
+        g_track.measured = true;
+        return TRUE;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (reinterpret_cast<DRAWITEMSTRUCT*>(l)->CtlType == ODT_MENU) {
+        DrawMenuItem(g_track.menu, reinterpret_cast<DRAWITEMSTRUCT*>(l));
+        g_track.drawn = true;
+        return TRUE;
+      }
+      break;
+    case WM_MENUCHAR:
+      if (LRESULT answer = MenuCharLookup(g_track.menu, reinterpret_cast<HMENU>(l), uint8_t(LOWORD(w)));
+          answer != 0)
+        return answer;
+      break;
+    case WM_COMMAND:
+      if (l == 0 && HIWORD(w) == 0) {
+        (void)DispatchMenuCommand(g_track.menu, LOWORD(w));
+        return 0;
+      }
+      break;
+    case WM_ENTERIDLE:
+      if (w == MSGF_MENU && g_track.idle++ == 0) {
+        LookAt(reinterpret_cast<HWND>(l));
+        for (const char* k = g_track.keys; *k != '\0'; ++k) {
+          UINT key = *k == '>' ? VK_DOWN : *k == '!' ? VK_RETURN : *k == '<' ? VK_ESCAPE : UINT(*k);
+          if (*k >= 'a' && *k <= 'z') {
+            PostMessageA(window, WM_CHAR, WPARAM(*k), 0);  // a menu character
+          } else {
+            PostMessageA(window, WM_KEYDOWN, key, 0);
+            PostMessageA(window, WM_KEYUP, key, 0);
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+}  // namespace
+
+// (oPopupMenu, cKeys) -> "measured M, drawn D, text T, W x H" after showing
+// the menu with TrackPopupMenu on a window of the test's own, which routes
+// the menu messages as a form does, and typing cKeys once it shows ('>'
+// down, '!' Enter, '<' Escape, a letter a menu character).
+void TestMenuTrack() {
+  TMenu* menu = MenuParam();
+  if (menu == nullptr) return;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA c{};
+    c.lpfnWndProc = &OwnerProc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.lpszClassName = "LvMenuOwner";
+    registered = RegisterClassA(&c) != 0;
+  }
+  HWND owner = CreateWindowExA(0, "LvMenuOwner", "menu owner", WS_POPUP | WS_VISIBLE, 20, 20, 200, 200,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  g_track = Tracking{};
+  g_track.menu = menu;
+  g_track.keys = ParamStr(2);
+  SetForegroundWindow(owner);
+  TrackPopupMenu(menu->handle, TPM_RIGHTBUTTON, 40, 40, 0, owner, nullptr);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);  // the posted command
+  DestroyWindow(owner);
+  char out[120];
+  std::snprintf(out, sizeof out, "measured %s, drawn %s, text %s, %s", g_track.measured ? "yes" : "no",
+                g_track.drawn ? "yes" : "no", g_track.text_pixels > 20 ? "yes" : "no",
+                g_track.width > 20 && g_track.height > 20 ? "shown" : "not shown");
+  RetString(out);
+}
+
+}  // namespace lv
