@@ -496,8 +496,8 @@ void CheckAll() {
   // The files hold what the driver wrote once every change is committed.
   (void)Call("DBCOMMIT", {});
   for (int i = 0; i < kOrderCount; ++i) {
-    CheckOrder(i);
     (void)CheckFile(i);
+    CheckOrder(i);
   }
 }
 
