@@ -116,6 +116,11 @@ PROCEDURE Main()
    Say("popup Shift+F1 " + N(TestMenuShortcut(p, 112, .T., .F., .F.)) + " " + s_log)
    Say("popup 1 " + N(TestMenuCommand(p, 1)))
 
+   // A caption longer than the shortcut text's buffer is cut at 255 characters.
+   x := p:MenuItem(REPLICATE("x", 300), , , , , , , .T., , "K")
+   Say("long caption " + N(LEN(p:GetCaption(x))) + ", as text " + N(LEN(TestMenuShortcutText(p, x, 3))) + ;
+       ", shortcut " + TestMenuShortcutText(p, x, 2))
+
    // Shown by the system: chosen with the keys, and with its mnemonic.
    p:SetChecked(hA, .T.)
    s_log := ""

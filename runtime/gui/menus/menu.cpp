@@ -286,7 +286,7 @@ void TMenu::FlushMenuLevel(const TMenuItem* except) {
   int screen_width = GetSystemMetrics(SM_CXSCREEN);
   auto measure = [&](const char* text) {
     RECT r = {0, 0, screen_width, 0};
-    if (dc != nullptr) DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE);
+    if (dc != nullptr) DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_EXPANDTABS);
     return int32_t(r.right - r.left);
   };
   for (int32_t i = 0; i < pending->count; ++i) {
