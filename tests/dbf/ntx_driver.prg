@@ -5,7 +5,8 @@
 // appends and changes, a second order closing the first, reopening,
 // focus, rebuilds after PACK and ZAP, and a disk whose n-th write fails
 // at every point of a key change: an error every time, and a rebuild then
-// gives a sound order.
+// gives a sound order; order files whose header cannot serve are refused
+// when they open.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -18,6 +19,7 @@ EXTERNAL CloseCurrentArea AS CloseCurrentArea
 EXTERNAL TestWriteFault AS TestWriteFault
 EXTERNAL TestFileBytes AS TestFileBytes
 EXTERNAL TestWriteCount AS TestWriteCount
+EXTERNAL TestPatchFile AS TestPatchFile
 
 STATIC s_cError := ""
 
@@ -31,6 +33,7 @@ PROCEDURE Main()
    Step({|| Upkeep()})
    Step({|| Orders()})
    Step({|| FailingDisk()})
+   Step({|| Damaged()})
 RETURN
 
 // Numbers, dates and logicals as keys.
@@ -271,6 +274,26 @@ STATIC PROCEDURE FailingDisk()
    Say("failing writes: " + Num(nErrors) + " errors of " + Num(n) + " (" + cSeen + ")" + ;
        "; sound after rebuild " + Num(nSound) + " of " + Num(n))
    CloseCurrentArea()
+RETURN
+
+// Order files whose header cannot serve are error 1012 when they open.
+STATIC PROCEDURE Damaged()
+   LOCAL aCases := {{22, "{1}" + CHR(0)}, {22, "NAME +" + CHR(0)}, {0, CHR(0) + CHR(0)}, ;
+                    {14, CHR(0) + CHR(2)}, {282, "NAME" + CHR(0)}}
+   LOCAL i
+   FOR i := 1 TO LEN(aCases)
+      DBUSEAREA(.T., NIL, "names", "NAMES", .F., .F.)
+      ORDCREATE("damaged", NIL, "NAME")
+      CloseCurrentArea()
+      TestPatchFile("damaged.ntx", aCases[i][1], aCases[i][2])
+      DBUSEAREA(.T., NIL, "names", "NAMES", .F., .F.)
+      s_cError := ""
+      Try({|| ORDLISTADD("damaged")})
+      Say("damaged at " + Num(aCases[i][1]) + ": " + s_cError + ", orders " + Num(DBORDERINFO(26)) + ;
+          " " + ORDKEY())
+      s_cError := ""
+      CloseCurrentArea()
+   NEXT
 RETURN
 
 // Every key in order (of order n, else the controlling one).

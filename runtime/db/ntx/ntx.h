@@ -146,6 +146,10 @@ void NtxScopeKey(NtxIndex* index, const Item* value, char* out, uint16_t* length
 // writing pages from the end of the file. Answers 0 or the failure.
 [[nodiscard]] uint16_t NtxBuildIndex(DbfWorkArea* area, NtxIndex* index);
 
+// Native function without an xBase name: .F., since new order files never
+// take their lock byte at 4,294,967,295.
+void NtxHighLockChosen();
+
 // --- slots of the other files ----------------------------------------------------------
 uint16_t NtxOrdListAdd(WorkArea* a, OrderInfoArgs* args);
 uint16_t NtxOrdListClear(WorkArea* a);

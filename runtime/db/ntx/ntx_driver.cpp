@@ -206,16 +206,12 @@ uint16_t NtxSeek(WorkArea* a, uint16_t soft, const Item* value, uint16_t find_la
   std::memcpy(wanted, c.search_key, c.key_size);
   uint32_t record = NtxSeekKey(x, wanted, len, soft ? NtxMode::kSoft : NtxMode::kExact);
   if (find_last && record != 0 && NtxCompare(c, c.current_key, wanted, len) == 0) {
-    for (;;) {
-      const uint32_t next = NtxNextKey(x, 1);
-      if (next != 0 && NtxCompare(c, c.current_key, wanted, len) == 0) {
-        record = next;
-        continue;
-      }
-      // One step too far (or the end): back to the last equal key.
-      record = next != 0 ? NtxNextKey(x, -1) : NtxSeekLastAtMost(x, wanted, len);
-      break;
-    }
+    uint32_t next = 0;
+    do {
+      next = NtxNextKey(x, 1);
+    } while (next != 0 && NtxCompare(c, c.current_key, wanted, len) == 0);
+    // One step too far (or the end): back to the last equal key.
+    record = next != 0 ? NtxNextKey(x, -1) : NtxSeekLastAtMost(x, wanted, len);
   }
   uint16_t status = DbfNtxSuper.GoToRecord(a, record);
   const bool filtered = SetLogical(SetId::kDeleted) || a->filter_block != nullptr;
@@ -480,6 +476,8 @@ uint16_t NtxFlushHeader(DbfWorkArea* area, NtxIndex* x) {
   c.dirty = 0;
   return 0;
 }
+
+void NtxHighLockChosen() { RetLogical(0); }
 
 // --- keys ---------------------------------------------------------------------------------
 void NtxEvalKey(DbfWorkArea* area, NtxIndex* x, char* out) {

@@ -221,6 +221,10 @@ void Scope(NtxIndex* x, int which, const Item* setting, bool clear, Item* answer
   SetEmptyRange(x);
 }
 
+bool IsKeyType(const Item* value) {
+  return value->IsString() || value->IsNumeric() || value->IsDate() || value->IsLogical();
+}
+
 // Reads an open order's header into its record; 0 or the error's answer.
 uint16_t LoadHeader(DbfWorkArea* area, NtxIndex* x) {
   uint8_t bytes[kNtxHeaderUsed];
@@ -241,6 +245,13 @@ uint16_t LoadHeader(DbfWorkArea* area, NtxIndex* x) {
       return NtxRaise(area, NtxGenCode::kCorrupt, NtxError::kCorrupt, 0, 0, x->path);
     c.has_for = 1;
   }
+  // Expressions that give no key (or no logical for FOR) are refused here,
+  // not when a record first needs its key.
+  const bool key_usable = area->methods->EvalBlock(area, c.key_block) == 0 && IsKeyType(area->result);
+  const bool for_usable = c.for_block == nullptr ||
+                          (area->methods->EvalBlock(area, c.for_block) == 0 && area->result->IsLogical());
+  if (!key_usable || !for_usable)
+    return NtxRaise(area, NtxGenCode::kCorrupt, NtxError::kCorrupt, 0, 0, x->path);
   std::memcpy(x->key_text, h.key_expr, sizeof x->key_text);
   std::memcpy(x->for_text, h.for_expr, sizeof x->for_text);
   c.single_field = SingleField(area, h.key_expr);

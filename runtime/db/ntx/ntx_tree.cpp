@@ -353,7 +353,7 @@ void NtxInsertKey(NtxIndex* x) {
       return;
     }
     // Split: the n + 1 keys in order, with the n + 2 children between them.
-    uint32_t records[kMaxSlots], children[kMaxSlots + 1];
+    uint32_t records[kMaxSlots] = {}, children[kMaxSlots + 1] = {};
     char keys[kMaxSlots * 8 + 2 * kNtxPageSize];
     const uint16_t k = c.key_size;
     for (uint16_t i = 0, j = 0; i <= n; ++i) {
