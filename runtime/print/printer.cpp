@@ -134,15 +134,20 @@ void TPrinter::Init(TObject* owner) {
   show_dialog = true;
   transparent = true;
 
+  // The brush, font and pen are the printer's parts: an xBase Destroy
+  // leaves them to it.
   brush = MakeBound<TBrush>(this);
+  brush->holder = this;
   brush->SetChangeHook({&PrinterBrushChanged, this});
   // The font's point size becomes a height in page units.
   uint16_t screen_ppi = g_pixels_per_inch;
   g_pixels_per_inch = kPageUnitsPerInch;
   font = MakeBound<TFont>(this);
+  font->holder = this;
   g_pixels_per_inch = screen_ppi;
   font->SetChangeHook({&PrinterFontChanged, this});
   pen = MakeBound<TPen>(this);
+  pen->holder = this;
   pen->SetWidth(kPenWidthUnits);
   pen->SetChangeHook({&PrinterPenChanged, this});
 
@@ -167,9 +172,9 @@ void TPrinter::Destroy() {
   ObjDelete(previews);
   pages = page_orientations = previews = nullptr;
   printer_names = nullptr;
-  Free(brush);
-  Free(font);
-  Free(pen);
+  ObjDelete(brush);
+  ObjDelete(font);
+  ObjDelete(pen);
   brush = nullptr;
   font = nullptr;
   pen = nullptr;

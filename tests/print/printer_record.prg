@@ -65,6 +65,9 @@ STATIC PROCEDURE Properties(p)
    Say("pages := " + Try({|| p:_PageNumber(3)}))
    Say("printers := " + Try({|| p:Printers := {}}))
    Say("on preview := 5: " + Try({|| p:OnPreview := 5}))
+   p:Font:Destroy()
+   p:Pen:Destroy()
+   Say("its font and pen outlive an xBase Destroy: " + p:Font:Name + " " + N(p:Pen:Width))
    p:OnPreview := {|| "previewed"}
    Say("preview answers " + p:Preview())
    p:OnPreview := NIL
