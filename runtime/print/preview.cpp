@@ -162,7 +162,7 @@ void TPreview::Init(TObject* owner) {
   control_style |= ControlStyle::kControlParent | ControlStyle::kNoEraseInvalidate | 0x80;
   width = kInitialWidth;
   height = kInitialHeight;
-  SetTabStop(true);
+  tab_stop = true;
   parent_color = false;
   color = kSilver;
   brush->SetColor(kSilver);
