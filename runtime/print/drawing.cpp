@@ -6,6 +6,7 @@
 #include "gui/core/lists.h"
 #include "print/printer.h"
 #include "vm/api.h"
+#include "vm/memory.h"
 
 namespace lv {
 
@@ -60,6 +61,38 @@ void TextAt(HDC dc, UINT align, int x, int y, UINT options, const RECT& box, con
   ExtTextOutA(dc, x, y, options, &box, text, UINT(n), nullptr);
 }
 
+// Justified text: when the text is narrower than the box, the missing
+// width is spread over its blanks, the first ones taking a unit more when
+// it does not divide evenly. The advances go into the text's own record,
+// which every player of the page honours (a metafile's justification
+// record is not replayed by every system). False when there is nothing to
+// spread: the caller draws the text left aligned.
+bool JustifyAt(HDC dc, const RECT& r, UINT options, const char* text, int n) {
+  auto* ends = static_cast<INT*>(MemAlloc(sizeof(INT) * size_t(n) * 2));
+  INT* advances = ends + n;
+  SIZE extent = {};
+  bool measured = GetTextExtentExPointA(dc, text, n, 0, nullptr, ends, &extent) != 0;
+  int missing = (r.right - r.left) - extent.cx;
+  int blanks = 0;
+  for (int i = 0; i < n; ++i) blanks += text[i] == ' ' ? 1 : 0;
+  bool spread = measured && missing > 0 && blanks > 0;
+  if (spread) {
+    int per_blank = missing / blanks;
+    int remainder = missing % blanks;
+    int seen = 0;
+    for (int i = 0; i < n; ++i) {
+      advances[i] = ends[i] - (i > 0 ? ends[i - 1] : 0);
+      if (text[i] != ' ') continue;
+      advances[i] += per_blank + (seen < remainder ? 1 : 0);
+      ++seen;
+    }
+    AlignGuard guard(dc, TA_LEFT | TA_TOP);
+    ExtTextOutA(dc, r.left, r.top, options, &r, text, UINT(n), advances);
+  }
+  MemFree(ends);
+  return spread;
+}
+
 }  // namespace
 
 // DrawText(cText, aRect, nAlign)
@@ -82,17 +115,7 @@ void DrawTextMessage(TPrinter& self) {
       return TextAt(dc, TA_CENTER, (r.right - r.left) / 2 + r.left, r.top, options, r, text, n);
     case TextAlign::kJustify: {
       while (n > 0 && text[n - 1] == ' ') --n;
-      SIZE extent = {};
-      (void)GetTextExtentPoint32A(dc, text, n, &extent);
-      int missing = (r.right - r.left) - extent.cx;
-      int blanks = 0;
-      for (int i = 0; i < n; ++i) blanks += text[i] == ' ' ? 1 : 0;
-      if (missing > 0 && blanks > 0) {
-        SetTextJustification(dc, missing, blanks);
-        ExtTextOutA(dc, r.left, r.top, options, &r, text, UINT(n), nullptr);
-        SetTextJustification(dc, 0, 0);
-        return;
-      }
+      if (n > 0 && JustifyAt(dc, r, options, text, n)) return;
       return TextAt(dc, TA_LEFT, r.left, r.top, options, r, text, n);
     }
     default:

@@ -107,6 +107,7 @@ void DrawShadowMessage(TPrinter& self);
 void DrawTextMessage(TPrinter& self);
 void Millimeter2PrinterMessage(TPrinter& self);
 void SplitTextMessage(TPrinter& self);
+void ToPdfMessage(TPrinter& self);  // to_pdf.cpp
 
 void TPRINTER() {
   static uint16_t handle = 0;
@@ -219,6 +220,7 @@ void TPrinter::RegisterMessages(uint16_t handle) {
   messages.Property<&TPrinter::show_dialog, &TPrinter::SetShowDialog>("ShowDialog");
   messages.Method<&SplitTextMessage>("SplitText");
   messages.Property<&TitleGet, &TPrinter::SetTitle>("Title");
+  messages.Method<&ToPdfMessage>("ToPDF");
   messages.Property<&TPrinter::transparent, &TPrinter::SetTransparent>("Transparent");
 }
 

@@ -78,11 +78,18 @@ int CALLBACK Describe(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARA
     case EMR_EXTTEXTOUTW: {
       auto* r = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
       WideText(r, chars, sizeof chars);
-      std::snprintf(text, sizeof text, "text \"%s\" at %ld %ld%s%s clip %ld %ld %ld %ld", chars,
+      // Whether the recorded advances fill the box: justified text does.
+      long advances = 0;
+      if (r->emrtext.offDx != 0) {
+        auto* dx = reinterpret_cast<const INT*>(reinterpret_cast<const BYTE*>(r) + r->emrtext.offDx);
+        for (DWORD i = 0; i < r->emrtext.nChars; ++i) advances += dx[i];
+      }
+      bool fills = advances == r->emrtext.rcl.right - r->emrtext.rcl.left;
+      std::snprintf(text, sizeof text, "text \"%s\" at %ld %ld%s%s clip %ld %ld %ld %ld%s", chars,
                     r->emrtext.ptlReference.x, r->emrtext.ptlReference.y,
                     (r->emrtext.fOptions & ETO_OPAQUE) != 0 ? " opaque" : "",
                     (r->emrtext.fOptions & ETO_CLIPPED) != 0 ? " clipped" : "", r->emrtext.rcl.left,
-                    r->emrtext.rcl.top, r->emrtext.rcl.right, r->emrtext.rcl.bottom);
+                    r->emrtext.rcl.top, r->emrtext.rcl.right, r->emrtext.rcl.bottom, fills ? " filled" : "");
       break;
     }
     case EMR_SETTEXTALIGN: {
