@@ -424,3 +424,36 @@ TEST_CASE("a file name is cut at 259 characters") {
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+TEST_CASE("a picture assigned from another takes its image and kind; DrawRect draws a part") {
+  Picture from, to;
+  from->gif->LoadFromFile(Fixture("colors.gif").c_str());
+  from->gif->mask_color = int32_t(kMagenta);
+  to->bitmap->LoadFromFile(Fixture("colors.bmp").c_str());
+  int hooked = 0;
+  struct Count {
+    static void Hook(TObject* object, TGraphic*) { ++*reinterpret_cast<int*>(object); }
+  };
+  to->change_hook = GraphicChangeHook{&Count::Hook, reinterpret_cast<TObject*>(&hooked)};
+  to->Assign(*from.p);
+  CHECK(hooked == 1);  // once, for the whole picture
+  CHECK(to->kind == PictureKind::kGif);
+  CHECK(to->gif->bitmap != nullptr);
+  CHECK(to->gif->mask_color == int32_t(kMagenta));
+  CHECK(to->bitmap->bitmap == nullptr);  // the other's empty bitmap
+  Canvas canvas(16, 16, kWhite);
+  // The bottom-left quadrant (blue) stretched over the whole canvas.
+  to->DrawRect(canvas.dc(), RECT{0, 0, 16, 16}, RECT{0, 8, 8, 16}, 0);
+  CHECK(canvas.At(0, 0) == kBlue);
+  CHECK(canvas.At(15, 15) == kBlue);
+  to->Clear();
+  CHECK(hooked == 2);
+  CHECK(to->gif->bitmap == nullptr);
+  to->change_hook = GraphicChangeHook{};
+}
+
+}  // namespace
+}  // namespace lv

@@ -121,3 +121,43 @@ TEST_CASE("OnTimer keeps a block, clears for NIL and refuses anything else") {
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+TEST_CASE("the hint window is a bordered tool popup that wraps its text 3 pixels in") {
+  auto* hint = ObjMake<THintWindow>();
+  hint->Init(nullptr);
+  CHECK(hint->color == THintWindow::kColor);
+  hint->SetText("first words of a hint that wraps");
+  hint->SendSetBounds(100, 100, 90, 60);
+  hint->SetVisible(false);
+  hint->EnsureHandle();
+  REQUIRE(hint->window != nullptr);
+  // (the system adds WS_CLIPSIBLINGS to every top-level window)
+  CHECK(DWORD(GetWindowLongA(hint->window, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS)) ==
+        (WS_POPUP | WS_BORDER));
+  CHECK(DWORD(GetWindowLongA(hint->window, GWL_EXSTYLE)) == WS_EX_TOOLWINDOW);
+  CHECK((GetClassLongA(hint->window, GCL_STYLE) & CS_SAVEBITS) != 0);
+  ShowWindow(hint->window, SW_SHOWNOACTIVATE);
+  InvalidateRect(hint->window, nullptr, TRUE);
+  test::Snapshot shot(hint->window, "hint.bmp");
+  COLORREF back = GetSysColor(COLOR_INFOBK), text = GetSysColor(COLOR_INFOTEXT);
+  RECT client{};
+  GetClientRect(hint->window, &client);
+  CHECK(shot.Count(text, 0, 0, client.right, 3) == 0);   // the margin above
+  CHECK(shot.Count(text, 0, 0, 3, client.bottom) == 0);  // and at the left
+  CHECK(shot.Count(back, 0, 0, client.right, client.bottom) > client.right * client.bottom / 2);
+  // Two lines at least: text below the first line's height.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, HintFont());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  CHECK(shot.Count(text, 3, 3 + metrics.tmHeight, client.right, client.bottom) > 5);
+  ObjDelete(hint);
+}
+
+}  // namespace
+}  // namespace lv
