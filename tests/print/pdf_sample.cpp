@@ -4,6 +4,8 @@
 //
 //   pdf_sample sample OUT.pdf EXPECT.txt   the report of the checks
 //   pdf_sample large OUT.pdf EXPECT.txt    500 pages of text and a 2000 x 2000 image
+//   pdf_sample play OUT.pdf EXPECT.txt     as sample, and the first two pages played by
+//                                          the system into play-1.bmp and play-2.bmp
 //
 // EXPECT.txt, one drawn thing a line (millimetres from the page's top left):
 //   page N W H                  page N is W x H mm
@@ -37,9 +39,18 @@ struct Page {
   double width_mm, height_mm;
 };
 
+// As the printer starts a page: the frame is what the system makes of a
+// page-sized rectangle in the screen's units, so that a playback scales
+// the page units onto the target.
 HDC BeginPage(double width_mm, double height_mm) {
   HDC screen = GetDC(nullptr);
-  RECT frame = {0, 0, LONG(width_mm * 100), LONG(height_mm * 100)};
+  HDC probe = CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
+  Rectangle(probe, 0, 0, U(width_mm), U(height_mm));
+  HENHMETAFILE measured = CloseEnhMetaFile(probe);
+  ENHMETAHEADER header{};
+  GetEnhMetaFileHeader(measured, sizeof header, &header);
+  DeleteEnhMetaFile(measured);
+  RECT frame = {header.rclFrame.left, header.rclFrame.top, header.rclFrame.right, header.rclFrame.bottom};
   HDC dc = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
   ReleaseDC(nullptr, screen);
   SetBkMode(dc, TRANSPARENT);
@@ -376,7 +387,37 @@ HENHMETAFILE PrinterPageWithUnknownRecord() {
   return CloseEnhMetaFile(dc);
 }
 
-int Sample(const char* pdf) {
+// Plays a page as the screen and the printer play it, into a bitmap file
+// of 150 pixels per inch, to be looked at beside the PDF's rendering.
+void WritePlayback(HENHMETAFILE metafile, double width_mm, double height_mm, const char* name) {
+  int w = int(width_mm / 25.4 * 150), h = int(height_mm / 25.4 * 150);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  RECT all = {0, 0, w, h};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (!PlayEnhMetaFile(memory, metafile, &all))
+    std::fprintf(stderr, "playback failed: %lu\n", GetLastError());
+  GdiFlush();
+  uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;
+  BITMAPFILEHEADER file{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * h), 0, 0,
+                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+  FILE* out = std::fopen(name, "wb");
+  std::fwrite(&file, sizeof file, 1, out);
+  std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+  std::fwrite(bits, stride, size_t(h), out);
+  std::fclose(out);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
+
+int Sample(const char* pdf, bool playback) {
   HENHMETAFILE metafiles[4] = {ReportPage(), LandscapePage(), CallersPage(), PrinterPageWithUnknownRecord()};
   lv::PdfPageSource pages[4];
   pages[0].metafile = metafiles[0];
@@ -397,6 +438,10 @@ int Sample(const char* pdf) {
   job.pages = pages;
   job.default_font = printer_font;
   bool written = lv::SaveAsPdf(job);
+  if (playback) {
+    WritePlayback(metafiles[0], 210, 297, "play-1.bmp");
+    WritePlayback(metafiles[1], 297, 210, "play-2.bmp");
+  }
   for (HENHMETAFILE m : metafiles) DeleteEnhMetaFile(m);
   DeleteObject(printer_font);
   std::printf("SaveAsPdf: %s\n", written ? "written" : "failed");
@@ -447,7 +492,8 @@ int main(int argc, char** argv) {
   if (argc != 4 || lv::RuntimeInit() != 0) return 2;
   g_expect = std::fopen(argv[3], "w");
   if (g_expect == nullptr) return 2;
-  int status = std::strcmp(argv[1], "large") == 0 ? Large(argv[2]) : Sample(argv[2]);
+  int status = std::strcmp(argv[1], "large") == 0 ? Large(argv[2])
+                                                  : Sample(argv[2], std::strcmp(argv[1], "play") == 0);
   std::fclose(g_expect);
   (void)lv::RuntimeExit(0);
   return status;

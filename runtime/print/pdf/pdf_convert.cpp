@@ -56,14 +56,14 @@ PdfDrawState DefaultState() {
   return s;
 }
 
-int CALLBACK PdfEnumRecordProc(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
-  return reinterpret_cast<TPdfDoc*>(data)->ConvertRecord(record);
-}
-
 bool PenDraws(const PdfDrawState& s) { return s.pen_style != PS_NULL; }
 bool BrushFills(const PdfDrawState& s) { return s.brush_style != BS_NULL; }
 
 }  // namespace
+
+int CALLBACK PdfEnumRecordProc(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM document) {
+  return reinterpret_cast<TPdfDoc*>(document)->ConvertRecord(record);
+}
 
 // --- pages ----------------------------------------------------------------------------------
 

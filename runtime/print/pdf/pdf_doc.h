@@ -191,6 +191,11 @@ template <class T>
   return object;
 }
 
+// The metafile enumeration's callback: `document` is the TPdfDoc whose
+// current page receives the records. Answers 1 to go on, 0 to stop.
+int CALLBACK PdfEnumRecordProc(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
+                               LPARAM document);
+
 // The diagnostic boxes of the writer's internal conditions.
 void PdfDiagnostic(const char* text);
 void PdfDiagnostic(const char* text, int32_t value);

@@ -129,12 +129,30 @@ void TPdfDoc::EMRStretchBlt(const ENHMETARECORD* record) {
             b.bottom_up_source, x, y, b.cx, b.cy, key);
 }
 
-void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t, const uint8_t* bits, uint32_t, uint32_t usage,
-                        RECT source, bool source_bottom_up, double x, double y, double cx, double cy,
-                        ImageKey key) {
+namespace {
+// Whether the record's header, colour table and bits hold what the header
+// announces, so that the system reads nothing beyond the record.
+bool BitmapFits(const BITMAPINFOHEADER& h, uint32_t info_size, uint32_t bits_size) {
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > info_size || h.biPlanes != 1) return false;
+  uint64_t colors = h.biClrUsed != 0 ? h.biClrUsed : h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+  uint64_t masks = h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+  if (h.biSize + masks + colors * 4 > info_size && h.biBitCount <= 8) return false;
+  if (h.biSize + masks > info_size) return false;
+  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)
+    return true;  // run-length data: the system checks
+  uint64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+  uint64_t stride = (uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  return stride * height <= bits_size;
+}
+}  // namespace
+
+void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t info_size, const uint8_t* bits, uint32_t bits_size,
+                        uint32_t usage, RECT source, bool source_bottom_up, double x, double y, double cx,
+                        double cy, ImageKey key) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   int32_t width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (width <= 0 || height <= 0 || int64_t(width) * height > 64 * 1024 * 1024) return;
+  if (!BitmapFits(h, info_size, bits_size)) return;
 
   // The whole bitmap, drawn by the system into 32-bit pixels, top row first.
   BITMAPINFO out{};

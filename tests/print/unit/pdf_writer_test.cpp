@@ -376,6 +376,24 @@ TEST_CASE("text: one BT block, the first move absolute and the others the advanc
   CHECK(content.find("re\r\nf\r\n", content.find("ET")) != std::string::npos);
 }
 
+TEST_CASE("an opaque text fills its box with the background colour; an ellipse is four curves") {
+  Recorder page;
+  SetBkColor(page.dc, RGB(0, 255, 0));
+  RECT box = {0, 0, 2048, 1024};
+  ExtTextOutW(page.dc, 0, 0, ETO_OPAQUE, &box, L"x", 1, nullptr);
+  Ellipse(page.dc, 0, 0, 2048, 2048);
+  REQUIRE(Export({page.Close()}));
+  std::string content = StreamData(ReadFile(kFile), 6);
+  CHECK(content.find("0.0000 1.0000 0.0000 rg\r\n0.0000 842.0000 72.0000 -36.0000 re\r\nf\r\nq\r\n") == 0);
+  size_t ellipse = content.find("Q\r\n0.0000 0.0000 0.0000 RG\r\n");
+  REQUIRE(ellipse != std::string::npos);
+  std::string path = content.substr(ellipse);
+  CHECK(Count(path, " m\r\n") == 1);
+  CHECK(Count(path, " c\r\n") == 4);
+  CHECK(path.size() >= 3);
+  CHECK(path.compare(path.size() - 3, 3, "B\r\n") == 0);
+}
+
 TEST_CASE("text before any font is written in the printer's font with that font's widths") {
   Recorder page(false);
   TextOutW(page.dc, 0, 0, L"ab", 2);
