@@ -11,7 +11,7 @@
 //   37 SELECTOBJECT; 38 CREATEPEN, 95 EXTCREATEPEN, 39 CREATEBRUSHINDIRECT,
 //   82 EXTCREATEFONTINDIRECTW                         handle table
 //   42 ELLIPSE, 43 RECTANGLE fill and outline: B, f, S or n by brush and pen
-//   84 EXTTEXTOUTW           q [clip] BT /Fn s Tf (x y Td (c) Tj)... ET Q, bars
+//   83 EXTTEXTOUTA, 84 EXTTEXTOUTW   q [clip] BT /Fn s Tf (x y Td (c) Tj)... ET Q, bars
 //   76 BITBLT, 77 STRETCHBLT, 80 SETDIBITSTODEVICE, 81 STRETCHDIBITS   images
 //   13 14 19 20 21 28 30 40 48 58 70 75 115 120   no output
 // An unknown record stops the conversion of a caller's own page after the
@@ -156,6 +156,7 @@ int TPdfDoc::ConvertRecord(const ENHMETARECORD* record) {
     case EMR_RECTANGLE:
       EMRRectangle(record);
       break;
+    case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW:
       EMRExtTextOutW(record);
       break;
@@ -473,11 +474,31 @@ void TPdfDoc::EMRExtTextOutW(const ENHMETARECORD* record) {
     FillBox(t.rcl.left + ox, t.rcl.top + oy, t.rcl.right + ox, t.rcl.bottom + oy, state.background_color);
   }
   uint32_t n = t.nChars;
-  if (n == 0 || (t.fOptions & ETO_GLYPH_INDEX) != 0 || n > record->nSize / 2) return;
-  auto* units = reinterpret_cast<const wchar_t*>(Inside(record, t.offString, n * 2));
-  if (units == nullptr) return;
+  if (n == 0 || (t.fOptions & ETO_GLYPH_INDEX) != 0 || n > record->nSize) return;
+  const wchar_t* units = nullptr;
+  wchar_t* converted = nullptr;  // the UTF-16 of an EXTTEXTOUTA record's ANSI text
+  if (record->iType == EMR_EXTTEXTOUTA) {
+    auto* bytes = reinterpret_cast<const char*>(Inside(record, t.offString, n));
+    if (bytes == nullptr) return;
+    converted = static_cast<wchar_t*>(MemAlloc(n * sizeof(wchar_t)));
+    for (uint32_t i = 0; i < n; ++i) {
+      if (MultiByteToWideChar(CP_ACP, 0, bytes + i, 1, converted + i, 1) != 1) converted[i] = L'?';
+    }
+    units = converted;
+  } else {
+    units = reinterpret_cast<const wchar_t*>(Inside(record, t.offString, n * 2));
+    if (units == nullptr) return;
+  }
+  TextRun(t, units, n, record);
+  MemFree(converted);
+}
+
+void TPdfDoc::TextRun(const EMRTEXT& t, const wchar_t* units, uint32_t n, const ENHMETARECORD* record) {
+  double ox = state.offset_x, oy = state.offset_y;
   uint32_t stride = (t.fOptions & ETO_PDY) != 0 ? 2 : 1;
-  auto* dx = reinterpret_cast<const int32_t*>(Inside(record, t.offDx, n * 4 * stride));
+  auto* dx = uint64_t(n) * 4 * stride <= record->nSize
+                 ? reinterpret_cast<const int32_t*>(Inside(record, t.offDx, n * 4 * stride))
+                 : nullptr;
   // Text drawn before any font was selected has the advances of the
   // system's font; it is written in the default font, with that font's.
   if (state.font == nullptr) dx = nullptr;

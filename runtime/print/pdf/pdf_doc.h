@@ -127,7 +127,9 @@ class TPdfDoc : public TObject {
   void EMREllipse(const ENHMETARECORD* record);
   void EMRMoveToEx(const ENHMETARECORD* record);
   void EMRLineTo(const ENHMETARECORD* record);
-  void EMRExtTextOutW(const ENHMETARECORD* record);
+  void EMRExtTextOutW(const ENHMETARECORD* record);  // EXTTEXTOUTA too
+  // The characters of a text record, drawn as the record says.
+  void TextRun(const EMRTEXT& text, const wchar_t* units, uint32_t n, const ENHMETARECORD* record);
   void EMRSaveDC();
   void EMRRestoreDC(const ENHMETARECORD* record);
   void EMRSetWorldTransform(const ENHMETARECORD* record);

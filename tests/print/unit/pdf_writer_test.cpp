@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -405,6 +406,53 @@ TEST_CASE("text before any font is written in the printer's font with that font'
   std::string content = StreamData(pdf, 6);
   CHECK(content.find("/F0 10 Tf") != std::string::npos);
   CHECK(content.find("6.0000 0.0000 Td") != std::string::npos);  // 600 thousandths of 10 points
+}
+
+// A metafile of a header, one EXTTEXTOUTA record of "Hola" with the
+// advances 100, 200, 300, 400 at (2048, 2048), and the end record.
+HENHMETAFILE AnsiTextMetafile() {
+  struct {
+    ENHMETAHEADER header;
+    EMREXTTEXTOUTA text;
+    char string[4];
+    INT dx[4];
+    EMREOF end;
+  } file{};
+  file.header.iType = EMR_HEADER;
+  file.header.nSize = sizeof file.header;
+  file.header.rclFrame = RECTL{0, 0, 21000, 29700};
+  file.header.dSignature = ENHMETA_SIGNATURE;
+  file.header.nVersion = 0x10000;
+  file.header.nBytes = sizeof file;
+  file.header.nRecords = 3;
+  file.header.nHandles = 1;
+  file.header.szlDevice = SIZEL{1000, 1000};
+  file.header.szlMillimeters = SIZEL{250, 250};
+  file.text.emr = EMR{EMR_EXTTEXTOUTA, DWORD(sizeof file.text + sizeof file.string + sizeof file.dx)};
+  file.text.iGraphicsMode = GM_COMPATIBLE;
+  file.text.emrtext.ptlReference = POINTL{2048, 2048};
+  file.text.emrtext.nChars = 4;
+  file.text.emrtext.offString = sizeof file.text;
+  file.text.emrtext.offDx = sizeof file.text + sizeof file.string;
+  std::memcpy(file.string, "Hola", 4);
+  INT advances[4] = {100, 200, 300, 400};
+  std::memcpy(file.dx, advances, sizeof advances);
+  file.end.emr = EMR{EMR_EOF, sizeof file.end};
+  file.end.offPalEntries = offsetof(EMREOF, nSizeLast);
+  file.end.nSizeLast = sizeof file.end;
+  return SetEnhMetaFileBits(sizeof file, reinterpret_cast<const BYTE*>(&file));
+}
+
+TEST_CASE("ANSI text records are written as the wide ones") {
+  HENHMETAFILE metafile = AnsiTextMetafile();
+  REQUIRE(metafile != nullptr);
+  HFONT printer = MakeFont(L"Arial", 10);
+  REQUIRE(Export({metafile}, false, printer));
+  DeleteObject(printer);
+  std::string content = StreamData(ReadFile(kFile), 6);
+  CHECK(content.find("(H) Tj\r\n") != std::string::npos);
+  CHECK(content.find("(a) Tj\r\nET\r\n") != std::string::npos);
+  CHECK(Count(content, " Td\r\n") == 4);
 }
 
 TEST_CASE("an unknown record stops a caller's own page with the boxes; the printer's pages pass it over") {
