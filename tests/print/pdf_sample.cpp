@@ -329,6 +329,16 @@ HENHMETAFILE ReportPage() {
   DeleteObject(b4);
   DeleteObject(screen_format);
 
+  // A hatched box, over a filled one that shows between its lines.
+  Box(dc, page, 170, 180, 190, 200, RGB(255, 230, 150), false);
+  {
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
+    HGDIOBJ old_brush = SelectObject(dc, hatch);
+    Rectangle(dc, U(165), U(175), U(195), U(205));
+    SelectObject(dc, old_brush);
+    DeleteObject(hatch);
+  }
+
   // A shadow as the printer draws it: two black strips.
   Box(dc, page, 120, 180, 160, 200, RGB(250, 250, 250), true);
   Box(dc, page, 121, 200, 161, 201.5, 0, false);

@@ -242,6 +242,7 @@ void TPdfDoc::EMRSelectObject(uint32_t index) {
     case PdfHandleKind::kBrush:
       state.brush_color = entry->color;
       state.brush_style = entry->style;
+      state.brush_hatch = entry->hatch;
       break;
     case PdfHandleKind::kPen:
       state.pen_width = entry->width;
@@ -279,8 +280,11 @@ void TPdfDoc::EMRCreateBrushIndirect(const ENHMETARECORD* record) {
   PdfHandleEntry* entry = r != nullptr ? EntryFor(handles, r->ihBrush) : nullptr;
   if (entry == nullptr) return;
   entry->kind = PdfHandleKind::kBrush;
-  // A hatched brush is painted as its colour; a clear one paints nothing.
-  entry->style = r->lb.lbStyle == BS_NULL ? BS_NULL : BS_SOLID;
+  // Hatches are drawn as patterns; a clear brush paints nothing; other
+  // kinds paint their colour.
+  entry->style = r->lb.lbStyle == BS_NULL || r->lb.lbStyle == BS_HATCHED ? int32_t(r->lb.lbStyle) : BS_SOLID;
+  entry->hatch =
+      r->lb.lbStyle == BS_HATCHED && r->lb.lbHatch <= HS_DIAGCROSS ? int32_t(r->lb.lbHatch) : HS_HORIZONTAL;
   entry->color = r->lb.lbColor;
 }
 
@@ -366,15 +370,38 @@ const char* PaintOperator(const PdfDrawState& s) {
 }
 }  // namespace
 
+// Fills and outlines a closed path that `path` writes: a hatch on an
+// opaque background first gets the background colour under it.
+template <class Path>
+void Paint(TPdfDoc& doc, Path path) {
+  const PdfDrawState& s = doc.state;
+  if (s.brush_style == BS_HATCHED && s.background_mode == OPAQUE) {
+    doc.OutFill(s.background_color);
+    path();
+    doc.Out("f\r\n");
+  }
+  doc.OutStroke(s.pen_color);
+  doc.OutLineWidth();
+  doc.OutDash();
+  doc.OutBrush();
+  path();
+  doc.Out(PaintOperator(s));
+}
+
+void TPdfDoc::OutBrush() {
+  if (state.brush_style != BS_HATCHED) {
+    OutFill(state.brush_color);
+    return;
+  }
+  Out("/Pattern cs\r\n/");
+  Out(HatchPattern(state.brush_hatch, state.brush_color));
+  Out(" scn\r\n");
+}
+
 void TPdfDoc::EMRRectangle(const ENHMETARECORD* record) {
   auto* r = As<EMRRECTANGLE>(record);
   if (r == nullptr || (!PenDraws(state) && !BrushFills(state))) return;
-  OutStroke(state.pen_color);
-  OutLineWidth();
-  OutDash();
-  OutFill(state.brush_color);
-  OutRect(r->rclBox.left, r->rclBox.top, r->rclBox.right, r->rclBox.bottom);
-  Out(PaintOperator(state));
+  Paint(*this, [&] { OutRect(r->rclBox.left, r->rclBox.top, r->rclBox.right, r->rclBox.bottom); });
 }
 
 void TPdfDoc::EMREllipse(const ENHMETARECORD* record) {
@@ -384,27 +411,24 @@ void TPdfDoc::EMREllipse(const ENHMETARECORD* record) {
   int32_t rx = (b.right - b.left) / 2, ry = (b.bottom - b.top) / 2;
   double cx = b.left + state.offset_x + rx, cy = b.top + state.offset_y + ry;
   constexpr double k = 0.5522847498;
-  OutStroke(state.pen_color);
-  OutLineWidth();
-  OutDash();
-  OutFill(state.brush_color);
-  OutPoint(cx + rx, cy);
-  Out(" m\r\n");
   const double curves[4][6] = {
       {cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry},
       {cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy},
       {cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry},
       {cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy},
   };
-  for (const auto& c : curves) {
-    OutPoint(c[0], c[1]);
-    Out(" ");
-    OutPoint(c[2], c[3]);
-    Out(" ");
-    OutPoint(c[4], c[5]);
-    Out(" c\r\n");
-  }
-  Out(PaintOperator(state));
+  Paint(*this, [&] {
+    OutPoint(cx + rx, cy);
+    Out(" m\r\n");
+    for (const auto& c : curves) {
+      OutPoint(c[0], c[1]);
+      Out(" ");
+      OutPoint(c[2], c[3]);
+      Out(" ");
+      OutPoint(c[4], c[5]);
+      Out(" c\r\n");
+    }
+  });
 }
 
 void TPdfDoc::FillBox(double left, double top, double right, double bottom, uint32_t color) {

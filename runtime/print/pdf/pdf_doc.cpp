@@ -86,6 +86,8 @@ void TPdfDoc::Init(TObject* owner) {
   saved_states->Init(nullptr);
   handles = ObjMake<TItemList>();
   handles->Init(nullptr);
+  patterns = ObjMake<TItemList>();
+  patterns->Init(nullptr);
   buffer_ = static_cast<char*>(MemAlloc(kOutputBuffer));
 
   catalog = PdfMake<TPdfDictionary>(this);
@@ -134,6 +136,11 @@ void TPdfDoc::Destroy() {
     for (int32_t i = 0; i < saved_states->count; ++i) MemFree(saved_states->items[i]);
     ObjDelete(saved_states);
     saved_states = nullptr;
+  }
+  if (patterns != nullptr) {
+    for (int32_t i = 0; i < patterns->count; ++i) MemFree(patterns->items[i]);  // streams: the table's
+    ObjDelete(patterns);
+    patterns = nullptr;
   }
   ObjDelete(fonts);  // the fonts themselves are indirect objects of the table
   fonts = nullptr;
@@ -210,6 +217,64 @@ void TPdfDoc::AddPage(uint8_t paper_code, bool landscape) {
   content->InitStream(this, xref);
   xref->AddObject(content);
   current_page->AddArray("Contents")->AddItem(content);
+}
+
+// --- hatch patterns ----------------------------------------------------------------------------
+// A coloured tiling pattern of 6 x 6 points (a hatch's 8 pixels on a
+// screen of 96 per inch), its lines 0.5 points wide:
+//   << /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1
+//      /BBox [0 0 6 6 ] /XStep 6 /YStep 6 /Resources << >> >>
+//   stream: r g b RG 0.5 w, then the hatch's lines, S
+
+const char* TPdfDoc::HatchPattern(int32_t hatch, uint32_t color) {
+  PdfPattern* found = nullptr;
+  for (int32_t i = 0; i < patterns->count && found == nullptr; ++i) {
+    auto* p = static_cast<PdfPattern*>(patterns->items[i]);
+    if (p->hatch == hatch && p->color == color) found = p;
+  }
+  if (found == nullptr) {
+    found = static_cast<PdfPattern*>(MemAllocZero(sizeof(PdfPattern)));
+    found->hatch = hatch;
+    found->color = color;
+    std::snprintf(found->name, sizeof found->name, "P%d", int(patterns->count));
+    patterns->Add(found);
+    TPdfStream* stream = ObjMake<TPdfStream>();
+    stream->InitStream(this, xref);
+    xref->AddObject(stream);
+    TPdfDictionary* d = stream->attributes;
+    d->AddName("Type", "Pattern");
+    d->AddNumber("PatternType", 1);
+    d->AddNumber("PaintType", 1);
+    d->AddNumber("TilingType", 1);
+    TPdfArray* box = d->AddArray("BBox");
+    for (int32_t v : {0, 0, 6, 6}) box->AddNumber(v);
+    d->AddNumber("XStep", 6);
+    d->AddNumber("YStep", 6);
+    d->AddItem("Resources", PdfMake<TPdfDictionary>(this));
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%.4f %.4f %.4f RG\r\n0.5 w\r\n", (color & 0xFF) / 255.0,
+                          ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+    stream->Append(text, uint32_t(n));
+    static constexpr const char* kLines[] = {
+        "0 3 m 6 3 l S",                // HS_HORIZONTAL
+        "3 0 m 3 6 l S",                // HS_VERTICAL
+        "0 6 m 6 0 l S",                // HS_FDIAGONAL: down to the right on the page
+        "0 0 m 6 6 l S",                // HS_BDIAGONAL
+        "0 3 m 6 3 l S 3 0 m 3 6 l S",  // HS_CROSS
+        "0 6 m 6 0 l S 0 0 m 6 6 l S",  // HS_DIAGCROSS
+    };
+    stream->Append(kLines[hatch >= 0 && hatch <= 5 ? hatch : 0]);
+    stream->Pack();
+    found->stream = stream;
+  }
+  auto* listed = static_cast<TPdfDictionary*>(page_resources->ValueByName("Pattern"));
+  if (listed == nullptr) {
+    listed = PdfMake<TPdfDictionary>(this);
+    listed->manager = xref;
+    page_resources->AddItem("Pattern", listed);
+  }
+  if (listed->ValueByName(found->name) == nullptr) listed->AddItem(found->name, found->stream);
+  return found->name;
 }
 
 // --- the file ---------------------------------------------------------------------------------

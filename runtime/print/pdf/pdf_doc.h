@@ -36,17 +36,27 @@ struct PdfHandleEntry {
   uint8_t bold, italic, underline, strike_out;
   int32_t width;  // pen width in page units
   int32_t style;  // pen style, or brush style
+  int32_t hatch;  // a hatched brush's hatch
   uint32_t color;
 };
 
 // The colour of an image that is not painted (its colour-key mask).
 enum class ImageKey : uint8_t { kNone, kBlack, kWhite };
 
+// A hatch pattern of the file: hatch and colour, its stream and its name.
+struct PdfPattern {
+  int32_t hatch;
+  uint32_t color;
+  TPdfStream* stream;
+  char name[12];
+};
+
 // The drawing state that SAVEDC keeps and RESTOREDC gives back.
 struct PdfDrawState {
   double offset_x, offset_y;  // position offsets in page units (the world transform's translation)
   uint32_t brush_color;
-  int32_t brush_style;  // BS_SOLID, BS_NULL ...
+  int32_t brush_style;  // BS_SOLID, BS_NULL or BS_HATCHED
+  int32_t brush_hatch;  // HS_HORIZONTAL ... HS_DIAGCROSS
   int32_t pen_width, pen_style;
   uint32_t pen_color;
   uint32_t text_color;
@@ -104,6 +114,7 @@ class TPdfDoc : public TObject {
   void OutLineWidth();
   void OutDash();
   void OutRect(double left, double top, double right, double bottom);  // page units, "re"
+  void OutBrush();  // the fill colour of the brush: its colour or its hatch pattern
 
   // --- fonts (pdf_font.cpp) -----------------------------------------------------------
   void SelectFont(const char* face, int32_t size, bool bold, bool italic, bool underline, bool strike_out);
@@ -142,6 +153,9 @@ class TPdfDoc : public TObject {
   void DrawImage(const BITMAPINFO* info, uint32_t info_size, const uint8_t* bits, uint32_t bits_size,
                  uint32_t usage, RECT source, bool source_bottom_up, double x, double y, double cx, double cy,
                  ImageKey key);
+  // The resource name of the tiling pattern of a hatch in a colour, made
+  // on first use and listed in the current page's Pattern resources.
+  const char* HatchPattern(int32_t hatch, uint32_t color);
   // A box filled with one colour, no outline.
   void FillBox(double left, double top, double right, double bottom, uint32_t color);
   // The state's font, or the default font when none was selected yet.
@@ -173,6 +187,7 @@ class TPdfDoc : public TObject {
   PdfDrawState state{};
   TItemList* saved_states = nullptr;  // PdfDrawState copies, for SAVEDC
   TItemList* handles = nullptr;       // PdfHandleEntry; entry i is metafile handle i + 1
+  TItemList* patterns = nullptr;      // PdfPattern, the hatch patterns made so far
   int32_t image_counter = 0;
   double current_x = 0, current_y = 0;  // the metafile's current position, page units
   HFONT default_font = nullptr;         // for text before any font

@@ -116,8 +116,17 @@ void TPdfDoc::EMRStretchBlt(const ENHMETARECORD* record) {
   if (bmi == nullptr || bits == nullptr || b.cb_bmi < sizeof(BITMAPINFOHEADER)) {
     double left = b.cx < 0 ? x + b.cx : x, top = b.cy < 0 ? y + b.cy : y;
     double right = left + (b.cx < 0 ? -b.cx : b.cx), bottom = top + (b.cy < 0 ? -b.cy : b.cy);
-    if (b.rop == kPatCopy && state.brush_style != BS_NULL)
-      FillBox(left, top, right, bottom, state.brush_color);
+    if (b.rop == kPatCopy && state.brush_style != BS_NULL) {
+      OutBrush();
+      OutNumber(left / kUnitsPerPoint);
+      Out(" ");
+      OutNumber(page_height - top / kUnitsPerPoint);
+      Out(" ");
+      OutNumber((right - left) / kUnitsPerPoint);
+      Out(" ");
+      OutNumber((top - bottom) / kUnitsPerPoint);
+      Out(" re\r\nf\r\n");
+    }
     if (b.rop == kBlackness) FillBox(left, top, right, bottom, 0);
     if (b.rop == kWhiteness) FillBox(left, top, right, bottom, 0xFFFFFF);
     return;

@@ -343,6 +343,31 @@ TEST_CASE("boxes are filled and outlined as their brush and pen say; lines and m
   CHECK(Count(content, " l\r\n") == 1);
 }
 
+TEST_CASE("a hatched brush fills with a tiling pattern of its hatch and colour, over an opaque background") {
+  Recorder page;
+  HBRUSH cross = CreateHatchBrush(HS_CROSS, RGB(0, 0, 255));
+  SelectObject(page.dc, cross);
+  SelectObject(page.dc, GetStockObject(NULL_PEN));
+  SetBkMode(page.dc, TRANSPARENT);
+  Rectangle(page.dc, 0, 0, 2048, 2048);
+  SetBkMode(page.dc, OPAQUE);
+  SetBkColor(page.dc, RGB(255, 255, 0));
+  Rectangle(page.dc, 0, 0, 2048, 2048);
+  REQUIRE(Export({page.Close()}));
+  DeleteObject(cross);
+  std::string pdf = ReadFile(kFile);
+  std::string content = StreamData(pdf, 6);
+  CHECK(Count(content, "/Pattern cs\r\n/P0 scn\r\n") == 2);
+  CHECK(Count(content, "1.0000 1.0000 0.0000 rg\r\n") == 1);  // the background, under the second only
+  CHECK(content.find("1.0000 1.0000 0.0000 rg\r\n", content.find("/P0 scn")) != std::string::npos);
+  CHECK(ObjectText(pdf, 5).find("/Pattern <<\r\n/P0 7 0 R\r\n>>") != std::string::npos);
+  std::string pattern = ObjectText(pdf, 7);
+  CHECK(
+      pattern.find("/Type /Pattern\r\n/PatternType 1\r\n/PaintType 1\r\n/TilingType 1\r\n/BBox [0 0 6 6 ]\r\n"
+                   "/XStep 6\r\n/YStep 6\r\n/Resources <<\r\n>>") != std::string::npos);
+  CHECK(StreamData(pdf, 7) == "0.0000 0.0000 1.0000 RG\r\n0.5 w\r\n0 3 m 6 3 l S 3 0 m 3 6 l S");
+}
+
 TEST_CASE("a world-transform translation shifts shapes; SAVEDC and RESTOREDC keep the offsets") {
   Recorder page;
   SetGraphicsMode(page.dc, GM_ADVANCED);
