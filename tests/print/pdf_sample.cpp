@@ -330,8 +330,11 @@ HENHMETAFILE ReportPage() {
   DeleteObject(screen_format);
 
   // A hatched box, over a filled one that shows between its lines.
-  Box(dc, page, 170, 180, 190, 200, RGB(255, 230, 150), false);
   {
+    RECT under = {U(170), U(180), U(190), U(200)};
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 230, 150));
+    FillRect(dc, &under, yellow);
+    DeleteObject(yellow);
     HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
     HGDIOBJ old_brush = SelectObject(dc, hatch);
     Rectangle(dc, U(165), U(175), U(195), U(205));
