@@ -232,6 +232,24 @@ void TestDrawOn() {
   Rectangle(dc, 10, 20, 30, 40);
 }
 
+// () -> the settings of the DEVMODE that the print dialog would get: the
+// paper fields set, then the paper code or the custom size in tenths of a
+// millimetre, and the orientation; "none" without a printer.
+void TestDevMode() {
+  HGLOBAL block = g_printer != nullptr ? g_printer->CopyDevMode() : nullptr;
+  auto* mode = block != nullptr ? static_cast<DEVMODEA*>(GlobalLock(block)) : nullptr;
+  if (mode == nullptr) return RetString("none");
+  char text[160];
+  std::snprintf(text, sizeof text, "%s%s%s paper %d width %d length %d orientation %d",
+                (mode->dmFields & DM_PAPERSIZE) != 0 ? "size " : "",
+                (mode->dmFields & DM_PAPERWIDTH) != 0 ? "width " : "",
+                (mode->dmFields & DM_PAPERLENGTH) != 0 ? "length " : "", mode->dmPaperSize,
+                mode->dmPaperWidth, mode->dmPaperLength, mode->dmOrientation);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  RetString(text);
+}
+
 // (cFrom, cTo) -> .T. when the file was moved (replacing cTo).
 void TestMoveFile() {
   RetLogical(MoveFileExA(ParamStr(1), ParamStr(2), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) ? 1

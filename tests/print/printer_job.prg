@@ -1,4 +1,5 @@
-// Print jobs on the printers that run-print-job installed: three pages
+// Print jobs on the printers that run-print-job installed: the DEVMODE
+// that the page settings give, then three pages
 // (the second landscape), each showing its number, printed whole, in
 // ranges, in copies collated and not, as an empty document, and on the
 // second printer. Each job's PostScript is moved to job-N.ps, whose pages
@@ -6,6 +7,7 @@
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TestPrintRange AS TestPrintRange
 EXTERNAL TestMoveFile AS TestMoveFile
+EXTERNAL TestDevMode AS TestDevMode
 
 STATIC s_nJob := 0
 
@@ -13,6 +15,17 @@ PROCEDURE Main()
    LOCAL p := TPrinter():Create(), i
 
    Say("printers " + Join(p:Printers) + "; default " + p:Default + "; active " + p:Active)
+   Say("no printer open yet: " + TestDevMode())
+   p:Print()
+   Say("A4: " + TestDevMode())
+   p:PageSize := 12
+   p:Orientation := 1
+   Say("Ledger, landscape: " + TestDevMode())
+   p:PageWidth := 100
+   p:PageHeight := 150
+   Say("custom: " + TestDevMode())
+   p:PageSize := 4
+   p:Orientation := 0
    p:Title := "Informe"
    p:ShowDialog := .F.
    p:Font:Size := 40
