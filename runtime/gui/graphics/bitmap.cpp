@@ -6,8 +6,8 @@
 //   2   u32 file size, 6 u32 reserved, 10 u32 offset of the bits (not used)
 //   14  a DIB (image_files.h): header, colour table, then the bits directly
 //       after the colour table
-// The file is read whole; the header, colour table and bits must all lie
-// within it.
+// The header is read first; then the colour table and bits that it
+// describes, which must lie within the file (nothing more is read).
 #include <cstring>
 
 #include "gui/core/messages.h"
@@ -22,7 +22,8 @@ namespace {
 using namespace image_file;
 
 constexpr int kFileHeader = 14;
-constexpr uint32_t kPaletteFrom = 17;  // colours from which a palette is made
+constexpr uint32_t kPaletteFrom = 17;      // colours from which a palette is made
+constexpr uint32_t kInfoHeaderBytes = 40;  // what ReadDib reads of a header
 
 HPALETTE PaletteOf(const uint8_t* table, const Dib& dib) {
   size_t bytes = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * dib.colors;
@@ -68,9 +69,17 @@ bool LoadBitmapFile(const char* name, HBITMAP* bitmap, HPALETTE* palette) {
   uint8_t header[kFileHeader];
   if (size <= kFileHeader || !file.ReadExactly(header, kFileHeader)) return false;
   uint32_t dib_size = size - kFileHeader;
-  auto* bytes = static_cast<uint8_t*>(MemAlloc(dib_size));
+  // The header first: only what it describes, and the file holds, is read.
+  uint8_t head[kInfoHeaderBytes] = {};
+  uint16_t head_bytes = uint16_t(dib_size < kInfoHeaderBytes ? dib_size : kInfoHeaderBytes);
   Dib dib;
-  if (FileReadLarge(file.handle(), bytes, dib_size) == dib_size && ReadDib(bytes, dib_size, false, &dib)) {
+  if (!file.ReadExactly(head, head_bytes) || !ReadDib(head, dib_size, false, &dib)) return false;
+  uint64_t needed = uint64_t(dib.header_size) + dib.table_bytes + dib.bits_bytes;
+  auto* bytes = static_cast<uint8_t*>(MemAlloc(size_t(needed)));
+  uint32_t have = needed < head_bytes ? uint32_t(needed) : head_bytes;  // a core header may need less
+  std::memcpy(bytes, head, have);
+  uint32_t rest = uint32_t(needed) - have;
+  if (rest == 0 || FileReadLarge(file.handle(), bytes + have, rest) == rest) {
     const uint8_t* table = bytes + dib.header_size;
     HDC screen = GetDC(nullptr);
     HPALETTE old_palette = nullptr;

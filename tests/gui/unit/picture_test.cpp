@@ -457,3 +457,30 @@ TEST_CASE("a picture assigned from another takes its image and kind; DrawRect dr
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+TEST_CASE("a bitmap with a core header loads, whatever follows its bits") {
+  const uint8_t file[] = {'B', 'M', 0,   0,   0, 0, 0, 0, 0, 0, 26, 0, 0, 0,  // file header
+                          12,  0,   0,   0,   2, 0, 1, 0, 1, 0, 24, 0,        // 2 x 1, 24 bits
+                          0,   0,   255, 255, 0, 0, 0, 0};                    // red, blue, padding
+  std::vector<uint8_t> bytes(sizeof file + 60, 0xEE);                         // more than the bits
+  std::memcpy(bytes.data(), file, sizeof file);
+  WriteBytes("core.bmp", bytes);
+  HBITMAP bitmap = nullptr;
+  HPALETTE palette = nullptr;
+  REQUIRE(LoadBitmapFile("core.bmp", &bitmap, &palette));
+  Canvas canvas(2, 1, kWhite);
+  DrawBitmapTransparent(canvas.dc(), bitmap, nullptr, 0, 0, 2, 1, 0, 0, false);
+  CHECK(canvas.At(0, 0) == kRed);
+  CHECK(canvas.At(1, 0) == kBlue);
+  DeleteObject(bitmap);
+  bytes.resize(14 + 12 + 5);  // the row cut short
+  WriteBytes("core.bmp", bytes);
+  CHECK(!LoadBitmapFile("core.bmp", &bitmap, &palette));
+  CHECK(bitmap == nullptr);
+}
+
+}  // namespace
+}  // namespace lv
