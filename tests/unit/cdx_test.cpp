@@ -9,6 +9,7 @@
 #include <doctest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -722,4 +723,147 @@ TEST_CASE("a shared bag is never changed without its lock: a refused lock leaves
   std::vector<Entry> keys = TagKeys("cdx_lock.cdx", "KEYS");
   REQUIRE(keys.size() == 1);
   CHECK(keys[0].key == "after     ");
+}
+
+TEST_CASE("a unique build that drops the last keys of the sort still ends its leaf chain soundly") {
+  Remove("cdx_unique");
+  Table t;
+  t.Create("cdx_unique", "C", 10);
+  // 300 distinct keys fill several leaves; 200 copies of the greatest key follow
+  for (int i = 0; i < 500; ++i) {
+    t.Append();
+    char text[11];
+    std::snprintf(text, sizeof text, "K%05d", i < 300 ? i : 299);
+    t.PutText(text);
+  }
+  REQUIRE(t.CreateTag("ONCE", "KEY", true) == 0);
+  t.Show();
+  Tree tree;
+  std::vector<Entry> keys = TagKeys("cdx_unique.cdx", "ONCE", &tree);
+  REQUIRE(keys.size() == 300);
+  CHECK(keys.back().record == 300);
+  CHECK(tree.depth >= 1);
+  CheckBag("cdx_unique.cdx");
+}
+
+TEST_CASE("a damaged bag is error 1012 at the open, and leaves no bag open") {
+  Remove("cdx_damaged");
+  {
+    Table t;
+    t.Create("cdx_damaged", "C", 10);
+    for (int i = 0; i < 300; ++i) {
+      t.Append();
+      t.PutText("N" + std::to_string(i * 7919 % 1000));
+    }
+    REQUIRE(t.CreateTag("KEYS", "KEY") == 0);
+  }
+  const std::vector<uint8_t> sound = Bytes("cdx_damaged.cdx");
+  const uint32_t header = 1536;
+  struct Case {
+    const char* what;
+    uint32_t at;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> long_text(300, 'A');
+  long_text.push_back(0);
+  const Case cases[] = {
+      {"a key length of 0", header + 12, {0, 0}},
+      {"a key length above 240", header + 12, {241, 0}},
+      {"a root that is no page", header, {1, 0, 0, 0}},
+      {"an expression that does not compile", header + 512, {'K', 'E', 'Y', '+', ')', 0}},
+      {"an expression of an unusable type", header + 512, {'{', '1', '}', 0}},
+      {"an expression longer than the compiler takes", header + 512, long_text},
+      {"a directory entry past the file", 1024 + 24, {0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.what;
+    CAPTURE(what);
+    {
+      FHANDLE h = FileOpen("cdx_damaged.cdx", FileOpenMode::kReadWrite);
+      REQUIRE(h != kNoHandle);
+      REQUIRE(FileSeek(h, 0, 0) == 0);
+      REQUIRE(FileWriteLarge(h, sound.data(), uint32_t(sound.size())) == sound.size());
+      REQUIRE(FileSeek(h, int32_t(c.at), 0) == c.at);
+      REQUIRE(FileWrite(h, c.bytes.data(), uint16_t(c.bytes.size())) == c.bytes.size());
+      (void)FileClose(h);
+    }
+    Table t;
+    REQUIRE(t.Open("cdx_damaged") == 0);
+    std::string last;
+    {
+      KeepErrors errors;
+      CHECK(t.AddBag("cdx_damaged") != 0);
+      last = KeepErrors::Last();
+    }
+    CHECK(last.find("DBFCDX 32 1012 ") != std::string::npos);
+    CHECK(AsDbf(t.a_)->order_count == 0);
+  }
+}
+
+TEST_CASE("loops of pages and of siblings in a damaged tag end") {
+  Remove("cdx_loops");
+  {
+    Table t;
+    t.Create("cdx_loops", "C", 10);
+    for (int i = 0; i < 400; ++i) {
+      t.Append();
+      t.PutText("L" + std::to_string(i));
+    }
+    REQUIRE(t.CreateTag("KEYS", "KEY") == 0);
+  }
+  Tree tree;
+  {
+    Table t;
+    REQUIRE(t.Open("cdx_loops") == 0);
+    REQUIRE(t.AddBag("cdx_loops") == 0);
+    t.Show();
+    (void)TagKeys("cdx_loops.cdx", "KEYS", &tree);
+  }
+  REQUIRE(tree.leaves.size() >= 3);
+  const uint32_t first = tree.leaves[0], second = tree.leaves[1];
+  const uint32_t root = U32(Bytes("cdx_loops.cdx"), 1536);
+  auto patch = [](uint32_t at, uint32_t value) {
+    FHANDLE h = FileOpen("cdx_loops.cdx", FileOpenMode::kReadWrite);
+    REQUIRE(h != kNoHandle);
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    REQUIRE(FileSeek(h, int32_t(at), 0) == at);
+    REQUIRE(FileWrite(h, b, 4) == 4);
+    (void)FileClose(h);
+  };
+  patch(second + 8, first);  // the second leaf's right link back to the first
+  patch(first + 4, second);  // and the first's left link to the second
+  {
+    Table t;
+    REQUIRE(t.Open("cdx_loops") == 0);
+    REQUIRE(t.AddBag("cdx_loops") == 0);
+    REQUIRE(t.t_->GoTop(t.a_) == 0);
+    uint32_t steps = 0;
+    while (!t.Eof() && steps < 5000) {
+      REQUIRE(t.t_->Skip(t.a_, 1) == 0);
+      ++steps;
+    }
+    CHECK(steps < 5000);
+    REQUIRE(t.t_->GoBottom(t.a_) == 0);
+    for (steps = 0; !t.a_->bof && steps < 5000; ++steps) REQUIRE(t.t_->Skip(t.a_, -1) == 0);
+    CHECK(steps < 5000);
+    Item count{};
+    OrderInfoArgs args{nullptr, nullptr, &count};
+    args.setting = nullptr;
+    REQUIRE(t.t_->OrderInfo(t.a_, 26, &args) == 0);
+    TempItemFree(args.setting);
+  }
+  // an inner page whose child is its own page
+  patch(root + 12 + 10 + 4, 0);
+  {
+    FHANDLE h = FileOpen("cdx_loops.cdx", FileOpenMode::kReadWrite);
+    uint8_t be[4] = {uint8_t(root >> 24), uint8_t(root >> 16), uint8_t(root >> 8), uint8_t(root)};
+    REQUIRE(FileSeek(h, int32_t(root + 12 + 10 + 4), 0) == root + 26);
+    REQUIRE(FileWrite(h, be, 4) == 4);
+    (void)FileClose(h);
+  }
+  Table t;
+  REQUIRE(t.Open("cdx_loops") == 0);
+  REQUIRE(t.AddBag("cdx_loops") == 0);
+  REQUIRE(t.t_->GoTop(t.a_) == 0);
+  CHECK(t.Eof());
 }

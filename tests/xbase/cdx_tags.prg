@@ -36,6 +36,11 @@ PROCEDURE Main()
    Walk("UNIQ")
    Say("unique " + L(ORDISUNIQUE()) + ", seek Oca " + L(AreaSeek("Oca")) + " " + Here())
 
+   ORDCREATE(NIL, "NAMES", "NAME")
+   Unique(1)
+   Unique(-1)
+   ORDDESTROY("NAMES")
+
    ORDCONDSET("AGE > 30", {|| AGE > 30})
    ORDCREATE(NIL, "OLD", "NAME")
    Walk("OLD")
@@ -136,6 +141,21 @@ STATIC PROCEDURE Errors()
    NEXT
    Say("bags added " + Num(OrderCount()))
    CloseCurrentArea()
+RETURN
+
+// ORDSKIPUNIQUE from one end of the order to the other.
+STATIC PROCEDURE Unique(nDirection)
+   LOCAL c := ""
+   IF nDirection > 0
+      DBGOTOP()
+   ELSE
+      DBGOBOTTOM()
+   ENDIF
+   DO WHILE !EOF()
+      c += " " + Here()
+      ORDSKIPUNIQUE(nDirection)
+   ENDDO
+   Say("skip unique " + Num(nDirection) + ":" + c)
 RETURN
 
 STATIC FUNCTION OrderCount()

@@ -495,6 +495,42 @@ void ExpressionText(WorkArea* a, OrderBag* bag, OrderTag* tag, bool for_text, It
   StringNew(out, std::string_view(reinterpret_cast<const char*>(exprs + at), n));
 }
 
+// ORDSKIPUNIQUE: the record moves to the next (n >= 0) or previous key in
+// reading order that differs from the current record's key.
+uint16_t SkipUnique(WorkArea* a, OrderBag* bag, OrderTag* tag, const Item* setting) {
+  const int32_t direction = setting != nullptr && setting->IsNumeric() && ItemGetLong(setting) < 0 ? -1 : 1;
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  DbfWorkArea* area = AsDbf(a);
+  uint32_t record = 0;
+  {
+    CdxFrame frame(a, bag, tag);
+    if (!frame.ok()) return 1;
+    CdxRefreshScopes(a, tag);
+    if (tag->empty_range) {
+      record = 0;
+    } else if (!area->on_record) {
+      record = direction < 0 ? CdxLastInScope(a, bag, tag) : 0;
+    } else {
+      uint8_t here[kCdxMaxKey];
+      CdxRecordKey(a, tag, here);
+      (void)CdxLocateRecord(a, bag, tag);
+      const int32_t step = tag->descending ? -direction : direction;
+      // Not in the tag: the position is already on the next key.
+      bool moved = tag->record != area->record_no && step > 0;
+      record = tag->record;
+      while (record != 0 && (!moved || CdxCompare(tag->key, here, tag->key_length, tag->pad) == 0)) {
+        record = CdxNextKey(a, bag, tag, step);
+        moved = true;
+      }
+      if (record != 0 && !CdxKeyInScope(tag)) record = 0;
+    }
+    if (uint16_t status = frame.finish()) return status;
+  }
+  uint16_t status = DbfCdxSuper.GoToRecord(a, record);
+  if (status == 0 && record != 0) status = a->methods->SkipFilter(a, direction);
+  return status;
+}
+
 }  // namespace
 
 namespace {
@@ -625,18 +661,7 @@ uint16_t CdxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
       }
       break;
     case 46:
-      if (tag != nullptr) {
-        int32_t n = setting != nullptr && setting->IsNumeric() ? ItemGetLong(setting) : 1;
-        status = a->methods->GoCold(a);
-        if (status == 0) {
-          CdxFrame frame(a, bag, tag);
-          if (frame.ok()) {
-            if (tag->level < 0) (void)CdxLocateRecord(a, bag, tag);
-            (void)CdxNextKey(a, bag, tag, tag->descending ? -n : n);
-          }
-          status = frame.finish();
-        }
-      }
+      if (tag != nullptr) status = SkipUnique(a, bag, tag, setting);
       out->SetLogical(true);
       break;
     default:

@@ -200,12 +200,29 @@ bool HandUp(WorkArea* a, OrderBag* bag, OrderTag* tag, Path& path, int level, co
     std::memcpy(parent.Key(s.pos), left_key, tag->key_length);
     parent.records[s.pos] = left_record;
     parent.InsertAt(uint16_t(s.pos + 1), right_key, right_record, right_page);
-    if (parent.count <= CdxInnerCapacity(tag->key_length)) {
+    const uint16_t capacity = CdxInnerCapacity(tag->key_length);
+    if (parent.count <= capacity) {
       WriteNode(a, bag, s.page, parent);
       ok = true;
-    } else {
-      ok = SplitPage(a, bag, tag, path, level, parent, uint16_t(parent.count / 2));
+    } else if (level > 0 && !parent.IsRoot() && parent.right != kCdxNone) {
+      // A right sibling with room takes the last entry instead of a split.
+      CdxNode sibling;
+      sibling.Init(tag->key_length, tag->pad);
+      if (ReadNode(a, bag, parent.right, &sibling) && !sibling.IsLeaf() && sibling.count < capacity) {
+        const uint16_t last = uint16_t(parent.count - 1);
+        sibling.InsertAt(0, parent.Key(last), parent.records[last], parent.children[last]);
+        parent.Remove(last);
+        WriteNode(a, bag, parent.right, sibling);
+        WriteNode(a, bag, s.page, parent);
+        uint8_t key[kCdxMaxKey];
+        std::memcpy(key, parent.Key(uint16_t(parent.count - 1)), tag->key_length);
+        UpdateParents(a, bag, tag, path, level, key, parent.records[parent.count - 1]);
+        ok = true;
+      }
+      sibling.Free();
     }
+    if (!ok && parent.count > capacity)
+      ok = SplitPage(a, bag, tag, path, level, parent, uint16_t(parent.count / 2));
   }
   parent.Free();
   return ok;
@@ -284,39 +301,39 @@ uint32_t CdxNextKey(WorkArea* a, OrderBag* bag, OrderTag* tag, int32_t n) {
   }
   int64_t pos = tag->position;
   if (pos > leaf.count + 1) pos = leaf.count + 1;
-  // A chain longer than the file has pages is a loop.
-  uint32_t budget = CdxFileSize(bag) / kCdxPageSize + 2;
+  // Keys grow strictly along the chain; a sibling that breaks the order
+  // (a loop in a damaged file among them) ends it.
+  uint8_t boundary[kCdxMaxKey];
+  uint32_t boundary_record = 0;
   int64_t left = n;
   while (left != 0) {
-    if (left > 0) {
-      int64_t room = leaf.count - pos;
-      if (left <= room) {
-        pos += left;
-        break;
-      }
-      left -= room > 0 ? room : 0;
-      page = leaf.right;
-      if (budget-- == 0 || !ReadNode(a, bag, page, &leaf) || !leaf.IsLeaf()) {
-        tag->level = -1;
-        tag->record = 0;
-        return 0;
-      }
-      pos = 0;
-    } else {
-      int64_t room = pos - 1;
-      if (-left <= room) {
-        pos += left;
-        break;
-      }
-      left += room > 0 ? room : 0;
-      page = leaf.left;
-      if (budget-- == 0 || !ReadNode(a, bag, page, &leaf) || !leaf.IsLeaf()) {
-        tag->level = -1;
-        tag->record = 0;
-        return 0;
-      }
-      pos = leaf.count + 1;
+    const bool forward = left > 0;
+    int64_t room = forward ? leaf.count - pos : pos - 1;
+    if ((forward ? left : -left) <= room) {
+      pos += left;
+      break;
     }
+    if (room > 0) left += forward ? -room : room;
+    bool have_boundary = leaf.count > 0;
+    if (have_boundary) {
+      const uint16_t i = forward ? uint16_t(leaf.count - 1) : 0;
+      std::memcpy(boundary, leaf.Key(i), tag->key_length);
+      boundary_record = leaf.records[i];
+    }
+    page = forward ? leaf.right : leaf.left;
+    bool ok = ReadNode(a, bag, page, &leaf) && leaf.IsLeaf();
+    if (ok && have_boundary && leaf.count > 0) {
+      const uint16_t i = forward ? 0 : uint16_t(leaf.count - 1);
+      int c = CdxCompare(leaf.Key(i), boundary, tag->key_length, tag->pad);
+      if (c == 0) c = leaf.records[i] < boundary_record ? -1 : leaf.records[i] > boundary_record ? 1 : 0;
+      ok = forward ? c > 0 : c < 0;
+    }
+    if (!ok) {
+      tag->level = -1;
+      tag->record = 0;
+      return 0;
+    }
+    pos = forward ? 0 : leaf.count + 1;
   }
   tag->leaf = page;
   SetCurrent(tag, leaf, uint16_t(pos));
