@@ -380,7 +380,8 @@ struct Config {
   const char* for_text;
   uint32_t records;
   uint32_t operations;
-  int depth;  // the tree reaches at least this many levels below the root
+  int depth;        // the tree reaches at least this many levels below the root
+  uint16_t prefix;  // leading bytes that every key shares
 };
 
 // The model: each record's key bytes (K), "" when the record is not in the tag.
@@ -400,12 +401,13 @@ std::string ModelKey(const Config& c, const std::string& text, int32_t number, i
 
 TEST_CASE("seeded workloads keep every tag sound and equal to the table's keys") {
   const Config configs[] = {
-      {"10-byte names, many duplicates", 'C', 10, false, false, nullptr, 600, 700, 1},
-      {"1-byte keys", 'C', 1, false, false, nullptr, 300, 400, 1},
-      {"240-byte keys", 'C', 240, false, false, nullptr, 120, 250, 3},
-      {"numbers, descending", 'N', 6, false, true, nullptr, 500, 500, 1},
-      {"a FOR condition, emptied and refilled", 'C', 12, false, false, "OTHER % 3 != 0", 300, 600, 1},
-      {"unique names", 'C', 4, true, false, nullptr, 400, 400, 1},
+      {"10-byte names, many duplicates", 'C', 10, false, false, nullptr, 600, 700, 1, 0},
+      {"1-byte keys", 'C', 1, false, false, nullptr, 300, 400, 1, 0},
+      {"240-byte keys", 'C', 240, false, false, nullptr, 120, 250, 3, 0},
+      {"numbers, descending", 'N', 6, false, true, nullptr, 500, 500, 1, 0},
+      {"a FOR condition, emptied and refilled", 'C', 12, false, false, "OTHER % 3 != 0", 300, 600, 1, 0},
+      {"unique names", 'C', 4, true, false, nullptr, 400, 400, 1, 0},
+      {"240-byte keys with long shared beginnings", 'C', 240, false, false, nullptr, 400, 600, 1, 200},
   };
   for (const Config& c : configs) {
     std::string what = c.what;
@@ -417,7 +419,7 @@ TEST_CASE("seeded workloads keep every tag sound and equal to the table's keys")
     Table t;
     t.Create("cdx_model", c.type == 'C' ? "C" : "N", c.length);
     auto set_record = [&](uint32_t rec, bool fresh) {
-      std::string text = RandomText(rng, c.length);
+      std::string text = std::string(c.prefix, 'P') + RandomText(rng, uint16_t(c.length - c.prefix));
       int32_t number = int32_t(rng() % 2000) - 1000;
       int32_t other = int32_t(rng() % 1000);
       if (fresh) {
@@ -866,4 +868,24 @@ TEST_CASE("loops of pages and of siblings in a damaged tag end") {
   REQUIRE(t.AddBag("cdx_loops") == 0);
   REQUIRE(t.t_->GoTop(t.a_) == 0);
   CHECK(t.Eof());
+}
+
+TEST_CASE("an unevenly compressed leaf splits where both halves fit") {
+  Remove("cdx_uneven");
+  Table t;
+  t.Create("cdx_uneven", "C", 240);
+  REQUIRE(t.CreateTag("T", "KEY") == 0);
+  // seven equal keys, cheap after the first, then keys that share only
+  // their first 201 bytes with the one before: the right half's first key
+  // loses its compression
+  const std::string equal(160, 'y');
+  for (int i = 1; i <= 15; ++i) {
+    t.Append();
+    t.PutText(i <= 7 ? equal : equal + std::string(41, ' ') + char(58 + i) + std::string(37, 'q'));
+  }
+  t.Show();
+  Tree tree;
+  CHECK(TagKeys("cdx_uneven.cdx", "T", &tree).size() == 15);
+  CHECK(tree.leaves.size() >= 2);
+  CheckBag("cdx_uneven.cdx");
 }

@@ -9,16 +9,11 @@ EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
 EXTERNAL CloseCurrentArea AS CloseCurrentArea
 
-PROCEDURE Main(cAll)
+PROCEDURE Main()
    Grow("DBFNTX", "longntx", 256)
    Grow("DBFCDX", "longcdx", 240)
    Uneven("DBFNTX")
-   // Skipped until the DBFCDX driver is mended (run with the argument
-   // "all" to see it): a leaf split at the middle by count can leave a
-   // right half too big for its page, whose keys are then lost.
-   IF cAll == "all"
-      Uneven("DBFCDX")
-   ENDIF
+   Uneven("DBFCDX")
 RETURN
 
 // One leaf of long keys that compress unevenly: seven equal keys, cheap

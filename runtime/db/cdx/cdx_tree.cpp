@@ -39,7 +39,10 @@ bool ReadNode(WorkArea* a, OrderBag* bag, uint32_t page, CdxNode* node) {
 
 void WriteNode(WorkArea* a, OrderBag* bag, uint32_t page, const CdxNode& node) {
   uint8_t bytes[kCdxPageSize];
-  if (!CdxEncodePage(node, bytes)) return;  // callers only write nodes that fit
+  if (!CdxEncodePage(node, bytes)) {
+    bag->write_failed = 1;  // callers write only nodes that fit: report it, never lose it quietly
+    return;
+  }
   CdxCacheWritePage(a, bag, page, bytes);
 }
 
@@ -228,8 +231,36 @@ bool HandUp(WorkArea* a, OrderBag* bag, OrderTag* tag, Path& path, int level, co
   return ok;
 }
 
+// True when keys [from, to) of a leaf fit one leaf of its widths; the
+// first of them loses the compression against its predecessor.
+bool LeafRangeFits(const CdxNode& node, uint16_t from, uint16_t to) {
+  uint32_t used = 0;
+  for (uint16_t i = from; i < to; ++i) {
+    if (node.records[i] > CdxMask(node.widths.r)) return false;
+    used += CdxPackedSize(node, i > from ? node.Key(uint16_t(i - 1)) : nullptr, node.Key(i));
+  }
+  return used <= kCdxLeafSpace;
+}
+
+// The split point nearest to `e` at which both halves of a leaf fit.
+uint16_t LeafSplitPoint(const CdxNode& node, uint16_t e) {
+  for (uint16_t d = 0; d < node.count; ++d) {
+    for (int sign : {1, -1}) {
+      int at = e + sign * d;
+      if (at >= 1 && at < node.count && LeafRangeFits(node, 0, uint16_t(at)) &&
+          LeafRangeFits(node, uint16_t(at), node.count))
+        return uint16_t(at);
+    }
+  }
+  return 0;
+}
+
 bool SplitPage(WorkArea* a, OrderBag* bag, OrderTag* tag, Path& path, int level, CdxNode& node, uint16_t e) {
   const uint32_t page = path.steps[level].page;
+  if (node.IsLeaf()) {
+    e = LeafSplitPoint(node, e);
+    if (e == 0) return false;
+  }
   CdxNode left, right;
   left.Init(tag->key_length, tag->pad);
   right.Init(tag->key_length, tag->pad);
@@ -391,10 +422,21 @@ bool CdxDeleteKey(WorkArea* a, OrderBag* bag, OrderTag* tag, uint32_t record) {
     const uint16_t at = path->steps[level].pos;
     if (leaf.count > 1) {
       leaf.Remove(at);
-      WriteNode(a, bag, page, leaf);
-      if (at == leaf.count && !leaf.IsRoot()) {
-        UpdateParents(a, bag, tag, *path, level, leaf.Key(uint16_t(leaf.count - 1)),
-                      leaf.records[leaf.count - 1]);
+      const bool was_last = at == leaf.count;
+      uint8_t last[kCdxMaxKey];
+      std::memcpy(last, leaf.Key(uint16_t(leaf.count - 1)), tag->key_length);
+      const uint32_t last_record = leaf.records[leaf.count - 1];
+      uint8_t bytes[kCdxPageSize];
+      if (CdxEncodePage(leaf, bytes)) {
+        CdxCacheWritePage(a, bag, page, bytes);
+        if (was_last && !leaf.IsRoot()) UpdateParents(a, bag, tag, *path, level, last, last_record);
+      } else if (SplitPage(a, bag, tag, *path, level, leaf, uint16_t(leaf.count / 2)) && was_last &&
+                 !leaf.IsRoot() && level > 0) {
+        // A key that now compresses worse against its new neighbour made
+        // the leaf overflow: it was split, and the new greatest key goes
+        // up from the leaf that holds it.
+        if (Descend(a, bag, tag, last, tag->key_length, CdxMode::kFind, last_record, path) == last_record)
+          UpdateParents(a, bag, tag, *path, path->depth - 1, last, last_record);
       }
     } else if (leaf.IsRoot()) {
       uint8_t bytes[kCdxPageSize];
