@@ -1,4 +1,5 @@
-"""Checks a PDF written by pdf_sample against what it drew (expect.txt).
+"""Checks a PDF written by pdf_sample or pdf_report.prg against what they
+drew (expect.txt).
 
   check-pdf.py CASE OUT.pdf EXPECT.txt BOXES.txt
 
@@ -83,7 +84,12 @@ def dark(c):
 def main():
     case, pdf, expect_path, boxes_path = sys.argv[1:5]
     expect = [line.split() for line in open(expect_path, encoding="latin-1") if line.strip()]
-    raw_expect = [line.rstrip("\n") for line in open(expect_path, encoding="utf-8", errors="replace")]
+    raw_expect = []
+    for raw in open(expect_path, "rb"):
+        try:
+            raw_expect.append(raw.decode("utf-8").rstrip("\n"))
+        except UnicodeDecodeError:  # an xBase program's Latin-1
+            raw_expect.append(raw.decode("latin-1").rstrip("\n"))
 
     status, out = run("qpdf", "--check", pdf)
     check(status == 0 and "WARNING" not in out.upper(), "qpdf --check: " + out.strip()[-300:])
@@ -97,7 +103,7 @@ def main():
     status, info = run("pdfinfo", "-f", "1", "-l", "1000", pdf)
     sizes = {int(m.group(1)): (float(m.group(2)), float(m.group(3)))
              for m in re.finditer(r"Page\s+(\d+) size:\s+([\d.]+) x ([\d.]+) pts", info)}
-    pages_needed = sorted({int(e[1]) for e in expect if e[0] != "words"})
+    pages_needed = sorted({int(e[1]) for e in expect if e[0] not in ("words", "check")})
     renders = {}
     for e in expect:
         if e[0] == "page":
@@ -153,6 +159,17 @@ def main():
                     if sum(dark(page.at(xx, yy)) for xx in xs) >= 0.97 * len(xs)]
             mid = (rows[0] + rows[-1] + 1) / 2 / MM if rows else None
             close(mid, y, "bar %s" % e[1:])
+        elif kind == "bars":
+            # An underline or strike-out: a row dark all along the text,
+            # from the x-height down to just below the baseline.
+            n, l, r, base = int(e[1]), float(e[2]), float(e[3]), float(e[4])
+            page = renders[n]
+            xs = range(int((l + 0.3) * MM), int((r - 0.3) * MM))
+            rows = [yy for yy in range(int((base - 3) * MM), int((base + 1.5) * MM))
+                    if sum(dark(page.at(xx, yy)) for xx in xs) >= 0.97 * len(xs)]
+            check(len(rows) > 0, "bar under or through %s" % e[1:])
+        elif kind == "check":
+            check(e[1] == "ok", "the program: " + " ".join(e[2:]))
         elif kind == "image":
             n, l, t, r, b = int(e[1]), *map(float, e[2:6])
             colors = [rgb(c) for c in e[6:10]]
@@ -185,7 +202,7 @@ def main():
             close((ink[-1] + 1) / MM if ink else None, base, "text %s baseline" % words)
 
     boxes = [line.strip() for line in open(boxes_path, encoding="latin-1") if line.strip()]
-    if case == "sample":
+    if case in ("sample", "report"):
         check(boxes == ["szMsg: PDF Code", "lMsg: 87"], "diagnostic boxes: %s" % boxes)
     else:
         check(boxes == [], "diagnostic boxes: %s" % boxes)

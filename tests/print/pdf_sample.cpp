@@ -17,6 +17,8 @@
 //   bar N L R Y                 a horizontal bar (line, underline, strike-out) at Y
 //   image N L T R B tl tr bl br an image whose quadrants have these colours (rrggbb)
 //   words N TEXT                pdftotext's text of page N holds TEXT
+//   bars N L R BASE             an underline or strike-out along a text on BASE
+//   check ok|FAIL WHAT          what the program found itself
 #include <windows.h>
 
 #include <cmath>

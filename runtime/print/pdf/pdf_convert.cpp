@@ -636,6 +636,10 @@ void TPdfDoc::TextRun(const EMRTEXT& t, const wchar_t* units, uint32_t n, const 
 
 bool SaveAsPdf(const PdfExportJob& job) {
   if (job.file_name == nullptr || job.file_name[0] == 0) return false;
+  // A file that cannot be created is known before any page is converted.
+  FHANDLE probe = FileCreate(job.file_name, 0);
+  if (probe == kNoHandle) return false;
+  (void)FileClose(probe);
   TPdfDoc* doc = ObjMake<TPdfDoc>();
   doc->producer = job.creator != nullptr ? job.creator : "";
   doc->Init(nullptr);
