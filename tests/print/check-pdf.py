@@ -87,9 +87,9 @@ def main():
     raw_expect = []
     for raw in open(expect_path, "rb"):
         try:
-            raw_expect.append(raw.decode("utf-8").rstrip("\n"))
+            raw_expect.append(raw.decode("utf-8").rstrip("\r\n"))
         except UnicodeDecodeError:  # an xBase program's Latin-1
-            raw_expect.append(raw.decode("latin-1").rstrip("\n"))
+            raw_expect.append(raw.decode("latin-1").rstrip("\r\n"))
 
     status, out = run("qpdf", "--check", pdf)
     check(status == 0 and "WARNING" not in out.upper(), "qpdf --check: " + out.strip()[-300:])
