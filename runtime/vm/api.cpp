@@ -91,7 +91,7 @@ uint16_t StoreTop(int n, uint32_t i) {
   uint16_t status = 0;
   Item* value = StackTop();
   Item* target = ParamGet(n);
-  if (target->IsArray())
+  if (target->IsArray() && i != 0)  // i 0: the variable itself, whatever it holds
     status = ArraySet(target, i, value);
   else if (target != &kNilItem)
     StoreCopy(target, value);

@@ -105,6 +105,20 @@ TEST_CASE("stores reach a variable passed by reference") {
   });
 }
 
+TEST_CASE("a store without an index replaces a variable that holds an array") {
+  StackScope scope;
+  Item* variable = Push(Int(1));
+  (void)ArrayNewInto(variable, 2);
+  WithParams({}, [&] {
+    PushItemRef(variable);
+    g_vm.param_count = 1;
+    CHECK(StoreParamLong(9, 1, 2) == 0);  // with an index: the element
+    CHECK(ArrayElement(variable, 2)->v.i == 9);
+    CHECK(StoreParamString("whole", 1) == 0);  // without: the variable
+    CHECK(Text(variable) == "whole");
+  });
+}
+
 TEST_CASE("result setters") {
   StackScope scope;
   RetString(nullptr);
