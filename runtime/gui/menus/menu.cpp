@@ -7,6 +7,7 @@
 #include "gui/controls/wincontrol.h"
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
+#include "gui/forms/form.h"
 #include "gui/graphics/graphic.h"
 #include "gui/graphics/pictures.h"
 #include "rtl/text.h"
@@ -142,7 +143,8 @@ void TMenu::Init(TObject* owner) {
 HMENU TMenu::NewHandle() const { return Is(Family::kMainMenu) ? CreateMenu() : CreatePopupMenu(); }
 
 void TMenu::Destroy() {
-  if (IsPopup()) ForgetPopupMenu(static_cast<TPopupMenu*>(this));  // no control keeps it
+  if (IsPopup()) ForgetPopupMenu(static_cast<TPopupMenu*>(this));        // no control keeps it
+  if (form != nullptr) form->ForgetMenu(static_cast<TMainMenu*>(this));  // nor a form, its handle
   ObjDelete(items);
   ObjDelete(pending);
   items = pending = nullptr;
