@@ -1,0 +1,164 @@
+// The application and screen objects that the GUI start-up module makes:
+// the screen's lists and metrics, the application's properties, Run with
+// no form, CreateForm (the first form is the main form, OnCreate gets the
+// application, an xBase subclass of TFORM runs its own Create), the
+// forms' order in the screen, and the main form and active control
+// forgotten when their objects go.
+EXTERNAL OUTSTD AS StdOutParams
+EXTERNAL GuiWindowInfo AS GuiWindowInfo
+
+STATIC s_form1 := 0
+STATIC s_log := ""
+
+PROCEDURE Main()
+   MEMVAR APPLICATION, SCREEN
+   LOCAL f1, f2, x, a, c
+
+   ERRORBLOCK({|e| BREAK(e)})
+
+   Say("screen and application: " + SCREEN:ClassName + " " + APPLICATION:ClassName)
+   Say("the same objects again: " + Yes(TScreen() == SCREEN .AND. TApplication() == APPLICATION))
+   Say("forms before any form: " + N(LEN(SCREEN:Forms)))
+   a := SCREEN:Fonts
+   x := SCREEN:TrueTypeFonts
+   Say("fonts in order: " + Yes(Ascending(a)) + ", TrueType in order: " + Yes(Ascending(x)) + ;
+       ", every TrueType family a font: " + Yes(AllIn(x, a)) + ", some: " + Yes(LEN(x) > 0))
+   Say("work area inside the screen: " + Yes(SCREEN:ClientWidth <= SCREEN:Width .AND. ;
+       SCREEN:ClientHeight <= SCREEN:Height .AND. SCREEN:ClientHeight > 0))
+   Say("pixels per inch: " + Yes(SCREEN:PixelsPerInch > 0) + ", a font's 8 points: " + ;
+       N(TFont():Create():Height) + " = " + N(-INT((8 * SCREEN:PixelsPerInch + 36) / 72)))
+   Say("screen width := 1: " + Try({|| SCREEN:Width := 1}))
+
+   Say("title " + APPLICATION:Title + ", exe " + Tail(APPLICATION:ExeName))
+   APPLICATION:Title := "Prueba"
+   Say("title set: " + APPLICATION:Title)
+   Say("default font " + APPLICATION:DefaultFont:Name + " " + N(APPLICATION:DefaultFont:Size))
+   APPLICATION:DefaultFont:Bold := .T.
+   Say("a new font takes the default's attributes: " + Yes(TFont():Create():Bold))
+   APPLICATION:DefaultFont:Bold := .F.
+   Say("main form: " + VT(APPLICATION:MainForm))
+   APPLICATION:Priority := 2
+   x := APPLICATION:Priority
+   APPLICATION:Priority := 7
+   Say("priority 2 reads " + N(x) + ", 7 reads " + N(APPLICATION:Priority))
+   APPLICATION:Language := 2
+   Say("English: " + Describe({|| TPen():Width}))
+   APPLICATION:Language := 257
+   Say("language keeps the low byte: " + N(APPLICATION:Language))
+   Say("Spanish: " + Describe({|| TPen():Width}))
+   Say("event set to a number: " + Try({|| APPLICATION:OnHelp := 5}))
+   Say("MainForm := : " + Try({|| APPLICATION:MainForm := NIL}))
+   Say("NT flag is logical: " + VT(APPLICATION:IsWindowsNT) + ", 64-bit flag " + Yes(APPLICATION:IsWindows64))
+   APPLICATION:HelpIndex()  // no help file: nothing happens
+   Say("help file: [" + APPLICATION:HelpFile + "]")
+
+   APPLICATION:Run()
+   Say("run without a form returns")
+
+   f1 := TForm1()
+   Say("a form before Create: " + Try({|| f1:Width}))
+   APPLICATION:CreateForm(f1, @c)
+   Say(s_log + "-> variable is the form: " + Yes(c == f1))
+   Say("main form is the first form: " + Yes(APPLICATION:MainForm == f1) + ", its window made: " + ;
+       Yes(f1:Handle != 0) + ", hidden: " + Yes(!f1:Visible))
+   Say("form defaults: " + N(f1:Width) + "x" + N(f1:Height) + " style " + N(f1:BorderStyle) + ;
+       " state " + N(f1:WindowState) + " brush colour " + N(f1:Brush:Color) + " active control is the form: " + ;
+       Yes(f1:ActiveControl == f1))
+   Say("border icons: " + Yes(f1:BorderIcons:SystemMenu) + Yes(f1:BorderIcons:Minimize) + ;
+       Yes(f1:BorderIcons:Maximize) + Yes(f1:BorderIcons:Help))
+   a := GuiWindowInfo(APPLICATION:MainForm:Handle)
+   Say("owned by the application window, class " + a[12] + ": " + Yes(a[10] != 0))
+   f2 := TForm()
+   APPLICATION:CreateForm(f2, @x)
+   Say("a second CreateForm keeps the main form: " + Yes(APPLICATION:MainForm == f1) + ;
+       ", second window not made yet: " + Yes(f2:Handle == 0))
+   Say("screen forms: " + N(LEN(SCREEN:Forms)) + ", in creation order: " + ;
+       Yes(SCREEN:Forms[1] == f1 .AND. SCREEN:Forms[2] == f2))
+   Say("CreateForm without a variable: " + Try({|| APPLICATION:CreateForm(TForm())}) + ;
+       ", forms " + N(LEN(SCREEN:Forms)))
+   Say("ActiveControl := : " + Try({|| f1:ActiveControl := f2}))
+   Say("a menu that is not one: " + Try({|| f1:Menu := TFont():Create()}) + ", menu " + VT(f1:Menu))
+
+   f1:Destroy()
+   Say("main form destroyed: " + VT(APPLICATION:MainForm) + ", screen forms " + N(LEN(SCREEN:Forms)) + ;
+       ", message to it: " + Try({|| f1:Width}))
+   f2:Destroy()
+RETURN
+
+// A subclass of TFORM, as an application declares its forms.
+FUNCTION TForm1()
+   IF s_form1 == 0
+      s_form1 := __CLASSDEF("TForm1", {|| NIL}, TForm())
+      __CLASSMET(s_form1, 0, 0, "Create", {|| NIL}, "TFORM1:CREATE")
+   ENDIF
+RETURN __CLASSOBJ(s_form1)
+
+METHOD TForm1:Create(oOwner)
+   s_log += "TForm1:Create(" + oOwner:ClassName + ") "
+   Super:Create(oOwner)
+   ::Caption := "Uno"
+   ::OnCreate := {|o| s_log += "OnCreate(" + o:ClassName + ") "}
+RETURN Self
+
+STATIC FUNCTION Ascending(a)
+   LOCAL i
+   FOR i := 2 TO LEN(a)
+      IF UPPER(a[i - 1]) > UPPER(a[i])
+         RETURN .F.
+      ENDIF
+   NEXT
+RETURN .T.
+
+STATIC FUNCTION AllIn(aSome, aAll)
+   LOCAL i, j, lFound
+   FOR i := 1 TO LEN(aSome)
+      lFound := .F.
+      FOR j := 1 TO LEN(aAll)
+         IF aAll[j] == aSome[i]
+            lFound := .T.
+            EXIT
+         ENDIF
+      NEXT
+      IF !lFound
+         RETURN .F.
+      ENDIF
+   NEXT
+RETURN .T.
+
+STATIC FUNCTION Tail(cPath)
+   LOCAL i := LEN(cPath)
+   DO WHILE i > 0 .AND. SUBSTR(cPath, i, 1) != "\"
+      i--
+   ENDDO
+RETURN SUBSTR(cPath, i + 1)
+
+STATIC FUNCTION VT(x)
+RETURN VALTYPE(x)
+
+STATIC FUNCTION Describe(bBlock)
+   LOCAL e
+   BEGIN SEQUENCE
+      Eval(bBlock)
+      RETURN "no error"
+   RECOVER USING e
+   END SEQUENCE
+RETURN e:Description
+
+STATIC FUNCTION Try(bBlock)
+   LOCAL e
+   BEGIN SEQUENCE
+      Eval(bBlock)
+      RETURN "no error"
+   RECOVER USING e
+   END SEQUENCE
+RETURN e:SubSystem + " " + N(e:SubCode) + " " + N(e:Severity)
+
+STATIC FUNCTION N(n)
+RETURN LTRIM(STR(n))
+
+STATIC FUNCTION Yes(l)
+RETURN IIF(l, "yes", "no")
+
+STATIC PROCEDURE Say(cText)
+   OUTSTD(cText + CHR(10))
+RETURN
