@@ -50,6 +50,7 @@ uint16_t g_start_level = 0;
 int16_t g_errorlevel = 0;
 uint16_t g_termination = 0;
 ProcList g_init_list;
+bool g_init_procedures_ran = false;  // RunMain ran them
 ProcList g_exit_list;
 
 // The words of the command line; word 0 is the program's own path.
@@ -158,6 +159,7 @@ void RunExitProcedures() {
 }
 
 uint16_t RunMain(bool run_start_procedure) {
+  g_init_procedures_ran = true;
   RunInitProcedures(3);
   RunInitProcedures(1);
   RunInitProcedures(2);
@@ -198,7 +200,9 @@ uint16_t RuntimeInit() {
 
 uint16_t RuntimeExit(uint16_t code) {
   ++g_termination;
-  if (g_termination == 1 && code == 0) RunExitProcedures();
+  // EXIT procedures undo what INIT procedures made: a native host of the
+  // runtime that never ran those (RuntimeInit alone) runs none of these.
+  if (g_termination == 1 && code == 0 && g_init_procedures_ran) RunExitProcedures();
   if (g_termination == 1) EventPost(RuntimeEvent::kStop, -1);
 
   WorkAreasEvent(RuntimeEvent::kStop);
