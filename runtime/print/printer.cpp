@@ -122,6 +122,9 @@ void TPRINTER() {
 // --- object ------------------------------------------------------------------------------
 
 void TPrinter::Init(TObject* owner) {
+  // The one printer is made once, by the GUI start-up module; a program's
+  // own Create on it changes nothing.
+  if (pages != nullptr) return;
   TObject::Init(owner);
   class_name = kClassName;
   title = StrAssign(title, "");
