@@ -248,8 +248,8 @@ void TApplication::PublishLink() {
   link.dispatch_other_menus = [](TWinControl* except, uint16_t key, bool shift, bool ctrl, bool alt) {
     return Application != nullptr && Application->DispatchFormShortcut(AsForm(except), key, shift, ctrl, alt);
   };
-  link.set_cursor = [](TObject* cursor) {
-    if (Screen != nullptr && cursor != nullptr) Screen->SetCursorById(static_cast<TCursor*>(cursor)->id);
+  link.set_cursor = [](TCursor* cursor) {
+    if (Screen != nullptr && cursor != nullptr) Screen->SetCursorById(cursor->id);
   };
 }
 
