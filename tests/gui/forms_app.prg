@@ -6,6 +6,8 @@
 // forgotten when their objects go.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWindowInfo AS GuiWindowInfo
+EXTERNAL GuiClassesValue AS GuiClassesValue
+EXTERNAL GuiClassesDelete AS GuiClassesDelete
 
 STATIC s_form1 := 0
 STATIC s_log := ""
@@ -54,6 +56,7 @@ PROCEDURE Main()
 
    APPLICATION:Run()
    Say("run without a form returns")
+   Documents()
 
    f1 := TForm1()
    Say("a form before Create: " + Try({|| f1:Width}))
@@ -83,6 +86,32 @@ PROCEDURE Main()
    Say("main form destroyed: " + VT(APPLICATION:MainForm) + ", screen forms " + N(LEN(SCREEN:Forms)) + ;
        ", message to it: " + Try({|| f1:Width}))
    f2:Destroy()
+RETURN
+
+// Document types: five keys, the program's path quoted in its commands;
+// nothing at all for an extension with a backslash or a text too long.
+STATIC PROCEDURE Documents()
+   MEMVAR APPLICATION
+   LOCAL cCommand := '"' + APPLICATION:ExeName + '" "%1"'
+   APPLICATION:RegisterDocument("lvtest", "Documento de prueba")
+   Say("document: " + GuiClassesValue(".lvtest") + " | " + GuiClassesValue("lvtest.Document") + ;
+       " | icon is the program's: " + Yes(GuiClassesValue("lvtest.Document\DefaultIcon") == APPLICATION:ExeName + ",0"))
+   Say("commands quote the path: " + Yes(GuiClassesValue(".lvtest\shell\open\command") == cCommand .AND. ;
+       GuiClassesValue("lvtest.Document\shell\open\command") == cCommand))
+   APPLICATION:RegisterDocument("lvtest2")
+   Say("no description: [" + GuiClassesValue("lvtest2.Document") + "]")
+   APPLICATION:RegisterDocument("lv\other", "Otro")
+   Say("an extension with a backslash writes nothing: " + Yes(GuiClassesValue(".lv") == NIL .AND. ;
+       GuiClassesValue(".lv\other") == NIL .AND. GuiClassesValue("lv\other.Document") == NIL))
+   APPLICATION:RegisterDocument("lvlong", REPLICATE("x", 1024))
+   Say("a description too long writes nothing: " + Yes(GuiClassesValue(".lvlong") == NIL))
+   APPLICATION:RegisterDocument("lvfits", REPLICATE("y", 1023))
+   Say("one that fits: " + N(LEN(GuiClassesValue("lvfits.Document"))))
+   APPLICATION:RegisterDocument("")
+   APPLICATION:RegisterDocument()
+   Say("an empty or missing extension: nothing, no error")
+   AEVAL({".lvtest", "lvtest.Document", ".lvtest2", "lvtest2.Document", ".lvfits", "lvfits.Document"}, ;
+         {|c| GuiClassesDelete(c)})
 RETURN
 
 // A subclass of TFORM, as an application declares its forms.

@@ -264,3 +264,22 @@ void GuiWorkArea() {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// (cKey) -> cValue: the default value of a key under HKEY_CLASSES_ROOT,
+// NIL when the key or its value is missing.
+void GuiClassesValue() {
+  const char* key = ParamStr(1);
+  char value[2048] = {};
+  LONG size = sizeof(value) - 1;
+  if (key == nullptr || RegQueryValueA(HKEY_CLASSES_ROOT, key, value, &size) != ERROR_SUCCESS) return;
+  RetString(value);
+}
+
+// (cKey): removes a key of HKEY_CLASSES_ROOT with everything below it.
+void GuiClassesDelete() {
+  if (const char* key = ParamStr(1); key != nullptr) RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
+}
+
+}  // namespace lv
