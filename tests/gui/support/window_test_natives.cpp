@@ -1,8 +1,9 @@
 // Natives that the form tests use to drive and watch real windows:
-// waiting for a condition while messages are pumped, real key strokes and
-// mouse clicks through the system's input queue, the focused window, and a
-// window's styles, state and rectangle. They have no xBase names; a test
-// names them with EXTERNAL Name AS NativeName.
+// waiting for a condition while messages are pumped, real key strokes
+// through the system's input queue, the focused window, a window's styles,
+// state and rectangle, snapshots, the session's visual styles and the
+// document keys of the registry. They have no xBase names; a test names
+// them with EXTERNAL Name AS NativeName.
 #include <windows.h>
 
 #include "vm/api.h"
