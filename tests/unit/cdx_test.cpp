@@ -889,3 +889,37 @@ TEST_CASE("an unevenly compressed leaf splits where both halves fit") {
   CHECK(tree.leaves.size() >= 2);
   CheckBag("cdx_uneven.cdx");
 }
+
+TEST_CASE("a tag is built into a shared bag only under the bag's lock") {
+  Remove("cdx_shared_build");
+  {
+    Table t;
+    t.Create("cdx_shared_build", "C", 10);
+    t.Append();
+    t.PutText("one");
+    REQUIRE(t.CreateTag("FIRST", "KEY") == 0);
+  }
+  Table t;
+  REQUIRE(t.Open("cdx_shared_build", true) == 0);
+  REQUIRE(t.AddBag("cdx_shared_build") == 0);
+  const std::vector<uint8_t> before = Bytes("cdx_shared_build.cdx");
+  FHANDLE other = FileOpen("cdx_shared_build.cdx", FileOpenMode::kReadWrite);
+  REQUIRE(other != kNoHandle);
+  REQUIRE(FileLock(other, kCdxLockOffset, 1, 0) != 0);
+  uint16_t status = 0;
+  std::string last;
+  {
+    KeepErrors errors;
+    status = t.CreateTag("SECOND", "UPPER(KEY)");
+    last = KeepErrors::Last();
+  }
+  CHECK(status != 0);
+  CHECK(last.rfind("DBFCDX 41 103", 0) == 0);
+  CHECK(Bytes("cdx_shared_build.cdx") == before);
+  (void)FileLock(other, kCdxLockOffset, 1, 1);
+  (void)FileClose(other);
+  REQUIRE(t.CreateTag("SECOND", "UPPER(KEY)") == 0);
+  t.Show();
+  CHECK(TagKeys("cdx_shared_build.cdx", "SECOND").size() == 1);
+  CheckBag("cdx_shared_build.cdx");
+}

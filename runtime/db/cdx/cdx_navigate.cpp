@@ -17,15 +17,21 @@ namespace {
 const CdxScope& Low(const OrderTag* tag) { return tag->descending ? tag->bottom : tag->top; }
 const CdxScope& High(const OrderTag* tag) { return tag->descending ? tag->top : tag->bottom; }
 
-// A scope whose value is a block takes the block's value now: the key of
-// the relation that leads into this area, in the relation's parent.
+// A scope whose value is a block takes the block's value now, in the area
+// of the parent whose relation into this area has that key block, else of
+// any parent, else in this area.
 void RefreshScope(WorkArea* a, OrderTag* tag, CdxScope& s) {
   if (s.value == nullptr || !s.value->IsBlock()) return;
   uint16_t parent = a->area;
-  for (uint16_t n = 1; n <= kMaxAreas; ++n) {
+  bool same_block = false;
+  for (uint16_t n = 1; n <= kMaxAreas && !same_block; ++n) {
     WorkArea* w = WorkAreaAt(n);
     for (RelationInfo* r = w != nullptr ? w->relations : nullptr; r != nullptr; r = r->next) {
-      if (r->child == a) parent = n;
+      if (r->child != a) continue;
+      same_block =
+          r->key_block != nullptr && r->key_block->IsBlock() && r->key_block->v.node == s.value->v.node;
+      if (same_block || parent == a->area) parent = n;
+      if (same_block) break;
     }
   }
   uint16_t status = 0;
