@@ -8,8 +8,8 @@
 // Records that the printer's own drawing messages leave are all
 // converted, whatever the system recorded for them; a page the caller
 // drew itself (BeginEnhHandle, PlayEnhHandle) may hold records the writer
-// does not know, and those stop that page's conversion with the
-// diagnostic boxes, as they always have.
+// does not know, and one of those stops that page's conversion after the
+// diagnostic boxes "PDF Code" and the record's type.
 #pragma once
 
 #include <windows.h>
@@ -21,10 +21,11 @@ namespace lv {
 
 struct PdfPageSource {
   HENHMETAFILE metafile = nullptr;  // borrowed; null gives an empty page
-  uint8_t paper_code = 4;           // 0 custom, 1 to 31 as the printer numbers them
+  uint8_t paper_code = 4;           // 1 to 31 as the printer numbers them; 0 custom
   uint8_t landscape = 0;            // the orientation in force when the page was started
   // The printer's PageWidth and PageHeight in whole millimetres, portrait
-  // sense; they size a page of paper code 0.
+  // sense; they size a page of a code without a size of its own (0, and
+  // any code above 31), rounded to whole points.
   int16_t width_mm = 0;
   int16_t height_mm = 0;
   bool callers_own = false;  // true for a metafile from PlayEnhHandle
@@ -46,8 +47,9 @@ struct PdfExportJob {
 
 // Writes the pages, one PDF page each, in order (no page gives one empty
 // A4 portrait page). True when the whole file was created and written;
-// false for a null or empty file name and for a file that could not be
-// created or written in full (what was written then stays on the disk).
+// false for a null or empty file name, for a file that cannot be created
+// (found before any page is converted) and for one that could not be
+// written in full (what was written then stays on the disk).
 [[nodiscard]] bool SaveAsPdf(const PdfExportJob& job);
 
 }  // namespace lv
