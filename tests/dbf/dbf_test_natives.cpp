@@ -1,7 +1,7 @@
 // Natives that the table tests use to break and watch things: a failing
 // disk (the platform's write-fault hook), byte patches of a file, a file's
-// bytes, a handle that holds a file open without sharing, and the DBF
-// driver's pending event blocks.
+// bytes, a handle that holds a file open without sharing, a byte locked
+// as another process would, and the DBF driver's pending event blocks.
 #include <string>
 
 #include "db/dbf/dbf.h"
@@ -74,6 +74,21 @@ void TestHoldFile() {
 void TestReleaseFile() {
   if (g_held != kNoHandle) (void)FileClose(g_held);
   g_held = kNoHandle;
+}
+
+// (cFile, nOffset, lLock): a handle of its own locks (or unlocks) one byte
+// of the file, as another process would; .T. when granted.
+void TestLockByte() {
+  static FHANDLE h = kNoHandle;
+  const bool lock = ParamGet(3)->IsLogical() && ParamGet(3)->v.logical;
+  if (h == kNoHandle)
+    h = FileOpen(ItemString(ParamGet(1)), FileOpenMode::kReadWrite | FileOpenMode::kShareAll);
+  const uint32_t offset = uint32_t(ItemGetLong(ParamGet(2)));
+  RetLogical(h != kNoHandle && FileLock(h, offset, 1, lock ? 0 : 1) != 0);
+  if (!lock && h != kNoHandle) {
+    (void)FileClose(h);
+    h = kNoHandle;
+  }
 }
 
 }  // namespace lv

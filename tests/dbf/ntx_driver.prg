@@ -6,7 +6,8 @@
 // focus, rebuilds after PACK and ZAP, and a disk whose n-th write fails
 // at every point of a key change: an error every time, and a rebuild then
 // gives a sound order; order files whose header cannot serve are refused
-// when they open.
+// when they open, and an order lock held elsewhere is retried through
+// _NTXERR until it is free.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -20,10 +21,14 @@ EXTERNAL TestWriteFault AS TestWriteFault
 EXTERNAL TestFileBytes AS TestFileBytes
 EXTERNAL TestWriteCount AS TestWriteCount
 EXTERNAL TestPatchFile AS TestPatchFile
+EXTERNAL TestLockByte AS TestLockByte
+EXTERNAL AreaLockRecord AS AreaLockRecord
 
 STATIC s_cError := ""
+STATIC s_bStartBlock := NIL
 
 PROCEDURE Main()
+   s_bStartBlock := ERRORBLOCK()  // _NTXERR's handler in front of the default one
    SET(4, "yyyy/mm/dd")
    ERRORBLOCK({|e| Caught(e)})
    Say("default driver " + RDDSETDEFAULT())
@@ -34,6 +39,7 @@ PROCEDURE Main()
    Step({|| Orders()})
    Step({|| FailingDisk()})
    Step({|| Damaged()})
+   Step({|| HeldLock()})
 RETURN
 
 // Numbers, dates and logicals as keys.
@@ -294,6 +300,28 @@ STATIC PROCEDURE Damaged()
       s_cError := ""
       CloseCurrentArea()
    NEXT
+RETURN
+
+// A shared order whose lock another process holds: the lock error goes
+// to _NTXERR's handler, which answers retry, and the change goes in once
+// the lock is free.
+STATIC PROCEDURE HeldLock()
+   LOCAL bChain := s_bStartBlock, nCalls := 0, bMine
+   DBUSEAREA(.T., NIL, "names", "NAMES", .T., .F.)
+   ORDLISTADD("byname")
+   DBGOTO(1)
+   AreaLockRecord(1)
+   FIELD->NAME := "Aaron"
+   Say("lock byte held elsewhere " + L(TestLockByte("byname.ntx", 1000000000, .T.)))
+   bMine := {|e| nCalls++, s_cError := e:SubSystem + "/" + Num(e:SubCode) + " gen " + Num(e:GenCode), ;
+                 IIF(nCalls == 2, TestLockByte("byname.ntx", 1000000000, .F.), NIL), EVAL(bChain, e)}
+   ERRORBLOCK(bMine)
+   AreaCommit()
+   ERRORBLOCK({|e| Caught(e)})
+   Say("lock errors " + Num(nCalls) + " (" + s_cError + "), then seek Aaron " + L(DBSEEK("Aaron")) + ;
+       " recno " + Num(RECNO()))
+   s_cError := ""
+   CloseCurrentArea()
 RETURN
 
 // Every key in order (of order n, else the controlling one).
