@@ -11,7 +11,9 @@
 //
 // Statuses are those of the method table: 0 success, otherwise the error
 // system's answer (1 as a rule). A page or header write that comes back
-// short is error 1011 (generic 24), never success.
+// short is error 1011 (generic 24), never success; an update that meets a
+// page it cannot read is error 1012 (generic 32), not the end of the
+// program.
 #pragma once
 
 #include <cstdint>
@@ -88,8 +90,9 @@ void NtxConditionClear();
 // a failure that the handler let pass still answers non-zero.
 [[nodiscard]] uint16_t NtxRaise(DbfWorkArea* area, uint16_t gen, uint16_t sub, uint16_t os, uint16_t flags,
                                 const char* file);
-// Error 1011 when the order's writes failed since the last call (the flag
-// is cleared), else 0.
+// Error 1012 when an update of the order met a page it could not read,
+// error 1011 when a write failed, since the last call (the flags are
+// cleared); else 0.
 [[nodiscard]] uint16_t NtxWriteStatus(DbfWorkArea* area, NtxIndex* index);
 
 // --- the order lock (shared files only; exclusive files answer 0) ----------------------

@@ -410,9 +410,12 @@ uint16_t NtxRaise(DbfWorkArea* area, uint16_t gen, uint16_t sub, uint16_t os, ui
 }
 
 uint16_t NtxWriteStatus(DbfWorkArea* area, NtxIndex* x) {
-  if (!x->write_failed) return 0;
+  const bool unreadable = x->read_failed != 0, unwritten = x->write_failed != 0;
+  x->read_failed = 0;
   x->write_failed = 0;
-  return NtxRaise(area, NtxGenCode::kWrite, NtxError::kWrite, FileError(), kFlagNone, x->path);
+  if (unreadable) return NtxRaise(area, NtxGenCode::kCorrupt, NtxError::kCorrupt, 0, kFlagNone, x->path);
+  if (unwritten) return NtxRaise(area, NtxGenCode::kWrite, NtxError::kWrite, FileError(), kFlagNone, x->path);
+  return 0;
 }
 
 uint16_t NtxLockIndex(DbfWorkArea* area, NtxIndex* x) {

@@ -17,7 +17,6 @@ namespace lv {
 
 namespace {
 
-constexpr uint16_t kFatalInsertRead = 17;
 constexpr uint16_t kMaxSlots = 128;  // more than any page of 1024 bytes holds
 constexpr char kStackFault[] = "Error DBFNTX, stack fault.";
 
@@ -47,6 +46,12 @@ uint32_t Take(NtxIndex* x, const NtxPage& p, uint16_t slot) {
 uint32_t Fail(NtxIndex* x) {
   NtxClearStack(x);
   return 0;
+}
+
+// An update that met a page it cannot read.
+void Unreadable(NtxIndex* x) {
+  x->read_failed = 1;
+  NtxClearStack(x);
 }
 
 // Pops levels until one has a key at its position: the next key after a
@@ -328,7 +333,10 @@ void NtxWriteEmptyRoot(NtxIndex* x) {
 void NtxInsertKey(NtxIndex* x) {
   NtxCursor& c = Cur(x);
   c.dirty = 1;
-  if (c.depth == 0) ErrorFatal(kFatalInsertRead);
+  if (c.depth == 0) {
+    x->read_failed = 1;
+    return;
+  }
   uint8_t bytes[kNtxPageSize], fresh[kNtxPageSize];
   NtxPage p = NtxPageView(x, bytes);
   NtxPage q = NtxPageView(x, fresh);
@@ -339,7 +347,11 @@ void NtxInsertKey(NtxIndex* x) {
   bool leaf = true;
   for (int level = c.depth - 1;; --level) {
     const NtxStackEntry& e = c.stack[level];
-    if (!NtxReadPage(x, e.page, bytes)) ErrorFatal(kFatalInsertRead);
+    if (!NtxReadPage(x, e.page, bytes)) {
+      x->read_failed = 1;
+      NtxClearStack(x);
+      return;
+    }
     const uint16_t n = p.Count();
     const uint16_t a = e.pos < n ? e.pos : n;
     if (leaf) {
@@ -406,7 +418,7 @@ void NtxDeleteKey(NtxIndex* x) {
   NtxPage q = NtxPageView(x, other);
   for (;;) {
     NtxStackEntry& e = Top(x);
-    if (!NtxReadPage(x, e.page, bytes)) return (void)Fail(x);
+    if (!NtxReadPage(x, e.page, bytes)) return Unreadable(x);
     const uint16_t n = p.Count();
     if (e.pos >= n) return;
     const uint32_t child = p.Child(e.pos);
@@ -417,7 +429,7 @@ void NtxDeleteKey(NtxIndex* x) {
     uint32_t page = child;
     bool found = false;
     while (!found) {
-      if (!NtxReadPage(x, page, other)) return (void)Fail(x);
+      if (!NtxReadPage(x, page, other)) return Unreadable(x);
       const uint16_t m = q.Count();
       if (uint32_t next = q.Child(m); next != 0) {
         if (!Push(x, page, m, m)) return;
@@ -430,7 +442,7 @@ void NtxDeleteKey(NtxIndex* x) {
         // last one of a page above it.
         while (!found && c.depth > level) {
           NtxStackEntry& up = Top(x);
-          if (!NtxReadPage(x, up.page, other)) return (void)Fail(x);
+          if (!NtxReadPage(x, up.page, other)) return Unreadable(x);
           if (up.pos > 0) {
             --up.pos;
             found = true;
@@ -478,7 +490,7 @@ void NtxDeleteKey(NtxIndex* x) {
   FreePage(x, e.page, p);
   if (c.depth < 2) return;
   const NtxStackEntry& parent = c.stack[c.depth - 2];
-  if (!NtxReadPage(x, parent.page, bytes)) return;
+  if (!NtxReadPage(x, parent.page, bytes)) return Unreadable(x);
   p.SetChild(parent.pos, rest);
   NtxWritePage(x, parent.page, bytes);
 }

@@ -89,6 +89,7 @@ struct NtxIndex {
   uint32_t free_head;
   uint32_t end;          // end of the file, where new pages go
   uint8_t write_failed;  // a page or header write came back short since last asked
+  uint8_t read_failed;   // an update met a page it could not read since last asked
   char for_text[kNtxExprMax + 1];
   char key_text[kNtxExprMax + 1];
   NtxCursor cursor;
@@ -127,11 +128,13 @@ uint32_t NtxFindRecord(NtxIndex* index, const char* key, uint16_t len, uint32_t 
 uint32_t NtxFindRecordFromFirst(NtxIndex* index, uint32_t record);
 
 // Inserts the search key with the current record at the place that a
-// kInsert search left on the stack. Marks the order dirty. A short read is
-// internal error 17; a short write leaves write_failed set.
+// kInsert search left on the stack. Marks the order dirty. A page that
+// cannot be read (a damaged file) leaves read_failed set and the key out;
+// a short write leaves write_failed set.
 void NtxInsertKey(NtxIndex* index);
 // Removes the key at the top of the stack; no page that still leads to
-// keys is ever freed. Marks the order dirty.
+// keys is ever freed. Marks the order dirty; a page that cannot be read
+// leaves read_failed set.
 void NtxDeleteKey(NtxIndex* index);
 // A fresh page from the free list or the end of the file.
 [[nodiscard]] uint32_t NtxNewPage(NtxIndex* index, uint8_t* bytes);
