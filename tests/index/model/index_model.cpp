@@ -208,6 +208,15 @@ struct EntryLess {
 
 uint64_t g_seq = 1;
 
+// The bytes that sort first and last under the collation.
+uint8_t g_lightest = 0, g_heaviest = 0;
+void FindExtremes() {
+  for (int c = 0; c < 256; ++c) {
+    if (kCollationWeights[c] < kCollationWeights[g_lightest]) g_lightest = uint8_t(c);
+    if (kCollationWeights[c] >= kCollationWeights[g_heaviest]) g_heaviest = uint8_t(c);
+  }
+}
+
 struct Model {
   const OrderDef* o;
   std::set<Entry, EntryLess> entries;
@@ -492,13 +501,15 @@ TreeReport CheckFile(int i) {
   return r;
 }
 
-void CheckAll() {
-  // The files hold what the driver wrote once every change is committed.
-  (void)Call("DBCOMMIT", {});
-  for (int i = 0; i < kOrderCount; ++i) {
-    (void)CheckFile(i);
-    CheckOrder(i);
-  }
+// The files are read with the table closed (Windows refuses a second
+// open of a file its driver holds alone), the walks after the reopening.
+std::vector<TreeReport> CheckAll() {
+  std::vector<TreeReport> files;
+  CloseTable();
+  for (int i = 0; i < kOrderCount; ++i) files.push_back(CheckFile(i));
+  OpenTable();
+  for (int i = 0; i < kOrderCount; ++i) CheckOrder(i);
+  return files;
 }
 
 // A seek in one order: hard or soft, first or last, for a key that is
@@ -529,22 +540,21 @@ void Seek() {
   WorkArea* a = Area();
   (void)a->methods->Seek(a, soft, value.get(), last);
   // The model: the first key at or past the probe in the tree's order
-  // (NTX: reading order; CDX: ascending), then the last equal one.
-  std::vector<const Entry*> order;
-  for (const Entry& e : m.entries) order.push_back(&e);
-  size_t at = 0;
+  // (NTX: reading order; CDX: ascending), then the last equal one. The
+  // probe is padded with the byte that sorts first (last for an inverted
+  // order), so that it stands before every key it begins.
   const bool inverted = !g_cdx && o.desc;
-  while (at < order.size()) {
-    int c = CompareKeys(o, order[at]->key, probe, len);
-    if (inverted) c = -c;
-    if (c >= 0) break;
-    ++at;
+  std::string full = probe;
+  full.resize(K, char(Bytewise(o) ? 0 : inverted ? g_heaviest : g_lightest));
+  auto at = m.entries.lower_bound(Entry{full, 0, 0});
+  const bool equal = at != m.entries.end() && CompareKeys(o, at->key, probe, len) == 0;
+  if (equal && last) {
+    for (auto next = std::next(at); next != m.entries.end() && CompareKeys(o, next->key, probe, len) == 0;
+         ++next)
+      at = next;
   }
-  const bool equal = at < order.size() && CompareKeys(o, order[at]->key, probe, len) == 0;
-  if (equal && last)
-    while (at + 1 < order.size() && CompareKeys(o, order[at + 1]->key, probe, len) == 0) ++at;
-  const bool on = at < order.size() && (soft || equal);
-  const uint32_t want = on ? order[at]->rec : uint32_t(g_recs.size() + 1);
+  const bool on = at != m.entries.end() && (soft || equal);
+  const uint32_t want = on ? at->rec : uint32_t(g_recs.size() + 1);
   const uint32_t got = RecNo();
   if (got != want || (a->found != 0) != equal || (a->eof != 0) == on)
     Fail("seek " + std::string(soft ? "soft" : "hard") + (last ? " last" : "") + " in order " + TagName(i) +
@@ -558,36 +568,137 @@ void Skip() {
   const int i = int(Below(kOrderCount));
   Model& m = g_models[i];
   if (m.entries.empty()) return;
-  const std::vector<uint32_t> reading = m.Reading();
-  const uint32_t from = Below(uint32_t(reading.size()));
+  uint32_t from = 0;
+  for (int tries = 0; tries < 8 && from == 0; ++tries) {
+    const uint32_t rec = 1 + Below(uint32_t(g_recs.size()));
+    if (m.by_rec.count(rec) != 0) from = rec;
+  }
+  if (from == 0) return;
   const int n = int(Below(11)) - 5;
   Focus(i);
   WorkArea* a = Area();
-  (void)a->methods->GoToRecord(a, reading[from]);
+  (void)a->methods->GoToRecord(a, from);
   (void)a->methods->Skip(a, n);
-  const long to = long(from) + n;
-  uint32_t want;
+  // Reading order is the set's order, backwards for a descending CDX tag.
+  const bool backwards = g_cdx && m.o->desc;
+  auto it = m.by_rec[from];
+  bool off = false;
+  for (int k = 0; k < (n < 0 ? -n : n) && !off; ++k) {
+    const bool ahead = (n > 0) != backwards;
+    if (ahead) {
+      off = std::next(it) == m.entries.end();
+      if (!off) ++it;
+    } else {
+      off = it == m.entries.begin();
+      if (!off) --it;
+    }
+  }
+  uint32_t want = it->rec;
   bool bof = false, eof = false;
-  if (to < 0) {
-    want = reading[0];
-    bof = true;
-  } else if (to >= long(reading.size())) {
+  if (off && n > 0) {
     want = uint32_t(g_recs.size() + 1);
     eof = true;
-  } else {
-    want = reading[size_t(to)];
+  } else if (off) {
+    want = backwards ? std::prev(m.entries.end())->rec : m.entries.begin()->rec;
+    bof = true;
   }
   if (RecNo() != want || (a->bof != 0) != bof || (a->eof != 0) != eof)
-    Fail("skip " + std::to_string(n) + " in order " + TagName(i) + " from record " +
-         std::to_string(reading[from]) + ": record " + std::to_string(RecNo()) + ", model " +
-         std::to_string(want));
-  if (reading.size() < 5000 && Chance(20)) {
-    (void)a->methods->GoToRecord(a, reading[from]);
+    Fail("skip " + std::to_string(n) + " in order " + TagName(i) + " from record " + std::to_string(from) +
+         ": record " + std::to_string(RecNo()) + ", model " + std::to_string(want));
+  if (m.entries.size() < 5000 && Chance(20)) {
+    const std::vector<uint32_t> reading = m.Reading();
+    const size_t rank = size_t(std::find(reading.begin(), reading.end(), from) - reading.begin());
+    (void)a->methods->GoToRecord(a, from);
     const Item* no = Call("DBORDERINFO", {3});
-    if (uint32_t(ItemLong(no)) != from + 1)
-      Fail("key number in order " + TagName(i) + " of record " + std::to_string(reading[from]) + " is " +
-           std::to_string(ItemLong(no)) + ", model " + std::to_string(from + 1));
+    if (uint32_t(ItemLong(no)) != rank + 1)
+      Fail("key number in order " + TagName(i) + " of record " + std::to_string(from) + " is " +
+           std::to_string(ItemLong(no)) + ", model " + std::to_string(rank + 1));
   }
+}
+
+// Scopes on a character order: GoTop and GoBottom reach the first and
+// the last key that compares inside both bounds (over each bound's own
+// length; for a descending order the top bound is the greater), or the
+// phantom record when none does. A CDX walk stays inside them and its key
+// count counts them; NTX skips and key counts pass over scopes.
+void Scope() {
+  const int i = int(Below(5)) == 4 ? 5 : int(Below(5));  // NAME, KEY+KEY2 and CODE orders
+  const OrderDef& o = kOrders[i];
+  Model& m = g_models[i];
+  const uint32_t K = KeySize(o.kind);
+  auto bound = [&] {
+    std::string t =
+        KeyOf(o, g_recs.empty() || Chance(20) ? RandomRec() : g_recs[Below(uint32_t(g_recs.size()))]);
+    t.resize(1 + Below(uint32_t(std::min<size_t>(t.size(), K))));
+    return t;
+  };
+  std::string top = bound(), bottom = bound();
+  // Mostly a range in the order's direction; sometimes an empty one.
+  if (Chance(90) && (CollateCompare(top, bottom) > 0) != o.desc) std::swap(top, bottom);
+  Focus(i);
+  TempItem value;
+  StringNew(value.get(), top);
+  (void)Call("DBORDERINFO", {39, Arg(), Arg(), Arg(value.get())});
+  StringNew(value.get(), bottom);
+  (void)Call("DBORDERINFO", {40, Arg(), Arg(), Arg(value.get())});
+
+  // The keys inside are one run of the model's order.
+  auto inside = [&](const std::string& key) {
+    const int t = CollateCompare(std::string_view(key).substr(0, top.size()), top);
+    const int b = CollateCompare(std::string_view(key).substr(0, bottom.size()), bottom);
+    return o.desc ? t <= 0 && b >= 0 : t >= 0 && b <= 0;
+  };
+  const bool reversed = g_cdx && o.desc;  // reading order against the set's
+  auto padded = [&](const std::string& b, bool heaviest) {
+    std::string k = b;
+    k.resize(K, char(heaviest ? g_heaviest : g_lightest));
+    return k;
+  };
+  const uint64_t kLast = ~uint64_t(0);
+  std::set<Entry, EntryLess>::iterator from, to;
+  if (!o.desc) {
+    from = m.entries.lower_bound(Entry{padded(top, false), 0, 0});
+    to = m.entries.lower_bound(Entry{padded(bottom, true), ~0u, kLast});
+  } else if (!g_cdx) {
+    from = m.entries.lower_bound(Entry{padded(top, true), 0, 0});
+    to = m.entries.lower_bound(Entry{padded(bottom, false), ~0u, kLast});
+  } else {
+    from = m.entries.lower_bound(Entry{padded(bottom, false), 0, 0});
+    to = m.entries.lower_bound(Entry{padded(top, true), ~0u, kLast});
+  }
+  const bool empty = from == m.entries.end() || !inside(from->key);
+  const uint32_t phantom = uint32_t(g_recs.size() + 1);
+  const uint32_t first = empty ? phantom : reversed ? std::prev(to)->rec : from->rec;
+  const uint32_t last = empty ? phantom : reversed ? from->rec : std::prev(to)->rec;
+  WorkArea* a = Area();
+  (void)Call("DBGOTOP", {});
+  const uint32_t got_top = RecNo();
+  (void)Call("DBGOBOTTOM", {});
+  const uint32_t got_bottom = RecNo();
+  if (got_top != first || got_bottom != last)
+    Fail("scope [" + top + "]-[" + bottom + "] of order " + TagName(i) + ": top record " +
+         std::to_string(got_top) + ", bottom " + std::to_string(got_bottom) + "; model " +
+         std::to_string(first) + ", " + std::to_string(last));
+  if (g_cdx && !empty) {
+    std::vector<uint32_t> want;
+    for (auto it = from; it != to && want.size() < 3000; ++it) want.push_back(it->rec);
+    if (reversed) std::reverse(want.begin(), want.end());
+    if (want.size() < 3000) {
+      std::vector<uint32_t> got;
+      (void)a->methods->GoTop(a);
+      while (!a->eof && got.size() <= want.size()) {
+        got.push_back(RecNo());
+        (void)a->methods->Skip(a, 1);
+      }
+      const Item* count = Call("DBORDERINFO", {26});
+      if (got != want || uint32_t(ItemLong(count)) != want.size())
+        Fail("walk inside the scope of order " + TagName(i) + ": " + std::to_string(got.size()) +
+             " records, key count " + std::to_string(ItemLong(count)) + ", model " +
+             std::to_string(want.size()));
+    }
+  }
+  (void)Call("DBORDERINFO", {41});
+  (void)Call("DBORDERINFO", {42});
 }
 
 void Reopen() {
@@ -649,6 +760,7 @@ int main(int argc, char** argv) {
   (void)RunMain(false);
 
   MakePools();
+  FindExtremes();
   for (const OrderDef& o : kOrders) g_models.emplace_back(&o);
   // Some records before the orders exist, so that the builds have work.
   {
@@ -666,15 +778,12 @@ int main(int argc, char** argv) {
   // Enough records that record numbers outgrow the 12 bits of the leaves
   // of the three-byte keys, which were built over 60 records.
   while (g_recs.size() < grow) Append();
-  CheckAll();
+  const std::vector<TreeReport> files = CheckAll();
   if (g_cdx && grow > 4096) {
-    const TreeReport code = CheckFile(5);
+    const TreeReport& code = files[5];
     if (code.widest_record_bits <= 12) Fail("no CDX leaf widened past 12 record bits");
     std::printf("CDX leaves widened to %u record bits, %u levels\n", code.widest_record_bits, code.levels);
   }
-  Reopen();
-  CheckAll();
-
   for (g_op = 1; g_op <= ops; ++g_op) {
     const uint32_t dice = Below(1000);
     if (dice < 300)
@@ -683,8 +792,10 @@ int main(int argc, char** argv) {
       ChangeRandom();
     else if (dice < 780)
       Seek();
-    else if (dice < 980)
+    else if (dice < 965)
       Skip();
+    else if (dice < 980)
+      Scope();
     else if (dice < 990)
       Reopen();
     else if (dice < 992 && g_recs.size() < 20000)

@@ -1,7 +1,6 @@
 // Names for the natives without one that the model test calls.
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL DBCLOSEAREA AS CloseCurrentArea
-EXTERNAL DBCOMMIT AS AreaCommit
 EXTERNAL DBZAP AS AreaZap
 
 FUNCTION MODELCREATE(cFile, aStruct, cDriver)
