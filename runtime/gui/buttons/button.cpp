@@ -3,6 +3,7 @@
 // like the default button while focused.
 #include "gui/buttons/buttons.h"
 #include "gui/core/messages.h"
+#include "gui/forms/form.h"
 
 namespace lv {
 
@@ -54,7 +55,8 @@ void TButton::SetWordWrap(bool flag) {
 }
 
 void TButton::Click() {
-  // (the form takes the ModalResult: see the forms)
+  if (owner_form != nullptr && owner_form->Is(Family::kForm))
+    static_cast<TForm*>(owner_form)->modal_result = modal_result;
   TWinControl::Click();
 }
 

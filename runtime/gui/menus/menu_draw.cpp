@@ -1,5 +1,7 @@
 // Owner-drawn menu entries: measuring and painting an item with its check
 // mark, bitmap, caption and shortcut column, and the metrics they use.
+#include "gui/forms/application.h"
+#include "gui/forms/screen.h"
 #include "gui/graphics/pictures.h"
 #include "gui/menus/menu.h"
 
@@ -44,7 +46,29 @@ MenuMetrics MeasureSystem() {
 }  // namespace
 
 const MenuMetrics& Metrics() {
-  static const MenuMetrics metrics = MeasureSystem();
+  // The system's own figures, asked once; the screen's font and check mark
+  // and the application's version flag take their place once they exist.
+  static const MenuMetrics system = MeasureSystem();
+  static MenuMetrics metrics;
+  metrics = system;
+  if (Screen != nullptr && Screen->menu_font != nullptr) {
+    metrics.font = Screen->menu_font;
+    static HFONT measured = nullptr;
+    static int32_t height = 0;
+    if (measured != Screen->menu_font) {
+      LOGFONTA font = {};
+      if (GetObjectA(Screen->menu_font, sizeof font, &font) != 0)
+        height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+      measured = Screen->menu_font;
+    }
+    metrics.font_height = height;
+  }
+  if (Screen != nullptr && Screen->check_bitmap != nullptr) {
+    metrics.check_bitmap = Screen->check_bitmap;
+    metrics.check_width = Screen->check_width;
+    metrics.check_height = Screen->check_height;
+  }
+  if (Application != nullptr) metrics.system_draws = Application->is_vista_or_later;
   return metrics;
 }
 
