@@ -22,6 +22,8 @@ EXTERNAL TestWindowEnabled AS TestWindowEnabled
 EXTERNAL TestWindowText AS TestWindowText
 EXTERNAL TestHasFocus AS TestHasFocus
 EXTERNAL TestAttach AS TestAttach
+EXTERNAL TestEnsure AS TestEnsure
+EXTERNAL SetKey AS SetKeyAssign
 
 STATIC s_my := 0
 STATIC s_log := ""
@@ -220,6 +222,45 @@ PROCEDURE Main()
    s_log := ""
    TestPost(b, 256, 66, 1)
    Say("posted key: " + Yes(TestPump({|| "WMKeyDown 66" $ s_log})))
+
+   // SET KEY blocks come before the control: one that answers .F.
+   // consumes the key.
+   s_log := ""
+   SetKey(67, {|| Note("set key"), .F.})
+   TestSend(b, 256, 67, 1)
+   SetKey(67, {|| Note("set key passes"), .T.})
+   TestSend(b, 256, 67, 1)
+   SetKey(67)
+   Say("set key: " + s_log)
+
+   // Help context and keyword exclude each other.
+   b:HelpContext := 12
+   b:HelpKeyword := "indice"
+   Say("help: " + N(b:HelpContext) + " " + b:HelpKeyword)
+   b:HelpContext := 7
+   Say("a context clears the keyword: '" + b:HelpKeyword + "'")
+   b:HelpKeyword := ""
+   Say("an empty keyword keeps the context: " + N(b:HelpContext))
+
+   // TabKeys, PopupMenu.
+   b:TabKeys := .F.
+   x := b:TabKeys
+   b:TabKeys := .T.
+   Say("tab keys: off " + Yes(x) + ", on " + Yes(b:TabKeys))
+   x := TPopupMenu():Create()
+   b:PopupMenu := x
+   Say("popup menu: " + Yes(b:PopupMenu == x) + ", a font " + Try({|| b:PopupMenu := TFont():Create()}))
+   b:PopupMenu := 5
+   Say("a number clears it: " + Yes(b:PopupMenu == NIL))
+   b:PopupMenu := x
+   x:Destroy()
+   Say("popup menu destroyed: " + IIF(b:PopupMenu == NIL, "NIL", "kept"))
+
+   // A child whose parent cannot have a window: GUI error 7, and no window.
+   x := TWinControl():Create()
+   e := TWinControl():Create(x)
+   Say("no parent window: " + Try({|| TestEnsure(e)}) + " handle " + N(e:Handle))
+   x:Destroy()
 
    // Destroying the root destroys its children and windows.
    x := b:Handle

@@ -61,6 +61,11 @@ void TestAttach() {
   }
 }
 
+// (oControl): makes the control's window now (EnsureHandle).
+void TestEnsure() {
+  if (TWinControl* control = ControlParam(1); control != nullptr) control->EnsureHandle();
+}
+
 // (nHostWindow): destroys a host window.
 void TestDestroyHost() { DestroyWindow(reinterpret_cast<HWND>(uintptr_t(ParamDouble(1)))); }
 
