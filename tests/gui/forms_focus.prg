@@ -1,7 +1,8 @@
 // Keyboard focus in forms, driven by real keys through the input queue:
 // the first control focused when a form shows, Tab and Shift+Tab with
-// wrap, Alt with a control's and a label's mnemonic, the focus leaving a
-// control that is disabled or hidden, and the enter and exit events of
+// wrap, the arrow keys between buttons, Escape and the cancel button, Alt
+// with a control's and a label's mnemonic, the focus leaving a control
+// that is disabled, hidden or destroyed, and the enter and exit events of
 // controls and forms in their order, with the screen's forms list.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWaitFor AS GuiWaitFor
@@ -13,7 +14,7 @@ STATIC s_class := 0
 
 PROCEDURE Main()
    MEMVAR APPLICATION, SCREEN
-   LOCAL f, g, c1, c2, c3, lbl, c4, c5, x
+   LOCAL f, g, c1, c2, c3, lbl, c4, c5, x, b1, b2, b3
 
    ERRORBLOCK({|e| BREAK(e)})
    APPLICATION:CreateForm(TLogForm(), @f)
@@ -94,6 +95,32 @@ PROCEDURE Main()
    g:Destroy()
    Say("destroyed: " + N(LEN(SCREEN:Forms)) + " form left")
 
+   // Buttons move the focus with the arrow keys (not past the ends) and
+   // Escape clicks the cancel button.
+   g := TForm():Create(APPLICATION)
+   g:Caption := "Buttons"
+   b1 := Button(g, "b1", 10)
+   b2 := Button(g, "b2", 40)
+   b3 := Button(g, "b3", 70)
+   b3:Cancel := .T.
+   g:Show()
+   Say("buttons: " + Yes(GuiWaitFor({|| Focused(b1)})) + " " + Take())
+   GuiKey(40)
+   Say("Down: " + Yes(GuiWaitFor({|| Focused(b2)})) + " " + Take())
+   GuiKey(39)
+   Say("Right: " + Yes(GuiWaitFor({|| Focused(b3)})) + " " + Take())
+   GuiKey(40)
+   GuiKey(38)
+   Say("Down on the last stays, then Up: " + Yes(GuiWaitFor({|| Focused(b2)})) + " " + Take())
+   GuiKey(37)
+   GuiKey(38)
+   Say("Left, then Up on the first stays: " + Yes(GuiWaitFor({|| Focused(b1)})) + " " + Take())
+   GuiKey(27)
+   Say("Escape clicks the cancel button: " + Yes(GuiWaitFor({|| "click b3" $ s_log})) + " " + Take())
+   b3:Destroy()
+   Say("the focused button destroyed, the focus passes on: " + Name(g:ActiveControl) + " " + Take())
+   g:Destroy()
+
    f:OnClose := {|o, nAction| s_log += "main close(" + N(nAction) + ") ", nAction := 1}
    f:Close()
    APPLICATION:Run()
@@ -108,6 +135,15 @@ STATIC FUNCTION Box(oForm, cName, cCaption, lStop, nTop)
    o:Cargo := cName
    o:OnEnter := {|x| s_log += "enter " + x:Cargo + " "}
    o:OnExit := {|x, oNew| s_log += "exit " + x:Cargo + "->" + Name(oNew) + " "}
+RETURN o
+
+STATIC FUNCTION Button(oForm, cName, nTop)
+   LOCAL o := TButton():Create(oForm)
+   o:SetBounds(10, nTop, 100, 26)
+   o:Caption := cName
+   o:Cargo := cName
+   o:OnEnter := {|x| s_log += "enter " + x:Cargo + " "}
+   o:OnClick := {|x| s_log += "click " + x:Cargo + " "}
 RETURN o
 
 STATIC FUNCTION Name(o)

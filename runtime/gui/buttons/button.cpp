@@ -30,6 +30,7 @@ void TButton::Init(TObject* owner) {
   width = kWidth;
   height = kHeight;
   tab_keys = kArrowKeys;
+  SetTabStop(true);  // into its form's tab order, when it has a form
   tab_stop = true;
 }
 
