@@ -284,3 +284,24 @@ void GuiClassesDelete() {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// (nX, nY): the mouse cursor moved to a point of the screen.
+void GuiCursorTo() { SetCursorPos(ParamLong(1), ParamLong(2)); }
+
+// (cClass) -> nWindow: the first top-level window of the class, 0 when none.
+void GuiFindWindow() {
+  const char* name = ParamStr(1);
+  ReturnItem()->SetDouble(
+      double(reinterpret_cast<uintptr_t>(name != nullptr ? FindWindowA(name, nullptr) : nullptr)), 20, 0);
+}
+
+// (nWindow) -> cText: the window's text.
+void GuiWindowText() {
+  char text[512] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(static_cast<uintptr_t>(ParamDouble(1))), text, sizeof text);
+  RetString(text);
+}
+
+}  // namespace lv
