@@ -8,6 +8,8 @@ EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWindowInfo AS GuiWindowInfo
 EXTERNAL GuiClassesValue AS GuiClassesValue
 EXTERNAL GuiClassesDelete AS GuiClassesDelete
+EXTERNAL GuiSend AS GuiSend
+EXTERNAL GuiCursorName AS GuiCursorName
 
 STATIC s_form1 := 0
 STATIC s_log := ""
@@ -71,6 +73,8 @@ PROCEDURE Main()
        Yes(f1:BorderIcons:Maximize) + Yes(f1:BorderIcons:Help))
    a := GuiWindowInfo(APPLICATION:MainForm:Handle)
    Say("owned by the application window, class " + a[12] + ": " + Yes(a[10] != 0))
+   Say("cursors: " + ShownCursor(f1, -21) + " " + ShownCursor(f1, -11) + " " + ShownCursor(f1, -3) + " " + ;
+       ShownCursor(f1, -1) + " " + ShownCursor(f1, -14) + " " + ShownCursor(f1, 0))
    f2 := TForm()
    APPLICATION:CreateForm(f2, @x)
    Say("a second CreateForm keeps the main form: " + Yes(APPLICATION:MainForm == f1) + ;
@@ -128,6 +132,13 @@ METHOD TForm1:Create(oOwner)
    ::Caption := "Uno"
    ::OnCreate := {|o| s_log += "OnCreate(" + o:ClassName + ") "}
 RETURN Self
+
+// The cursor the screen shows for a form with the cursor id n, as the
+// form's window is asked for its cursor over its client area.
+STATIC FUNCTION ShownCursor(o, n)
+   o:Cursor:Name := n
+   GuiSend(o:Handle, 32, o:Handle, 512 * 65536 + 1)  // WM_SETCURSOR, HTCLIENT, WM_MOUSEMOVE
+RETURN N(n) + " " + GuiCursorName()
 
 STATIC FUNCTION Ascending(a)
    LOCAL i

@@ -2,8 +2,9 @@
 // border style and of the border icons, tool windows, stay-on-top, the
 // task-bar switch; centring (Position 4, a form larger than the screen at
 // 0,0); a form maximised before its first show covering the work area;
-// size limits; MDI frames and children; visual styles on at the start and
-// switched off for the session.
+// size limits; MDI frames and children; the program minimised with its
+// main form and restored; visual styles on at the start and switched off
+// for the session.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWaitFor AS GuiWaitFor
 EXTERNAL GuiStyle AS GuiStyle
@@ -12,6 +13,8 @@ EXTERNAL GuiWorkArea AS GuiWorkArea
 EXTERNAL GuiSnap AS GuiSnap
 EXTERNAL GuiThemesOff AS GuiThemesOff
 EXTERNAL GuiPost AS GuiPost
+EXTERNAL GuiSend AS GuiSend
+EXTERNAL GuiFindWindow AS GuiFindWindow
 
 PROCEDURE Main()
    MEMVAR APPLICATION, SCREEN
@@ -87,6 +90,16 @@ PROCEDURE Main()
    Say("shown again: " + Yes(GuiWaitFor({|| c2:Handle != 0 .AND. GuiWindowInfo(c2:Handle)[3]})) + " " + c2:Caption)
    c1:Destroy()
    c2:Destroy()
+
+   // Minimising the main form minimises the program; restoring it comes
+   // back with the main form.
+   APPLICATION:OnMinimize := {|| Say("OnMinimize")}
+   APPLICATION:OnRestore := {|| Say("OnRestore")}
+   x := GuiFindWindow("TApplication")
+   GuiSend(f:Handle, 274, 61472, 0)  // WM_SYSCOMMAND, SC_MINIMIZE
+   Say("minimised: the program's window " + Yes(GuiWindowInfo(x)[4]))
+   APPLICATION:Restore()
+   Say("restored: " + Yes(!GuiWindowInfo(x)[4] .AND. f:Visible .AND. GuiWindowInfo(f:Handle)[3]))
 
    // Visual styles: on as the program starts, then switched off for the
    // session; the application follows WM_THEMECHANGED.

@@ -305,3 +305,26 @@ void GuiWindowText() {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// () -> cName: which cursor the screen shows: "hand" (the program's own),
+// "arrow", "wait", "cross", "none" or "other".
+void GuiCursorName() {
+  HCURSOR now = GetCursor();
+  const char* name = "other";
+  if (now == nullptr) {
+    name = "none";
+  } else if (now == LoadCursorA(GetModuleHandleA(nullptr), "crHandPoint")) {
+    name = "hand";
+  } else if (now == LoadCursorA(nullptr, IDC_ARROW)) {
+    name = "arrow";
+  } else if (now == LoadCursorA(nullptr, IDC_WAIT)) {
+    name = "wait";
+  } else if (now == LoadCursorA(nullptr, IDC_CROSS)) {
+    name = "cross";
+  }
+  RetString(name);
+}
+
+}  // namespace lv
