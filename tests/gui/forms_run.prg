@@ -36,6 +36,7 @@ PROCEDURE Main()
    t:Interval := 50
    t:OnTimer := {|| Step(f, c1, c2)}
    s_start := SECONDS()
+   GuiCursorTo(5, 5)  // over the form's caption once it shows, on no control
    APPLICATION:Run()
    Say("run ended after step " + N(s_step))
 RETURN
