@@ -6,6 +6,8 @@
 // and controls that go inside their own callbacks or leave pointers behind.
 #include <doctest.h>
 #include <windows.h>
+// after windows.h
+#include <shlobj.h>
 
 #include <cstring>
 
@@ -120,6 +122,18 @@ class EditLike : public TWinControl {
 
  protected:
   ~EditLike() = default;
+};
+
+// Paints a black square in its middle, over its background.
+class Painted : public TWinControl {
+ public:
+  void Paint(HDC dc) override {
+    RECT r{width / 2 - 5, height / 2 - 5, width / 2 + 5, height / 2 + 5};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+
+ protected:
+  ~Painted() = default;
 };
 
 template <class T>
@@ -512,6 +526,85 @@ TEST_CASE("the application's pressed, hint and mouse controls are cleared when t
   CHECK(g_application.hint_control == nullptr);
   CHECK(g_application.mouse_control == nullptr);
   CHECK(hidden == 1);  // its hint was hidden first
+}
+
+TEST_CASE("aligned children paint their own brushes, and Paint draws over the background") {
+  HostWindow host(200, 120);
+  auto* root = Make<TWinControl>(nullptr, host.get());
+  root->SetBounds(0, 0, 200, 120);
+  auto* top = Make<TWinControl>(root);
+  top->SetBounds(0, 0, 10, 20);
+  top->SetAlign(uint8_t(Align::kTop));
+  auto* left = Make<TWinControl>(root);
+  left->SetBounds(0, 0, 30, 10);
+  left->SetAlign(uint8_t(Align::kLeft));
+  auto* client = Make<Painted>(root);
+  client->SetAlign(uint8_t(Align::kClient));
+  root->brush->SetColor(int32_t(RGB(255, 255, 0)));  // the children follow, until they have their own
+  left->SetColor(int32_t(RGB(0, 0, 255)));
+  top->SetColor(int32_t(RGB(255, 0, 0)));
+  Show(root);
+  REQUIRE(client->window != nullptr);
+  CHECK(client->left == 30);
+  CHECK(client->top == 20);
+  CHECK(client->width == 170);
+  CHECK(client->height == 100);
+  test::Snapshot shot(root->window, "controls.bmp");
+  CHECK(shot.At(100, 10) == RGB(255, 0, 0));
+  CHECK(shot.At(10, 60) == RGB(0, 0, 255));
+  CHECK(shot.At(40, 30) == RGB(255, 255, 0));                // the client child follows the root
+  CHECK(shot.Count(RGB(0, 0, 0), 110, 65, 120, 75) == 100);  // its Paint, at its middle
+  CHECK(shot.Count(RGB(255, 255, 0), 30, 20, 200, 120) == 170 * 100 - 100);
+  ObjDelete(root);
+}
+
+TEST_CASE("a child's colours answer its WM_CTLCOLOR message: text from its font, background its brush") {
+  HostWindow host(200, 100);
+  auto* root = Make<TWinControl>(nullptr, host.get());
+  auto* edit = Make<EditLike>(root);
+  edit->SetBounds(0, 0, 100, 20);
+  edit->SetColor(int32_t(RGB(0, 128, 0)));
+  edit->font->SetColor(int32_t(RGB(255, 255, 255)));
+  Show(root);
+  REQUIRE(edit->window != nullptr);
+  HDC dc = GetDC(edit->window);
+  LRESULT brush = SendMessageA(root->window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(edit->window));
+  CHECK(reinterpret_cast<HBRUSH>(brush) == edit->brush->GetHandle());
+  CHECK(GetBkColor(dc) == RGB(0, 128, 0));
+  CHECK(GetTextColor(dc) == RGB(255, 255, 255));
+  // A scroll bar whose brush is system colour 0 is left to the system.
+  edit->SetColor(-1);
+  LRESULT system = SendMessageA(root->window, WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
+                                reinterpret_cast<LPARAM>(edit->window));
+  CHECK(reinterpret_cast<HBRUSH>(system) != edit->brush->GetHandle());
+  ReleaseDC(edit->window, dc);
+  ObjDelete(root);
+}
+
+TEST_CASE("dropped files reach OnDragDrop as an array of names with the drop point") {
+  HostWindow host(200, 100);
+  auto* c = MakeBound<TWinControl>(nullptr);
+  c->owner_window = host.get();
+  c->SetBounds(0, 0, 100, 50);
+  c->SetDragDrop(true);
+  Show(c);
+  CHECK((GetWindowLongA(c->window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0);
+  Block note(
+      "{|o, x, y, a| o:Cargo := LTRIM(STR(x)) + ',' + LTRIM(STR(y)) + ':' + a[1] + '|' + a[2] + '|' + a[3]}");
+  (void)SetEventBlock(c->on_drag_drop, note.get());
+  // The drop as the shell hands it over: a DROPFILES header and the names.
+  const char names[] = "C:\\uno.txt\0C:\\dos.dbf\0C:\\tres.prg\0";
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + sizeof names + 1);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = POINT{12, 34};
+  std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), names, sizeof names);
+  GlobalUnlock(drop);
+  SendMessageA(c->window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  REQUIRE(c->cargo != nullptr);
+  CHECK(std::strcmp(ItemString(c->cargo), "12,34:C:\\uno.txt|C:\\dos.dbf|C:\\tres.prg") == 0);
+  Free(c);
 }
 
 TEST_CASE("Set3DLook with the current value changes nothing; colours unchanged keep ParentColor") {
