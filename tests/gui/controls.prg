@@ -232,6 +232,14 @@ PROCEDURE Main()
    TestSend(b, 256, 67, 1)
    SetKey(67)
    Say("set key: " + s_log)
+   s_log := ""
+   SetKey(121, {|| Note("F10 block"), .F.})
+   Say("F10 alone, its block refusing: " + N(TestSend(b, 274, 61696, 0)) + " " + s_log)
+   SetKey(121)
+   s_log := ""
+   SetKey(112, {|| Note("F1 block runs")})
+   Say("help with an F1 block: " + N(TestSend(b, 83, 0, 0)) + " " + IIF(EMPTY(s_log), "not run", s_log))
+   SetKey(112)
 
    // Help context and keyword exclude each other.
    b:HelpContext := 12
