@@ -10,13 +10,14 @@ EXTERNAL GuiClassesValue AS GuiClassesValue
 EXTERNAL GuiClassesDelete AS GuiClassesDelete
 EXTERNAL GuiSend AS GuiSend
 EXTERNAL GuiCursorName AS GuiCursorName
+EXTERNAL GuiHasMenu AS GuiHasMenu
 
 STATIC s_form1 := 0
 STATIC s_log := ""
 
 PROCEDURE Main()
    MEMVAR APPLICATION, SCREEN
-   LOCAL f1, f2, x, a, c
+   LOCAL f1, f2, x, a, c, m
 
    ERRORBLOCK({|e| BREAK(e)})
 
@@ -85,6 +86,17 @@ PROCEDURE Main()
        ", forms " + N(LEN(SCREEN:Forms)))
    Say("ActiveControl := : " + Try({|| f1:ActiveControl := f2}))
    Say("a menu that is not one: " + Try({|| f1:Menu := TFont():Create()}) + ", menu " + VT(f1:Menu))
+   m := TMainMenu():Create()
+   m:BeginMenu()
+   m:MenuItem("&Uno", , {|o| s_log += "item ran "})
+   m:EndMenu()
+   f1:Menu := m
+   s_log := ""
+   GuiSend(f1:Handle, 273, 1, 0)  // WM_COMMAND from the menu, id 1
+   Say("menu bar: " + Yes(f1:Menu == m .AND. GuiHasMenu(f1:Handle)) + ", its command: " + s_log)
+   Say("the same menu on another form: " + Try({|| f2:Menu := m}) + ", menu " + VT(f2:Menu))
+   m:Destroy()
+   Say("the menu destroyed: form's menu " + VT(f1:Menu) + ", bar shown " + Yes(GuiHasMenu(f1:Handle)))
 
    f1:Destroy()
    Say("main form destroyed: " + VT(APPLICATION:MainForm) + ", screen forms " + N(LEN(SCREEN:Forms)) + ;

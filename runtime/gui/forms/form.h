@@ -186,7 +186,7 @@ class TForm : public TWinControl {
  private:
   [[nodiscard]] bool Eligible(TWinControl* control, bool test_visible_flag);
   bool FocusSearch(int32_t from, int32_t step, bool test_visible_flag, bool skip_tab_keys_off);
-  void PlaceForShow();
+  void PlaceForShow(HWND active_window);
   static LRESULT CALLBACK MdiClientWndProc(HWND window, UINT message, WPARAM w, LPARAM l);
 
   bool activating_ = false;  // WMSetFocus is making the form the active one

@@ -34,7 +34,7 @@ bool StillThere(const TempItem& watch, const TObject* object) { return GuiObject
 
 // Position 4 centres on the screen (an MDI child on the main form's client
 // area), 5 on the active form when it is a visible form, else the screen.
-void TForm::PlaceForShow() {
+void TForm::PlaceForShow(HWND active_window) {
   int32_t x = left;
   int32_t y = top;
   if (position == uint8_t(Position::kScreenCenter)) {
@@ -47,7 +47,7 @@ void TForm::PlaceForShow() {
     x = (area_w - width) / 2;
     y = (area_h - height) / 2;
   } else if (position == uint8_t(Position::kActiveFormCenter)) {
-    if (TForm* active = VisibleFormOfWindow(GetActiveWindow()); active != nullptr && active != this) {
+    if (TForm* active = VisibleFormOfWindow(active_window); active != nullptr && active != this) {
       x = active->left + (active->width - width) / 2;
       y = active->top + (active->height - height) / 2;
     } else {
@@ -65,6 +65,7 @@ void TForm::ShowingChanged() {
   form_state |= FormState::kShowing;
   TempItem watch(bound);
   if (showing) {
+    HWND active_window = GetActiveWindow();  // before OnShow, which may change it
     active_control = this;
     (void)FireEvent(on_show, *this);
     if (bound != nullptr && !StillThere(watch, this)) return;
@@ -72,7 +73,7 @@ void TForm::ShowingChanged() {
       form_state &= uint8_t(~FormState::kShowing);
       return;
     }
-    PlaceForShow();
+    PlaceForShow(active_window);
     if (bound != nullptr && !StillThere(watch, this)) return;
     if (window == nullptr) {
       form_state &= uint8_t(~FormState::kShowing);

@@ -328,3 +328,12 @@ void GuiCursorName() {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// (nWindow) -> lHasMenu: whether the window shows a menu bar.
+void GuiHasMenu() {
+  RetLogical(GetMenu(reinterpret_cast<HWND>(static_cast<uintptr_t>(ParamDouble(1)))) != nullptr);
+}
+
+}  // namespace lv
