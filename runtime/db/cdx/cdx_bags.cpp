@@ -131,6 +131,9 @@ bool LoadTags(WorkArea* a, OrderBag* bag) {
     int16_t level = dir->level;
     uint32_t leaf = dir->leaf;
     uint16_t position = dir->position;
+    for (uint16_t i = 0; i < bag->tag_count; ++i) {
+      if (bag->tags[i]->header == header) return false;  // two entries for one tag
+    }
     OrderTag* tag = LoadTag(a, bag, header, name);
     if (tag == nullptr) return false;
     bag->tags = static_cast<OrderTag**>(MemRealloc(bag->tags, (bag->tag_count + 1u) * sizeof(OrderTag*)));
