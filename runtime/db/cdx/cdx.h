@@ -20,6 +20,7 @@
 
 #include "db/cdx/cdx_format.h"
 #include "db/fxdbf/fxdbf.h"
+#include "db/sort/sorter.h"
 
 namespace lv {
 
@@ -233,6 +234,9 @@ void CdxCloseBag(WorkArea* a, OrderBag* bag);
 [[nodiscard]] uint16_t CdxBuildTag(WorkArea* a, OrderBag* bag, OrderTag* tag, bool condition, bool pad,
                                    uint32_t* page_position);
 [[nodiscard]] uint16_t CdxCreateTag(WorkArea* a, OrderCreateInfo* info, bool structural);
+// The sorter's output function of a build: places one sorted key (K bytes,
+// then the record number little-endian) into the build of `context`.
+[[nodiscard]] SorterOutputFn CdxGetSortCallback();
 // The key of the current record into `out` (K bytes). Evaluation failures
 // end the program (1240, 1242).
 void CdxRecordKey(WorkArea* a, OrderTag* tag, uint8_t* out);

@@ -163,6 +163,8 @@ bool EvalStep(WorkArea* a, uint32_t* counter) {
 
 }  // namespace
 
+SorterOutputFn CdxGetSortCallback() { return SortedKey; }
+
 OrderTag* CdxCreateBag(WorkArea* a, OrderBag* bag) {
   uint8_t page[kCdxPageSize] = {};
   StoreLe32(page + CdxHeader::kRoot, kCdxDirectoryRoot);
@@ -237,7 +239,7 @@ uint16_t CdxBuildTag(WorkArea* a, OrderBag* bag, OrderTag* tag, bool condition, 
     EventPost(RuntimeEvent::kSortBefore, 0);
     if (!stopped && sorter.work_count > 0 && SorterFlushWorkPage(&sorter) != 0)
       ErrorFatal(DbfFatal::kSortFlush);
-    if (!stopped && sorter.total > 0 && SorterWalk(&sorter, b, SortedKey) != 0)
+    if (!stopped && sorter.total > 0 && SorterWalk(&sorter, b, CdxGetSortCallback()) != 0)
       ErrorFatal(DbfFatal::kSortWalk);
     if (SorterFree(&sorter) != 0) ErrorFatal(DbfFatal::kSortFree);
     EventPost(RuntimeEvent::kSortAfter, 0);
