@@ -342,7 +342,6 @@ uint16_t CdxOrdDestroy(WorkArea* a, OrderInfoArgs* args) {
     for (uint16_t i = b; i < area->order_count; ++i) area->orders[i] = area->orders[i + 1];
     area->orders[area->order_count--] = nullptr;
     if (area->order >= b) area->order = area->order > 1 ? uint16_t(area->order - 1) : 0;
-    if (area->order == 0 && area->order_count > 0 && b > 1) area->order = 0;
     return 0;
   }
   OrderTag* tag = bag->tags[t];
