@@ -211,7 +211,8 @@ PROCEDURE Main()
    TestSend(a, 514, 0, MakeLong(5, 5))
    Say("destroyed in its event: " + s_log + " then " + Try({|| a:Left}) + " controls " + N(LEN(root:Controls)))
    s_log := ""
-   top:OnClick := {|o| o:OnClick := {|| Note("new")}, Note("old runs on")}
+   // (TestBytes collects: the old block lives on while it runs.)
+   top:OnClick := {|o| o:OnClick := {|| Note("new")}, TestBytes(), Note("old runs on")}
    TestSend(top, 513, 1, MakeLong(5, 5))
    TestSend(top, 514, 0, MakeLong(5, 5))
    TestSend(top, 513, 1, MakeLong(5, 5))

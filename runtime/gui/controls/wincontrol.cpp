@@ -97,6 +97,7 @@ void TWinControl::Destroy() {
   MemFree(help_keyword);
   help_keyword = nullptr;
   if (window != nullptr) DestroyWindowHandle();
+  if (window != nullptr && IsWindow(window)) RestoreWndProc(window, previous_wndproc);  // a window kept alive
   window = nullptr;
   ObjDelete(brush);
   brush = nullptr;
