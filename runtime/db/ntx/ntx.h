@@ -153,6 +153,9 @@ void NtxScopeKey(NtxIndex* index, const Item* value, char* out, uint16_t* length
 // take their lock byte at 4,294,967,295.
 void NtxHighLockChosen();
 
+// Closes every order of the area (headers written first), without GoCold.
+uint16_t NtxCloseOrders(DbfWorkArea* area);
+
 // --- slots of the other files ----------------------------------------------------------
 uint16_t NtxOrdListAdd(WorkArea* a, OrderInfoArgs* args);
 uint16_t NtxOrdListClear(WorkArea* a);

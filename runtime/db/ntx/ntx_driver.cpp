@@ -315,6 +315,9 @@ uint16_t NtxFlush(WorkArea* a) {
 
 uint16_t NtxClose(WorkArea* a) {
   uint16_t status = a->methods->OrdListClear(a);
+  // A record that could not go cold keeps the list; the table closes all
+  // the same, and its orders with it.
+  if (AsDbf(a)->order_count > 0) (void)NtxCloseOrders(AsDbf(a));
   uint16_t parent = DbfNtxSuper.Close(a);
   return status != 0 ? status : parent;
 }

@@ -312,7 +312,7 @@ uint16_t NtxOrdListAdd(WorkArea* a, OrderInfoArgs* args) {
     return status;
   }
   area->orders[++area->order_count] = x;
-  if (area->order == 0) area->order = area->order_count;
+  if (area->order_count == 1) area->order = 1;
   return a->methods->GoTop(a);
 }
 
@@ -320,6 +320,10 @@ uint16_t NtxOrdListClear(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
   if (area->order_count == 0) return 0;
   if (uint16_t status = a->methods->GoCold(a)) return status;
+  return NtxCloseOrders(area);
+}
+
+uint16_t NtxCloseOrders(DbfWorkArea* area) {
   uint16_t status = 0;
   for (uint16_t i = area->order_count; i >= 1; --i) {
     NtxIndex* x = NtxOrder(area, i);
