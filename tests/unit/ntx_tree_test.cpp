@@ -7,7 +7,8 @@
 // sizes from 1 to 256, duplicates, descending, unique and conditional
 // orders, trees emptied and refilled. Then the faults: a failing write, a
 // shared order whose lock is held elsewhere, and a unique bulk build that
-// drops its last keys.
+// drops its last keys; and the split of a full root and the freeing of an
+// emptied leaf, page by page.
 #include <doctest.h>
 
 #include <algorithm>
@@ -509,4 +510,52 @@ TEST_CASE("a shared order is not changed while another handle holds its lock") {
   CHECK(FileBytes("ntx_lock.ntx") == before);
   (void)FileLock(other, kNtxLockOffset, 1, 1);
   (void)FileClose(other);
+}
+
+TEST_CASE("a full root splits into two pages under a new root, and an emptied leaf goes to the free list") {
+  (void)FileDelete("ntx_split.dbf");
+  NtxTable t;
+  t.Create("ntx_split", 256);  // two keys a page
+  t.Append(std::string(256, ' '), false);
+  REQUIRE(t.Commit() == 0);
+  REQUIRE(t.CreateOrder("ntx_split.ntx", false, false, true) == 0);
+  CHECK(FileBytes("ntx_split.ntx").size() == 2048);
+  std::string a(256, ' '), b(256, ' '), c(256, ' ');
+  a[0] = 'A';
+  b[0] = 'B';
+  c[0] = 'C';
+  t.Change(1, a, true);
+  t.Append(b, true);
+  t.Append(c, true);
+  REQUIRE(t.Commit() == 0);
+  REQUIRE(t.table_->Flush(t.area_) == 0);
+  std::vector<uint8_t> f = FileBytes("ntx_split.ntx");
+  REQUIRE(f.size() == 4096);  // the right half and the new root
+  const uint32_t root = Le32(&f[4]);
+  CHECK(root != 1024);
+  CHECK(Le16(&f[root]) == 1);
+  TreeRead tree = ReadTree("ntx_split.ntx");
+  CHECK(tree.fault.empty());
+  REQUIRE(tree.keys.size() == 3);
+  CHECK(tree.keys[1].first == b);  // the median went up
+  // C leaves the order: its leaf is freed and the root's slot after B
+  // leads nowhere.
+  t.Change(3, c, false);
+  REQUIRE(t.Commit() == 0);
+  REQUIRE(t.table_->Flush(t.area_) == 0);
+  f = FileBytes("ntx_split.ntx");
+  const uint32_t freed = Le32(&f[8]);
+  CHECK(freed != 0);
+  CHECK(freed != Le32(&f[4]));
+  tree = ReadTree("ntx_split.ntx");
+  CHECK(tree.fault.empty());
+  CHECK(tree.keys.size() == 2);
+  CHECK(t.Bottom() == 2);
+  // C comes back beside B in the root, where nothing leads: the file does
+  // not grow.
+  t.Change(3, c, true);
+  REQUIRE(t.Commit() == 0);
+  REQUIRE(t.table_->Flush(t.area_) == 0);
+  CHECK(FileBytes("ntx_split.ntx").size() == 4096);
+  CHECK(ReadTree("ntx_split.ntx").fault.empty());
 }
