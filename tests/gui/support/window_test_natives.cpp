@@ -337,3 +337,20 @@ void GuiHasMenu() {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// () -> nWindows: the top-level windows of this thread.
+void GuiThreadWindows() {
+  int32_t count = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND, LPARAM n) -> BOOL {
+        ++*reinterpret_cast<int32_t*>(n);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  RetLong(count);
+}
+
+}  // namespace lv
