@@ -14,7 +14,10 @@
 //
 // --check is the number of operations between checks (500), --grow the
 // records appended before the random operations start (4200: past 4096,
-// which needs a wider record number in the CDX leaves of the codes).
+// which needs a wider record number in the CDX leaves of the codes), and
+// --cap, when given, the records at which the table is checked and zapped
+// (long runs stay within a size whose NTX duplicate chains, which an update
+// walks key by key, keep it quick).
 // Without --seed the seed comes from the clock; it is printed first and
 // again with any failure, and --seed repeats the run.
 #include <algorithm>
@@ -742,7 +745,7 @@ uint64_t Number(const char* text) { return std::strtoull(text, nullptr, 10); }
 
 int main(int argc, char** argv) {
   platform::MarkStackBase();
-  uint64_t ops = 3000, check_every = 500, grow = 4200;
+  uint64_t ops = 3000, check_every = 500, grow = 4200, cap = 0;
   g_seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--driver") == 0) g_driver = argv[i + 1];
@@ -750,6 +753,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--ops") == 0) ops = Number(argv[i + 1]);
     if (std::strcmp(argv[i], "--check") == 0) check_every = Number(argv[i + 1]);
     if (std::strcmp(argv[i], "--grow") == 0) grow = Number(argv[i + 1]);
+    if (std::strcmp(argv[i], "--cap") == 0) cap = Number(argv[i + 1]);
   }
   g_cdx = std::strcmp(g_driver, "DBFCDX") == 0;
   g_rng = g_seed;
@@ -806,6 +810,10 @@ int main(int argc, char** argv) {
     }
     if (g_op == ops * 2 / 3) EmptyAndRefill();
     if (g_op % check_every == 0) CheckAll();
+    if (cap != 0 && g_recs.size() >= cap) {
+      (void)CheckAll();
+      Zap();
+    }
   }
   CheckAll();
   std::printf("%s: %llu operations, %zu records; keys held:", g_driver, (unsigned long long)ops,
