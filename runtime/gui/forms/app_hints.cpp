@@ -88,7 +88,7 @@ void TApplication::ShowHintNow() {
   POINT at{};
   GetCursorPos(&at);
   int32_t hot_y = 0;
-  int32_t cursor_id = control->cursor != nullptr ? static_cast<TCursor*>(control->cursor)->id : 0;
+  int32_t cursor_id = control->cursor != nullptr ? control->cursor->id : 0;
   if (HCURSOR cursor = Screen != nullptr ? Screen->CursorHandle(cursor_id) : nullptr; cursor != nullptr) {
     ICONINFO info{};
     if (GetIconInfo(cursor, &info) != 0) {

@@ -13,7 +13,7 @@
 // once for the main form), destroyed by a close with action 2 or when an
 // MDI child hides, and made again by the next show. The native object lives
 // until Destroy. `active_control` and `menu` are borrowed and cleared when
-// their object goes (ForgetControl, DetachMenu); the border icons, the
+// their object goes (ForgetControl, ForgetMenu); the border icons, the
 // icon, the lists and the event blocks are the form's own.
 #pragma once
 

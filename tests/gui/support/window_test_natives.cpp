@@ -340,16 +340,19 @@ void GuiHasMenu() {
 
 namespace lv {
 
+namespace {
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int32_t*>(count);
+  return TRUE;
+}
+
+}  // namespace
+
 // () -> nWindows: the top-level windows of this thread.
 void GuiThreadWindows() {
   int32_t count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND, LPARAM n) -> BOOL {
-        ++*reinterpret_cast<int32_t*>(n);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
   RetLong(count);
 }
 
