@@ -11,13 +11,17 @@ EXTERNAL AreaDeleteRecord AS AreaDeleteRecord
 EXTERNAL AreaPack AS AreaPack
 EXTERNAL OrderName AS OrderName
 EXTERNAL CurrentOrderNumber AS CurrentOrderNumber
+EXTERNAL RDDLIST AS RddListNames
 
 PROCEDURE Main()
    LOCAL aNames := {"Pérez", "Alba", "Núñez", "Nieto", "Ortiz", "Alba", "Zamora", "Ñandú", "Bravo", "Oca"}
    LOCAL aAges := {41, 7, 33, -2, 60, 7, 19, 0, 88, 25}
-   LOCAL i
+   LOCAL i, c
    SET(4, "yyyy/mm/dd")
    ERRORBLOCK({|e| Report(e)})
+   c := ""
+   AEVAL(RDDLIST(), {|x| c += " " + x})
+   Say("drivers in the registry:" + c)
    TableCreate("people", {{"NAME", "C", 12, 0}, {"AGE", "N", 4, 0}, {"BORN", "D", 8, 0}, ;
                           {"OK", "L", 1, 0}}, "DBFCDX")
    DBUSEAREA(.T., "DBFCDX", "people", "P", .F., .F.)
