@@ -923,3 +923,26 @@ TEST_CASE("a tag is built into a shared bag only under the bag's lock") {
   CHECK(TagKeys("cdx_shared_build.cdx", "SECOND").size() == 1);
   CheckBag("cdx_shared_build.cdx");
 }
+
+TEST_CASE("appended keys of 240 bytes, two to an inner page, keep the tree low") {
+  for (bool rising : {true, false}) {
+    CAPTURE(rising);
+    Remove("cdx_deep");
+    Table t;
+    t.Create("cdx_deep", "C", 240);
+    REQUIRE(t.CreateTag("T", "KEY") == 0);
+    // keys that share little: about two to a leaf, two entries to an inner page
+    for (int i = 0; i < 1500; ++i) {
+      t.Append();
+      char head[8];
+      std::snprintf(head, sizeof head, "%05d", rising ? i : 1500 - i);
+      t.PutText(std::string(head) + std::string(235, char('a' + i % 26)));
+    }
+    t.Show();
+    Tree tree;
+    CHECK(TagKeys("cdx_deep.cdx", "T", &tree).size() == 1500);
+    CHECK(tree.leaves.size() > 500);
+    CHECK(tree.depth <= 24);  // a balanced binary tree of its leaves is 10 deep
+    CheckBag("cdx_deep.cdx");
+  }
+}

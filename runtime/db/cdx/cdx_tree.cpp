@@ -224,8 +224,15 @@ bool HandUp(WorkArea* a, OrderBag* bag, OrderTag* tag, Path& path, int level, co
       }
       sibling.Free();
     }
-    if (!ok && parent.count > capacity)
-      ok = SplitPage(a, bag, tag, path, level, parent, uint16_t(parent.count / 2));
+    if (!ok && parent.count > capacity) {
+      // The half that takes the new entry keeps fewer: entries added at the
+      // end, as appends do, leave full pages behind them, so that pages of
+      // two entries (the longest keys) still branch and the tree stays low.
+      const uint16_t added = uint16_t(s.pos + 1);
+      uint16_t e = uint16_t((parent.count + 1) / 2);
+      if (e > added && e > 1) --e;
+      ok = SplitPage(a, bag, tag, path, level, parent, e);
+    }
   }
   parent.Free();
   return ok;
