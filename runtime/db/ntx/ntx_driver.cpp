@@ -504,8 +504,14 @@ uint32_t NtxLocateCurrent(DbfWorkArea* area, NtxIndex* x) {
   const uint32_t record = area->record_no;
   char key[kNtxKeyMax];
   NtxEvalKey(area, x, key);
-  uint32_t found = NtxFindRecord(x, key, c.key_size, record);
-  if (found == 0) found = NtxFindRecordFromFirst(x, record);
+  // A record that the FOR condition leaves out has no key to find.
+  const bool included = NtxIncluded(area, x);
+  uint32_t found = included ? NtxFindRecord(x, key, c.key_size, record) : 0;
+  // Not under its own key: under another one, when no key equals its own
+  // (the file was changed behind the order's back).
+  if (found == 0 && included && NtxSeekKey(x, key, c.key_size, NtxMode::kExact) == 0) {
+    found = NtxFindRecordFromFirst(x, record);
+  }
   // A record without its key (a FOR condition, a unique order): the
   // position is where its key would be.
   if (found == 0) found = NtxSeekKey(x, key, c.key_size, NtxMode::kSoft);

@@ -290,8 +290,14 @@ uint32_t NtxSeekLastAtMost(NtxIndex* x, const char* key, uint16_t len) {
 }
 
 uint32_t NtxFindRecord(NtxIndex* x, const char* key, uint16_t len, uint32_t record) {
+  NtxCursor& c = Cur(x);
+  if (len > c.key_size) len = c.key_size;
   uint32_t r = NtxSeekKey(x, key, len, NtxMode::kExact);
-  while (r != 0 && r != record) r = NtxNextKey(x, 1);
+  // Equal keys stand together: past them the record is not under this key.
+  while (r != 0 && r != record) {
+    r = NtxNextKey(x, 1);
+    if (r != 0 && NtxCompare(c, c.current_key, key, len) != 0) r = 0;
+  }
   return r;
 }
 

@@ -121,8 +121,8 @@ uint32_t NtxNextKey(NtxIndex* index, int direction);
 uint32_t NtxSkip(NtxIndex* index, int32_t n);
 // The last key that compares <= key over len (the bottom of a scope).
 uint32_t NtxSeekLastAtMost(NtxIndex* index, const char* key, uint16_t len);
-// The exact seek, then steps forward until the record matches (not only
-// among equal keys); answers the record or 0.
+// The exact seek, then steps forward among the equal keys until the
+// record matches; answers the record or 0.
 uint32_t NtxFindRecord(NtxIndex* index, const char* key, uint16_t len, uint32_t record);
 // From the first key forward until the record matches.
 uint32_t NtxFindRecordFromFirst(NtxIndex* index, uint32_t record);
