@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint16_t kEventBeforeFlush = 16643;
 constexpr uint16_t kEventAfterFlush = 16644;
-constexpr uint16_t kMaxLevels = 20;
+constexpr uint16_t kMaxLevels = 32;  // 3^31 leaves of the smallest pages: more than any table holds
 
 struct Builder {
   NtxIndex* index;
