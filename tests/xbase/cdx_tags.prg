@@ -127,6 +127,11 @@ STATIC PROCEDURE Errors()
    ORDCREATE("alien", "CODE", "CODE")
    CloseCurrentArea()
    DBUSEAREA(.T., "DBFCDX", "tags", "T", .F., .F.)
+   Try({|| ORDCREATE(NIL, "TOOLONG", REPLICATE("NAME+", 60) + "NAME")})
+   ORDLISTADD("tags")
+   Say("an expression of " + Num(LEN(REPLICATE("NAME+", 60) + "NAME")) + " characters is refused: tags " + ;
+       Names())
+   ORDLISTCLEAR()
    Try({|| ORDLISTADD("alien")})
    Say("a bag keyed on another table's field: " + Num(DBORDERINFO(9, "alien")) + " tags, order [" + ;
        ORDSETFOCUS() + "]")
