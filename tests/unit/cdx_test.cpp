@@ -946,3 +946,39 @@ TEST_CASE("appended keys of 240 bytes, two to an inner page, keep the tree low")
     CheckBag("cdx_deep.cdx");
   }
 }
+
+TEST_CASE("keys of 240 bytes beside record numbers of 24 bits stand one to a leaf, and none is lost") {
+  Remove("cdx_single");
+  Table t;
+  t.Create("cdx_single", "C", 240);
+  // Record numbers past 65535 make the entries 5 bytes: two keys of 240
+  // bytes fit a leaf only when they share two bytes. The table's keys all
+  // begin with M; the later ones with another letter share nothing with
+  // their neighbours.
+  auto text = [](uint32_t i, char first) {
+    std::string s(240, char('a' + i % 26));
+    s[0] = first;
+    for (int j = 1; j < 7; ++j) s[j] = char('0' + (i * 7919u >> (3 * j)) % 10);
+    s[239] = 'z';
+    return s;
+  };
+  for (uint32_t i = 1; i <= 65600; ++i) {
+    t.Append();
+    t.PutText(text(i, 'M'));
+  }
+  REQUIRE(t.CreateTag("T", "KEY") == 0);
+  for (uint32_t i = 65601; i <= 65700; ++i) {
+    t.Append();
+    t.PutText(text(i, char('A' + i % 12)));
+  }
+  for (uint32_t i = 1; i <= 50; ++i) {
+    t.GoTo(i * 1000);
+    t.PutText(text(i, char('N' + i % 12)));
+  }
+  t.Show();
+  Tree tree;
+  std::vector<Entry> keys = TagKeys("cdx_single.cdx", "T", &tree);
+  CHECK(keys.size() == 65700);
+  CHECK(std::find(tree.widths.begin(), tree.widths.end(), 24) != tree.widths.end());
+  CheckBag("cdx_single.cdx");
+}

@@ -408,10 +408,26 @@ void CdxInsertKey(WorkArea* a, OrderBag* bag, OrderTag* tag, uint32_t record) {
         break;
       }
     }
-    leaf.Remove(at);
-    uint16_t e = uint16_t((old_count + 1) / 2);
-    if (e >= at + 1 && e > 1) --e;
-    if (old_count < 2 || !SplitPage(a, bag, tag, *path, level, leaf, e)) break;
+    if (old_count >= 2) {
+      // Split the leaf as it was, and insert again.
+      leaf.Remove(at);
+      uint16_t e = uint16_t((old_count + 1) / 2);
+      if (e >= at + 1 && e > 1) --e;
+      if (LeafSplitPoint(leaf, e) != 0) {
+        if (!SplitPage(a, bag, tag, *path, level, leaf, e)) break;
+        continue;
+      }
+      leaf.InsertAt(at, tag->work, record, 0);
+    }
+    // A leaf that cannot take a second key (the longest keys with wide
+    // record numbers) is split with the new key in it, which then stands
+    // in a leaf of its own; a new greatest key goes up from there.
+    if (!SplitPage(a, bag, tag, *path, level, leaf, uint16_t(at == 0 ? 1 : at)) || at != old_count ||
+        leaf.IsRoot() || level == 0)
+      break;
+    if (Descend(a, bag, tag, tag->work, k, CdxMode::kFind, record, path) == record)
+      UpdateParents(a, bag, tag, *path, path->depth - 1, tag->work, record);
+    break;
   }
   tag->level = -1;
   MemFree(path);
