@@ -13,6 +13,7 @@ EXTERNAL TestMenuMeasure AS TestMenuMeasure
 EXTERNAL TestMenuDraw AS TestMenuDraw
 EXTERNAL TestMenuSystemDraws AS TestMenuSystemDraws
 EXTERNAL TestMenuTrack AS TestMenuTrack
+EXTERNAL TestMenuItemBitmap AS TestMenuItemBitmap
 
 STATIC s_log := ""
 
@@ -47,6 +48,8 @@ PROCEDURE Main()
    Say("More " + TestMenuEntry(m, hSub))
    Say("Deep " + TestMenuEntry(m, hDeep))
    Say("Help " + TestMenuEntry(m, hHelp))
+   // Where the system draws the entries, the bitmap's olive turns into the menu colour.
+   Say("Exit's bitmap: " + TestMenuItemBitmap(m, hExit) + ", Open's: " + TestMenuItemBitmap(m, hOpen))
    Say("captions " + m:GetCaption(hFile) + " " + m:GetCaption(hExit) + " " + m:GetCaption(hHelp))
    Say("shortcuts [" + TestMenuShortcutText(m, hFile, 2) + "] [" + TestMenuShortcutText(m, hSave, 2) + "] [" + ;
        TestMenuShortcutText(m, hExit, 2) + "] [" + TestMenuShortcutText(m, hOpen, 2) + "] [" + ;

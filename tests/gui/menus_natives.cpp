@@ -299,3 +299,27 @@ void TestMenuTrack() {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// (oMenu, hItem) -> what the item's bitmap holds at its top-left pixel:
+// "menu colour", "olive" (red 128, green 128, blue 0), "none" without a
+// bitmap, else "other"; and its stored size.
+void TestMenuItemBitmap() {
+  TMenuItem* item = ItemParam(MenuParam());
+  if (item == nullptr || item->bitmap == nullptr) return RetString("none");
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, item->bitmap);
+  COLORREF corner = GetPixel(dc, 0, 0);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const char* name = corner == GetSysColor(COLOR_MENU) ? "menu colour"
+                     : corner == RGB(128, 128, 0)      ? "olive"
+                                                       : "other";
+  char out[64];
+  std::snprintf(out, sizeof out, "%s, %ux%u", name, unsigned(item->bitmap_width),
+                unsigned(item->bitmap_height));
+  RetString(out);
+}
+
+}  // namespace lv
