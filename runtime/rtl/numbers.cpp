@@ -205,7 +205,12 @@ double TextToNumber(std::string_view text) {
       fraction = fraction * 10 + (text[i] - '0');
     }
   }
-  const double value = integer + fraction / Pow10(10, places);
+  // Integer and fraction as one whole number, divided once, give the
+  // double nearest to the text while that number is exact.
+  const double scale = Pow10(10, places);
+  const double whole = integer * scale + fraction;
+  const double value =
+      places <= 22 && whole < 9007199254740992.0 ? whole / scale : integer + fraction / scale;
   if (value == 0) return 0;  // never a negative zero
   return negative ? -value : value;
 }
