@@ -3,6 +3,7 @@
 #include <doctest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -190,6 +191,14 @@ TEST_CASE("DoubleToInt32 is defined for every double") {
   for (const Case& c : cases) {
     CAPTURE(c.value);
     CHECK(DoubleToInt32(c.value) == c.result);
+  }
+}
+
+TEST_CASE("VAL's reader gives the double nearest to the text") {
+  // 1 + 14/100 is one bit away from 1.14; an index key must see 1.14
+  for (const char* text : {"1.14", "1.36", "-1.39", "1.57", "12345.59", "9999.99"}) {
+    CAPTURE(text);
+    CHECK(TextToNumber(text) == std::strtod(text, nullptr));
   }
 }
 
