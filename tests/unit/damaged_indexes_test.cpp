@@ -20,9 +20,7 @@ TEST_CASE("damaged indexes that once failed are used cleanly; sound ones walk th
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string name = entry.path().filename().string();
     CAPTURE(name);
-    // Inputs named skip_ still end the program: an NTX file too short for
-    // its root page ends it with internal error 17 (a short read while a
-    // key is inserted) when a record changes.
+    // Inputs named skip_ still end the program and wait for a mend.
     if (name.rfind("skip_", 0) == 0) continue;
     const int32_t walked = RunDamagedIndex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (name.rfind("valid_", 0) == 0) {
