@@ -51,7 +51,8 @@ void ImageListGet(const THeaderControl& self) {
 
 void AlignmentsGet(const THeaderControl& self) {
   int32_t n = self.SectionCount();
-  Item* array = RetArray(uint32_t(n));
+  (void)RetArray(uint32_t(n));
+  Item* array = ReturnItem();
   for (int32_t i = 0; i < n; ++i) {
     Item value{};
     value.SetInt(i < self.alignments->count ? ListInt(self.alignments, i) : 0);
@@ -69,7 +70,8 @@ void AlignmentsSet(THeaderControl& self, const Item* value) {
 
 void ItemsGet(const THeaderControl& self) {
   int32_t n = self.SectionCount();
-  Item* array = RetArray(uint32_t(n));
+  (void)RetArray(uint32_t(n));
+  Item* array = ReturnItem();
   for (int32_t i = 0; i < n; ++i) {
     const char* text = self.items->Get(i);
     ArraySetStringLen(array, uint32_t(i + 1), text, uint32_t(lstrlenA(text)));
@@ -90,7 +92,8 @@ void ItemsSet(THeaderControl& self, const Item* value) {
 
 void SizesGet(const THeaderControl& self) {
   int32_t n = self.sizes->count;
-  Item* array = RetArray(uint32_t(n));
+  (void)RetArray(uint32_t(n));
+  Item* array = ReturnItem();
   for (int32_t i = 0; i < n; ++i) {
     Item value{};
     value.SetInt(ListInt(self.sizes, i));

@@ -24,7 +24,8 @@ void HandleGet(const TImageList& self) { message_detail::RetCount(reinterpret_ca
 
 void ImagesGet(const TImageList& self) {
   int32_t n = self.EntryCount();
-  Item* array = RetArray(uint32_t(n));
+  (void)RetArray(uint32_t(n));
+  Item* array = ReturnItem();
   for (int32_t i = 0; i < n; ++i) {
     void* entry = self.entries->items[i];
     if (uintptr_t(self.kinds->items[i]) == TImageList::kStringEntry) {
