@@ -11,6 +11,8 @@ EXTERNAL TestSend AS TestSend
 EXTERNAL TestPump AS TestPump
 EXTERNAL TestHasFocus AS TestHasFocus
 EXTERNAL TestRunning AS TestRunning
+EXTERNAL TestFramePixel AS TestFramePixel
+EXTERNAL TestThemes AS TestThemes
 
 // Messages posted: 256 WM_KEYDOWN (the pump makes its WM_CHAR), 257 WM_KEYUP,
 // 512 WM_MOUSEMOVE, 513 WM_LBUTTONDOWN (wParam 1: MK_LBUTTON), 514 WM_LBUTTONUP.
@@ -73,6 +75,14 @@ PROCEDURE Main()
    root:Visible := .F.
    root:Visible := .T.
    Say("windows " + Yes(l:Handle != 0 .AND. b:Handle != 0 .AND. s:Handle != 0))
+   // A bordered label's frame: the themed edit border while visual styles
+   // are in use and the label is Themed, the plain line otherwise.
+   x := TestFramePixel(l)
+   l:Themed := .F.
+   l:BorderStyle := 0
+   l:BorderStyle := 1
+   n := TestFramePixel(l)
+   Say("visual styles " + Yes(TestThemes()) + ", themed border differs from the plain one " + Yes(x != n))
 
    s_log := ""
    TestPost(b, 513, 1, 5 + 6 * 65536)
