@@ -3,8 +3,9 @@
 // seeks (partial, soft, last), walks, key numbers and counts, scopes that
 // hold exactly the keys inside them (Ñ after N, FFh bytes), key upkeep on
 // appends and changes, a second order closing the first, reopening,
-// focus, rebuilds after PACK and ZAP, and a disk whose n-th write fails
-// at every point of a key change: an error every time, and a rebuild then
+// focus, a key text too long for the header refused (the open orders
+// kept), rebuilds after PACK and ZAP, and a disk whose n-th write fails at
+// every point of a key change: an error every time, and a rebuild then
 // gives a sound order; order files whose header cannot serve are refused
 // when they open, and an order lock held elsewhere is retried through
 // _NTXERR until it is free.
@@ -120,6 +121,9 @@ STATIC PROCEDURE Names()
    ORDCREATE("older", NIL, "NAME")
    Walk("FOR AGE > 40", {|| TRIM(FIELD->NAME)})
    Say("FOR text " + ORDFOR() + " key " + ORDKEY())
+   Try({|| ORDCREATE("toolong", NIL, "NAME" + SPACE(253))})
+   Say("key text of 257 characters: " + s_cError + ", order " + ORDKEY())
+   s_cError := ""
    CloseCurrentArea()
 RETURN
 

@@ -416,20 +416,20 @@ uint16_t NtxOrdCreate(WorkArea* a, OrderCreateInfo* info) {
   DbfWorkArea* area = AsDbf(a);
   if (info->bag == nullptr || info->bag[0] == '\0') return DbCmdArgError(DbCmd::kNoIndexKey);
   if (uint16_t status = a->methods->GoCold(a)) return status;
-  const NtxOrderCondition& cond = g_ntx_condition;
-  if (!(cond.given && cond.scoped)) {
-    if (uint16_t status = a->methods->OrdListClear(a)) return status;
-  }
   const char* key_text =
       info->key_text != nullptr && info->key_text->IsString() ? ItemString(info->key_text) : "";
   const size_t key_len =
       info->key_text != nullptr && info->key_text->IsString() ? info->key_text->StrLen() : 0;
+  const NtxOrderCondition& cond = g_ntx_condition;
   const char* for_text = cond.given && cond.for_text != nullptr ? cond.for_text : "";
   // Texts that do not fit the header are refused, never cut.
   if (key_len > kNtxExprMax || std::strlen(for_text) > kNtxExprMax) {
     uint16_t status = NtxRaise(area, NtxGenCode::kKeyLength, NtxError::kKeyLength, 0, 0, info->bag);
     NtxConditionClear();
     return status;
+  }
+  if (!(cond.given && cond.scoped)) {
+    if (uint16_t status = a->methods->OrdListClear(a)) return status;
   }
   NtxIndex* x = NtxIndexNew(1);
   NtxCursor& c = x->cursor;
