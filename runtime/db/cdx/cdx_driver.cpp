@@ -373,13 +373,14 @@ uint16_t RebuildBag(WorkArea* a, OrderBag* bag) {
       return Fail(CdxRaise(a, CdxGenCode::kCorrupt, CdxError::kCorrupt, 0, 0, bag->path));
     }
   }
-  uint16_t status = 0;
   OrderTag* dir = CdxCreateBag(a, bag);
-  if (dir == nullptr) status = CdxWriteError(a, bag);
-  if (dir != nullptr) {
-    CdxTagFree(bag->directory);
-    bag->directory = dir;
+  if (dir == nullptr) {
+    MemFree(kept);
+    return CdxWriteError(a, bag);
   }
+  CdxTagFree(bag->directory);
+  bag->directory = dir;
+  uint16_t status = 0;
   uint32_t header = kCdxNewBagSize;
   OrderCondition& c = g_cdx_condition;
   if (c.eval_interval == 0) c.eval_interval = 1;
