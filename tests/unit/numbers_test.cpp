@@ -221,6 +221,19 @@ TEST_CASE("VAL's reader on odd texts") {
     CHECK(TextToNumber(c.text) == doctest::Approx(c.value).epsilon(1e-15));
   }
   CHECK_FALSE(std::signbit(TextToNumber("-0")));
+  // A field's text reads as the double nearest to it, the one a literal
+  // gives, so that a number read from a table equals the number written.
+  for (const auto& [text, value] : {std::pair{"-1.36", -1.36},
+                                    {"   -1.36", -1.36},
+                                    {"1234.57", 1234.57},
+                                    {"0.07", 0.07},
+                                    {"-9999.99", -9999.99},
+                                    {"4.35", 4.35},
+                                    {"0.3", 0.3},
+                                    {"123456789.12", 123456789.12}}) {
+    CAPTURE(std::string(text));
+    CHECK(TextToNumber(text) == value);
+  }
   const NumberRead r = NumberFromText(" 12.500");
   CHECK(r.value == 12.5);
   CHECK(r.width == 7);

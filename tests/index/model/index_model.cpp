@@ -481,6 +481,20 @@ void CheckOrder(int i) {
          std::to_string(want.size()));
 }
 
+// The bytes of a key, in hex when they are not all printable.
+std::string Hex(const std::string& key) {
+  bool printable = true;
+  for (char c : key) printable = printable && uint8_t(c) >= 32 && uint8_t(c) < 127;
+  if (printable) return key;
+  std::string out;
+  char b[4];
+  for (char c : key) {
+    std::snprintf(b, sizeof b, "%02X", uint8_t(c));
+    out += b;
+  }
+  return out;
+}
+
 // The order's file, read by the independent reader, against the model.
 TreeReport CheckFile(int i) {
   const Model& m = g_models[i];
@@ -499,7 +513,8 @@ TreeReport CheckFile(int i) {
   for (size_t k = 0; k < want.size(); ++k) {
     if (r.keys[k].key != want[k].key || r.keys[k].record != want[k].record)
       Fail("file of order " + TagName(i) + " key " + std::to_string(k) + " is record " +
-           std::to_string(r.keys[k].record) + ", model record " + std::to_string(want[k].record));
+           std::to_string(r.keys[k].record) + " [" + Hex(r.keys[k].key) + "], model record " +
+           std::to_string(want[k].record) + " [" + Hex(want[k].key) + "]");
   }
   return r;
 }
