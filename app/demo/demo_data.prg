@@ -24,7 +24,6 @@ PROCEDURE Main()
    LOCAL aStreet := {"Calle Mayor", "Avenida de la Constitución", "Plaza de España", "Calle del Sol", ;
       "Paseo de la Castellana", "Calle Alcalá", "Camino Real", "Ronda de Segovia", "Calle Ancha", ;
       "Calle de la Montaña", "Travesía del Río", "Avenida Andalucía", "Calle Mariñán", "Plaza Nueva"}
-   RDDREGISTER("DBF", 1)
    TableCreate("Test", {{"FIRST", "C", 20, 0}, {"LAST", "C", 20, 0}, {"STREET", "C", 35, 0}}, "DBF")
    DBUSEAREA(.T., "DBF", "Test", "TEST", .F., .F.)
    FOR i := 1 TO 500

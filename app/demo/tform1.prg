@@ -44,12 +44,12 @@ METHOD TFORM1:Create(oOwner)
 
    ::SpeedButton1 := TSPEEDBUTTON():Create(oSelf)
    ::SpeedButton1:SetBounds(340, 4, 21, 21)
-   Glyph(::SpeedButton1, "INDEX1")
+   SetGlyph(::SpeedButton1, "INDEX1")
    ::SpeedButton1:OnClick := {|o| oSelf:SpeedButton1OnClick(o)}
 
    ::SpeedButton2 := TSPEEDBUTTON():Create(oSelf)
    ::SpeedButton2:SetBounds(360, 4, 21, 21)
-   Glyph(::SpeedButton2, "INDEX2")
+   SetGlyph(::SpeedButton2, "INDEX2")
    ::SpeedButton2:OnClick := {|o| oSelf:SpeedButton2OnClick(o)}
 
    ::oGrid1 := TDBGRID():Create(oSelf)
@@ -85,7 +85,7 @@ METHOD TFORM1:Create(oOwner)
 RETURN Self
 
 // A speed button's glyph from the resource cName, olive taken as clear.
-STATIC PROCEDURE Glyph(oButton, cName)
+STATIC PROCEDURE SetGlyph(oButton, cName)
    oButton:Glyph:Bitmap:Name := cName
    oButton:Glyph:Bitmap:MaskColor := 32896
    oButton:Glyph:Jpeg:MaskColor := 32896
