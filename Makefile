@@ -26,6 +26,7 @@ run: tools
 
 bench: tools
 	@scripts/bench
+	@scripts/bench-db
 
 fuzz: deps
 	@scripts/fuzz

@@ -32,18 +32,18 @@ static void data_of(unsigned long long i, char out[41]) {
   snprintf(out, 41, "%10llu%s", i, "abcdefghijklmnopqrstuvwxyz0123");
 }
 
-static sqlite3 *db;
+static sqlite3* db;
 
-static void run(const char *sql) {
-  char *err = NULL;
+static void run(const char* sql) {
+  char* err = NULL;
   if (sqlite3_exec(db, sql, NULL, NULL, &err) != SQLITE_OK) {
     fprintf(stderr, "peer: %s: %s\n", sql, err);
     exit(1);
   }
 }
 
-static sqlite3_stmt *prepare(const char *sql) {
-  sqlite3_stmt *st;
+static sqlite3_stmt* prepare(const char* sql) {
+  sqlite3_stmt* st;
   if (sqlite3_prepare_v2(db, sql, -1, &st, NULL) != SQLITE_OK) {
     fprintf(stderr, "peer: %s: %s\n", sql, sqlite3_errmsg(db));
     exit(1);
@@ -51,12 +51,12 @@ static sqlite3_stmt *prepare(const char *sql) {
   return st;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: bench_db_peer setup|append|build|seek|walk N\n");
     return 2;
   }
-  const char *step = argv[1];
+  const char* step = argv[1];
   unsigned long long n = strtoull(argv[2], NULL, 10);
   char key[21], data[41];
 
@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
     run("DROP TABLE IF EXISTS t");
     run("CREATE TABLE t(key TEXT, data TEXT)");
     run("BEGIN");
-    sqlite3_stmt *ins = prepare("INSERT INTO t VALUES(?, ?)");
+    sqlite3_stmt* ins = prepare("INSERT INTO t VALUES(?, ?)");
     for (unsigned long long i = 1; i <= n; i++) {
       key_of(i, key);
       data_of(i, data);
@@ -97,14 +97,14 @@ int main(int argc, char **argv) {
     run("COMMIT");
   } else if (strcmp(step, "build") == 0) {
     run("CREATE INDEX tkey ON t(key)");
-    sqlite3_stmt *first = prepare("SELECT key FROM t ORDER BY key, rowid LIMIT 1");
-    sqlite3_stmt *last = prepare("SELECT key FROM t ORDER BY key DESC, rowid DESC LIMIT 1");
+    sqlite3_stmt* first = prepare("SELECT key FROM t ORDER BY key, rowid LIMIT 1");
+    sqlite3_stmt* last = prepare("SELECT key FROM t ORDER BY key DESC, rowid DESC LIMIT 1");
     if (sqlite3_step(first) != SQLITE_ROW || sqlite3_step(last) != SQLITE_ROW) return 1;
     printf("%s %s\n", sqlite3_column_text(first, 0), sqlite3_column_text(last, 0));
     sqlite3_finalize(first);
     sqlite3_finalize(last);
   } else if (strcmp(step, "seek") == 0) {
-    sqlite3_stmt *sel = prepare("SELECT data FROM t WHERE key = ? LIMIT 1");
+    sqlite3_stmt* sel = prepare("SELECT data FROM t WHERE key = ? LIMIT 1");
     unsigned long long r = 12345, found = 0, sum = 0;
     for (unsigned long long i = 0; i < n && i < 200000; i++) {
       r = (r * 69069 + 1) % 4294967296ULL;
@@ -112,18 +112,18 @@ int main(int argc, char **argv) {
       sqlite3_bind_text(sel, 1, key, 20, SQLITE_STATIC);
       if (sqlite3_step(sel) == SQLITE_ROW) {
         found++;
-        sum += strtoull((const char *)sqlite3_column_text(sel, 0), NULL, 10);
+        sum += strtoull((const char*)sqlite3_column_text(sel, 0), NULL, 10);
       }
       sqlite3_reset(sel);
     }
     sqlite3_finalize(sel);
     printf("%llu %llu\n", found, sum);
   } else if (strcmp(step, "walk") == 0) {
-    sqlite3_stmt *sel = prepare("SELECT data FROM t ORDER BY key");
+    sqlite3_stmt* sel = prepare("SELECT data FROM t ORDER BY key");
     unsigned long long count = 0, sum = 0;
     while (sqlite3_step(sel) == SQLITE_ROW) {
       count++;
-      sum = (sum * 31 + strtoull((const char *)sqlite3_column_text(sel, 0), NULL, 10)) % 1000000007ULL;
+      sum = (sum * 31 + strtoull((const char*)sqlite3_column_text(sel, 0), NULL, 10)) % 1000000007ULL;
     }
     sqlite3_finalize(sel);
     printf("%llu %llu\n", count, sum);
