@@ -193,6 +193,11 @@ class TPrintDialog : public TSystemDialog {
 // the screen, inside its edges.
 void CenterCommonDialog(HWND window, TSystemDialog* dialog);
 
+// MESSAGEDLG(cText, nType, nButtons, nPosition, nBorderStyle): the pressed
+// button's dialog id (0 without a button result, 2 for the close box), or
+// for type 4 the shown form's object.
+void MESSAGEDLG();
+
 // Class functions (xBase TFONTDIALOG ... TPRINTDIALOG).
 void TFONTDIALOG();
 void TCOLORDIALOG();

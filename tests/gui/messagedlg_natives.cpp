@@ -1,0 +1,74 @@
+// Natives of the message-dialog test, which answers the dialogs from a
+// timer: the shown window of a title, its buttons left to right, its
+// client size, and a button clicked.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "vm/api.h"
+
+namespace lv {
+
+namespace {
+
+HWND WindowParam(int n) { return reinterpret_cast<HWND>(uintptr_t(ParamDouble(n))); }
+
+struct Found {
+  HWND window;
+  int x;
+};
+
+// The window's visible buttons, left to right.
+int VisibleButtons(HWND window, Found* out, int max) {
+  int n = 0;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") != 0 || IsWindowVisible(child) == 0 || n == max) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    out[n++] = {child, int(r.left)};
+  }
+  std::sort(out, out + n, [](const Found& a, const Found& b) { return a.x < b.x; });
+  return n;
+}
+
+}  // namespace
+
+// (cTitle) -> nWindow: the visible top-level window of that title, 0 when none.
+void MsgWindow() {
+  HWND window = FindWindowA(nullptr, ParamStr(1));
+  if (window != nullptr && IsWindowVisible(window) == 0) window = nullptr;
+  RetDouble(double(reinterpret_cast<uintptr_t>(window)));
+}
+
+// (nWindow) -> cButtons: the visible buttons' texts, left to right, "|" between.
+void MsgButtons() {
+  Found found[8];
+  int n = VisibleButtons(WindowParam(1), found, 8);
+  char text[512] = {};
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) lstrcatA(text, "|");
+    char one[64] = {};
+    GetWindowTextA(found[i].window, one, sizeof one);
+    lstrcatA(text, one);
+  }
+  RetString(text);
+}
+
+// (nWindow) -> nClientWidth * 10000 + nClientHeight
+void MsgClientSize() {
+  RECT r{};
+  GetClientRect(WindowParam(1), &r);
+  RetLong(r.right * 10000 + r.bottom);
+}
+
+// (nWindow, nButton): clicks the n-th visible button from the left.
+void MsgPress() {
+  Found found[8];
+  int n = VisibleButtons(WindowParam(1), found, 8);
+  int i = ParamLong(2) - 1;
+  RetLogical(i >= 0 && i < n && PostMessageA(found[i].window, BM_CLICK, 0, 0) != 0);
+}
+
+}  // namespace lv
