@@ -133,6 +133,7 @@ void TPrinter::Init(TObject* owner) {
   printer_names = ObjMake<TTextList>();
   printer_names->Init(nullptr);
   pages = NewList();
+  LendPrinterToDialogs(true);
   page_orientations = NewList();
   previews = NewList();
   show_dialog = true;
@@ -186,7 +187,10 @@ void TPrinter::Destroy() {
   MemFree(default_name);
   MemFree(active_name);
   title = default_name = active_name = nullptr;
-  if (g_printer == this) g_printer = nullptr;
+  if (g_printer == this) {
+    g_printer = nullptr;
+    LendPrinterToDialogs(false);
+  }
   TObject::Destroy();
 }
 

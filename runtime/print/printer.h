@@ -148,6 +148,10 @@ class TPrinter : public TObject {
 
 extern TPrinter* g_printer;
 
+// The print dialog's view of the current printer's DEVMODE and name, given
+// while the printer lives (print_dialog_link.cpp).
+void LendPrinterToDialogs(bool lend);
+
 // What a print job prints: a range of pages (1-based, both ends in range)
 // unless `all_pages`, each `copies` times, collated or page by page.
 struct PrintRange {
