@@ -6,7 +6,8 @@
 //
 // A message table is sorted by the message symbol's key in descending
 // unsigned order. Two names may share a key, so a lookup narrows by key and
-// then compares the symbol itself; entries of equal key keep the order in
+// then compares the symbol itself, or its name (a static function's private
+// symbol names the same message); entries of equal key keep the order in
 // which they were added.
 #include "rtl/classes.h"
 
@@ -538,7 +539,10 @@ MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message) {
   if (slot.generation == g_generation && slot.cls == cls && slot.message == message) return slot.entry;
   for (uint32_t i = LowerBound(cls, message->key); i < cls->count && cls->messages[i].key == message->key;
        ++i) {
-    if (cls->messages[i].symbol == message) {
+    // A module's static function has a private symbol of its own, so the
+    // same name may reach here through two symbols: compare names as well.
+    const DynSymbol* own = cls->messages[i].symbol;
+    if (own == message || std::strcmp(own->name, message->name) == 0) {
       slot = LookupSlot{cls, message, &cls->messages[i], g_generation};
       return &cls->messages[i];
     }
