@@ -13,6 +13,9 @@ EXTERNAL MsgButtons AS MsgButtons
 EXTERNAL MsgClientSize AS MsgClientSize
 EXTERNAL MsgPress AS MsgPress
 EXTERNAL GuiSnap AS GuiSnap
+EXTERNAL GuiSend AS GuiSend
+EXTERNAL MsgChild AS MsgChild
+EXTERNAL ProgressDialog AS ProgressDialog
 
 STATIC s_action := NIL
 STATIC s_seen := ""
@@ -67,8 +70,25 @@ STATIC PROCEDURE Run()
    Say("panel message: " + o:ClassName + " visible " + Yes(o:Visible) + " borderless " + Yes(o:BorderStyle == 0) + ;
        " caption [" + o:Caption + "]")
    o:Destroy()
+
+   // The progress dialog: kept between calls, its Cancel button running the block.
+   n := 0
+   ProgressDialog(3, 10, "Copiando", {|| n++})
+   o := MsgWindow("Processing")
+   Say("progress dialog: shown " + Yes(o != 0) + " at " + N(GuiSend(BarOf(o), 1032, 0, 0)) + " of " + ;
+       N(GuiSend(BarOf(o), 1031, 0, 0)) + " buttons " + MsgButtons(o))
+   ProgressDialog(7)
+   Say("the same dialog at " + N(GuiSend(BarOf(o), 1032, 0, 0)) + " " + Yes(MsgWindow("Processing") == o))
+   MsgPress(o, 1)
+   Say("Cancel runs the block: " + Yes(GuiWaitFor({|| n == 1})))
+   ProgressDialog()
+   Say("a call without a value ends it: " + Yes(MsgWindow("Processing") == 0))
+   ProgressDialog()
    f:Destroy()
 RETURN
+
+STATIC FUNCTION BarOf(w)
+RETURN MsgChild(w, "msctls_progress32")
 
 STATIC FUNCTION Pressing(cTitle, nType, nSet, nButton)
    Answer(cTitle, {|w| MsgPress(w, nButton)})

@@ -71,4 +71,10 @@ void MsgPress() {
   RetLogical(i >= 0 && i < n && PostMessageA(found[i].window, BM_CLICK, 0, 0) != 0);
 }
 
+// (nWindow, cClass) -> nChild: the first child window of that class, 0 when none.
+void MsgChild() {
+  HWND child = FindWindowExA(WindowParam(1), nullptr, ParamStr(2), nullptr);
+  RetDouble(double(reinterpret_cast<uintptr_t>(child)));
+}
+
 }  // namespace lv

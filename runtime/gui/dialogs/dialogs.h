@@ -198,6 +198,9 @@ void CenterCommonDialog(HWND window, TSystemDialog* dialog);
 // for type 4 the shown form's object.
 void MESSAGEDLG();
 
+// The progress dialog (no xBase name): see progress_dialog.cpp.
+void ProgressDialog();
+
 // Class functions (xBase TFONTDIALOG ... TPRINTDIALOG).
 void TFONTDIALOG();
 void TCOLORDIALOG();
