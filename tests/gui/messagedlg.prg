@@ -14,6 +14,7 @@ EXTERNAL MsgClientSize AS MsgClientSize
 EXTERNAL MsgPress AS MsgPress
 EXTERNAL GuiSnap AS GuiSnap
 EXTERNAL GuiSend AS GuiSend
+EXTERNAL GuiThemesOff AS GuiThemesOff
 EXTERNAL MsgChild AS MsgChild
 EXTERNAL ProgressDialog AS ProgressDialog
 
@@ -84,6 +85,10 @@ STATIC PROCEDURE Run()
    ProgressDialog()
    Say("a call without a value ends it: " + Yes(MsgWindow("Processing") == 0))
    ProgressDialog()
+
+   Say("visual styles off: " + Yes(GuiThemesOff() .AND. GuiWaitFor({|| !APPLICATION:UseThemes})))
+   Answer("Confirmation", {|w| GuiSnap(w, "messagedlg_classic"), MsgPress(w, 2)})
+   Say("classic look, set 4, No: " + N(MESSAGEDLG("Guardar los cambios?", 3, 4)) + " / " + Seen())
    f:Destroy()
 RETURN
 
