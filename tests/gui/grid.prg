@@ -309,10 +309,17 @@ STATIC PROCEDURE Editor(root)
    Say("click on the current cell: editor " + Yes(TestGridState(g)[7]) + " " + s_log)
    g:HideEditor()
    Say("HideEditor: editor " + Yes(TestGridState(g)[7]))
+   g:BorderStyle := 0
+   g:SetFocus()
+   Key(g, 13)
+   Say("a window made again without border: editor " + Yes(TestGridState(g)[7]) + " " + Where(g))
+   g:HideEditor()
    g:RowSelect := .T.
    Key(g, 13)
    Say("RowSelect: Enter leaves the editor closed: " + Yes(!TestGridState(g)[7]))
-   g:Destroy()
+   g:RowSelect := .F.
+   Key(g, 13)
+   Say("destroyed while its editor has the focus: " + Yes(TestGridState(g)[7]) + " " + Try({|| g:Destroy()}))
 RETURN
 
 // --- the incremental search --------------------------------------------------------------------

@@ -540,6 +540,9 @@ void TStringGrid::CreateParams(lv::CreateParams* params) {
 }
 
 void TStringGrid::CreateWnd() {
+  // A window made again (RecreateWnd) gets new bars and a new editor; the
+  // old ones go with the old window.
+  editor = nullptr;
   TWinControl::CreateWnd();
   if (window == nullptr) return;
   GridBarsCreate(*this);

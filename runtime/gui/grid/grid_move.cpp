@@ -117,7 +117,11 @@ class Suspend {
 LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   auto* grid = reinterpret_cast<TStringGrid*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, "LvEditorProc"));
-  if (grid == nullptr || previous == nullptr) return DefWindowProcA(window, message, w, l);
+  if (previous == nullptr) return DefWindowProcA(window, message, w, l);
+  // A grid going away takes no part in its editor's last messages.
+  if (grid == nullptr || (grid->state & ComponentState::kDestroying) != 0) {
+    return CallWindowProcA(previous, window, message, w, l);
+  }
   switch (message) {
     case WM_KEYDOWN:
       if (w == VK_RETURN || w == VK_DOWN || w == VK_ESCAPE || w == VK_UP) {
