@@ -20,6 +20,7 @@ EXTERNAL TestGridSnapshot AS TestGridSnapshot
 EXTERNAL TestGridPixel AS TestGridPixel
 EXTERNAL TestGdiObjects AS TestGdiObjects
 EXTERNAL TestShrink AS TestShrink
+EXTERNAL TestGridThumb AS TestGridThumb
 
 // Messages: 256 WM_KEYDOWN, 258 WM_CHAR, 277 WM_VSCROLL, 276 WM_HSCROLL,
 // 512 WM_MOUSEMOVE, 513/514 WM_LBUTTONDOWN/UP, 516 WM_RBUTTONDOWN,
@@ -196,9 +197,9 @@ STATIC PROCEDURE OverItems(root)
    Say("bar line up: " + Where(g))
    VBar(g, 6)
    Say("bar top: " + Where(g))
-   TestSend(g, 277, 5 + 7 * 65536, TestGridPart(g, 4))
+   TestGridThumb(g, 7)
    Say("thumb at 7: " + Where(g))
-   TestSend(g, 277, 5 + 2 * 65536, TestGridPart(g, 4))
+   TestGridThumb(g, 2)
    Say("thumb at 2: " + Where(g))
 
    // Resizing: lines gained show the rows above the old top.
@@ -516,12 +517,12 @@ STATIC PROCEDURE RandomMoves(root)
       CASE k < 8
          Key(g, keys[k + 1])
       CASE k == 8
-         TestSend(g, 513, 1, MakeLong(5, y0 + (seed % 7) * 20 + 10))
-         TestSend(g, 514, 0, MakeLong(5, y0 + (seed % 7) * 20 + 10))
+         TestSend(g, 513, 1, MakeLong(5, y0 + (seed % lines) * 20 + 10))
+         TestSend(g, 514, 0, MakeLong(5, y0 + (seed % lines) * 20 + 10))
       CASE k == 9
          TestSendWindow(g:Handle, 522, Wheel(IIF(seed % 2 == 0, 1, -1) * (1 + seed % 3)), 0)
       CASE k == 10
-         TestSend(g, 277, 5 + (1 + seed % 37) * 65536, TestGridPart(g, 4))
+         TestGridThumb(g, 1 + seed % 37)
       OTHERWISE
          VBar(g, seed % 8)
       ENDCASE

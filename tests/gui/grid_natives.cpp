@@ -6,6 +6,8 @@
 
 #include "gui/buttons/buttons.h"
 #include "gui/grid/grid.h"
+#include "gui/headers/headers.h"
+#include "gui/widgets/widgets.h"
 #include "vm/api.h"
 #include "vm/gc.h"
 
@@ -38,10 +40,10 @@ void TestGridState() {
   Item* out = ReturnItem();
   SetNumber(out, 1, g->visible_rows);
   SetNumber(out, 2, g->header_height);
-  SetNumber(out, 3, g->vbar.max);
-  SetNumber(out, 4, g->vbar.position);
-  SetNumber(out, 5, g->hbar.max);
-  SetNumber(out, 6, g->hbar.position);
+  SetNumber(out, 3, g->vbar->max);
+  SetNumber(out, 4, g->vbar->position);
+  SetNumber(out, 5, g->hbar->max);
+  SetNumber(out, 6, g->hbar->position);
   Item flag;
   flag.SetLogical(g->editor != nullptr && IsWindowVisible(g->editor));
   (void)ArraySet(out, 7, &flag);
@@ -57,7 +59,7 @@ void TestGridState() {
 void TestGridPart() {
   TStringGrid* g = GridParam(1);
   if (g == nullptr) return RetDouble(0);
-  HWND parts[] = {g->header.window, g->footer.window, g->hbar.window, g->vbar.window, g->editor};
+  HWND parts[] = {g->header->window, g->footer->window, g->hbar->window, g->vbar->window, g->editor};
   int n = ParamInt(2);
   RetDouble(n >= 1 && n <= 5 ? double(reinterpret_cast<uintptr_t>(parts[n - 1])) : 0);
 }
@@ -103,6 +105,16 @@ void TestGridSnapshot() {
 void TestGridPixel() {
   if (g_snapshot_dc == nullptr) return RetLong(-1);
   RetLong(int32_t(GetPixel(g_snapshot_dc, ParamInt(1), ParamInt(2))));
+}
+
+// (oGrid, nPosition): the vertical bar's scroll box dragged to a position,
+// as the bar reports it while the user holds it (code 5).
+void TestGridThumb() {
+  TStringGrid* g = GridParam(1);
+  if (g == nullptr || g->vbar == nullptr) return;
+  g->vbar->SetPosition(ParamLong(2));
+  if (g->vbar->scroll_callback != nullptr)
+    g->vbar->scroll_callback(g->vbar->scroll_data, g->vbar, SB_THUMBTRACK);
 }
 
 // () -> the process's GDI objects.

@@ -2,6 +2,8 @@
 // property setters. Layout and painting are in grid_paint.cpp, the data
 // source in grid_data.cpp, movements, editing and search in grid_move.cpp.
 #include "gui/grid/grid.h"
+#include "gui/headers/headers.h"
+#include "gui/widgets/widgets.h"
 
 #include <cstring>
 
@@ -67,10 +69,6 @@ void FillList(TItemList* list, const Item* value) {
     list->Add(reinterpret_cast<void*>(intptr_t(ItemLong(ArrayElement(value, i)))));
 }
 
-void FontChangedHook(TObject* object, TGraphic* graphic) {
-  static_cast<TStringGrid*>(object)->FontChanged(static_cast<TFont*>(graphic));
-}
-
 // --- getters and setters the message table names --------------------------------------
 
 void GetAlignments(const TStringGrid& g) { ReturnList(g.alignments); }
@@ -93,12 +91,12 @@ void SetSizes(TStringGrid& g, const Item* value) {
   g.UpdateHorizontalRange();
 }
 
-void ReturnTitles(const GridHeaderBar& bar) {
-  int32_t n = bar.titles != nullptr ? bar.titles->count : 0;
+void ReturnTitles(const THeaderControl& bar) {
+  int32_t n = GridTitleCount(bar);
   (void)RetArray(uint32_t(n));
   Item* out = ReturnItem();
   for (int32_t i = 0; i < n; ++i) {
-    const char* t = static_cast<const char*>(bar.titles->items[i]);
+    const char* t = bar.items->Get(i);
     ArraySetStringLen(out, uint32_t(i) + 1, t, uint32_t(std::strlen(t)));
   }
 }
@@ -113,47 +111,56 @@ bool AllStrings(const Item* value) {
   return true;
 }
 
-void GetHeader(const TStringGrid& g) { ReturnTitles(g.header); }
-void GetFooter(const TStringGrid& g) { ReturnTitles(g.footer); }
-void SetTitles(TStringGrid& g, GridHeaderBar& bar, const Item* value) {
+void GetHeader(const TStringGrid& g) { ReturnTitles(*g.header); }
+void GetFooter(const TStringGrid& g) { ReturnTitles(*g.footer); }
+void SetTitles(TStringGrid& g, THeaderControl& bar, const Item* value) {
   if (!AllStrings(value)) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }
-  GridHeaderSetTitles(g, bar, value);
+  GridHeaderSetTitles(bar, value);
   g.Layout();
   g.Invalidated();
 }
-void SetHeader(TStringGrid& g, const Item* value) { SetTitles(g, g.header, value); }
-void SetFooter(TStringGrid& g, const Item* value) { SetTitles(g, g.footer, value); }
+void SetHeader(TStringGrid& g, const Item* value) { SetTitles(g, *g.header, value); }
+void SetFooter(TStringGrid& g, const Item* value) { SetTitles(g, *g.footer, value); }
 
-void GetHeaderAlignments(const TStringGrid& g) { ReturnList(g.header.alignments); }
+void GetHeaderAlignments(const TStringGrid& g) { ReturnList(g.header->alignments); }
 void SetHeaderAlignments(TStringGrid& g, const Item* value) {
   if (!AllNumbers(value)) return;
-  FillList(g.header.alignments, value);
-  GridHeaderUpdate(g, g.header);
+  FillList(g.header->alignments, value);
+  HeaderUpdateItems(g.header);
 }
-void GetFooterAlignments(const TStringGrid& g) { ReturnList(g.footer.alignments); }
+void GetFooterAlignments(const TStringGrid& g) { ReturnList(g.footer->alignments); }
 void SetFooterAlignments(TStringGrid& g, const Item* value) {
   if (!AllNumbers(value)) return;
-  FillList(g.footer.alignments, value);
-  GridHeaderUpdate(g, g.footer);
+  FillList(g.footer->alignments, value);
+  HeaderUpdateItems(g.footer);
 }
 
 void GetHeaderFont(const TStringGrid& g) {
-  if (g.header.font != nullptr && g.header.font->bound != nullptr) RetItem(g.header.font->bound);
+  if (g.header->font != nullptr && g.header->font->bound != nullptr) RetItem(g.header->font->bound);
 }
 void GetFooterFont(const TStringGrid& g) {
-  if (g.footer.font != nullptr && g.footer.font->bound != nullptr) RetItem(g.footer.font->bound);
+  if (g.footer->font != nullptr && g.footer->font->bound != nullptr) RetItem(g.footer->font->bound);
 }
 void GetSelectedFont(const TStringGrid& g) {
   if (g.selected_font != nullptr && g.selected_font->bound != nullptr) RetItem(g.selected_font->bound);
 }
 
-bool GetFixedCols(const TStringGrid& g) { return g.header.fixed_cols; }
+bool GetFixedCols(const TStringGrid& g) { return g.header->fixed_cols; }
 void SetFixedCols(TStringGrid& g, bool flag) {
-  g.header.fixed_cols = flag;
-  g.footer.fixed_cols = flag;
+  HeaderSetFixedCols(g.header, flag);
+  HeaderSetFixedCols(g.footer, flag);
+}
+
+void GetHeaderImageList(const TStringGrid& g) {
+  if (g.header->image_list != nullptr && g.header->image_list->bound != nullptr)
+    RetItem(g.header->image_list->bound);
+}
+void GetFooterImageList(const TStringGrid& g) {
+  if (g.footer->image_list != nullptr && g.footer->image_list->bound != nullptr)
+    RetItem(g.footer->image_list->bound);
 }
 
 void GetItems(const TStringGrid& g) {
@@ -237,19 +244,8 @@ void TStringGrid::Init(TObject* owner) {
   sizes = NewList();
   widths = NewList();
   alignments = NewList();
-  for (GridHeaderBar* bar : {&header, &footer}) {
-    bar->font = MakeBound<TFont>(nullptr);
-    bar->font->holder = this;
-    bar->font->SetChangeHook({&FontChangedHook, this});
-    bar->titles = NewList();
-    bar->sizes = NewList();
-    bar->alignments = NewList();
-    GridHeaderMeasure(*bar);
-  }
-  footer.visible = false;
-  header_height = header.height - 1;
-  hbar.vertical = false;
-  vbar.vertical = true;
+  GridBarsMake(*this);
+  header_height = header->height - 1;
   TempItem empty;
   (void)ArrayNewInto(empty.get(), 0);
   items = TempItemNew(empty.get());
@@ -290,17 +286,6 @@ void TStringGrid::Destroy() {
                    &on_footer_click, &on_search, &on_col_resize, &on_enter_editor, &on_exit_editor}) {
     Release(*e);
   }
-  for (GridHeaderBar* bar : {&header, &footer}) {
-    if (bar->titles != nullptr) {
-      for (int32_t i = 0; i < bar->titles->count; ++i) MemFree(bar->titles->items[i]);
-    }
-    for (TItemList** list : {&bar->titles, &bar->sizes, &bar->alignments}) {
-      ObjDelete(*list);
-      *list = nullptr;
-    }
-    ObjDelete(bar->font);
-    bar->font = nullptr;
-  }
   for (TItemList** list : {&sizes, &widths, &alignments}) {
     ObjDelete(*list);
     *list = nullptr;
@@ -331,6 +316,8 @@ void TStringGrid::RegisterMessages(uint16_t handle) {
   messages.Property<&GetHeaderAlignments, &SetHeaderAlignments>("HeaderAlignments");
   messages.ReadOnly<&GetFooterFont>("FooterFont");
   messages.ReadOnly<&GetHeaderFont>("HeaderFont");
+  messages.ReadOnly<&GetFooterImageList>("FooterImageList");
+  messages.ReadOnly<&GetHeaderImageList>("HeaderImageList");
   messages.Property<&TStringGrid::grid_color, &TStringGrid::SetGridColor>("GridColor");
   messages.Property<&TStringGrid::grid_horizontal, &TStringGrid::SetGridHorizontal>("GridHorizontal");
   messages.Property<&TStringGrid::grid_vertical, &TStringGrid::SetGridVertical>("GridVertical");
@@ -388,7 +375,7 @@ void TStringGrid::SetAllowSelect(bool flag) {
 
 void TStringGrid::SetAutoExpand(bool flag) {
   auto_expand = flag;
-  if (left_col >= header.titles->count - visible_cols) {
+  if (left_col >= GridTitleCount(*header) - visible_cols) {
     Layout();
     Repaint();
   }
@@ -463,11 +450,8 @@ void TStringGrid::SetRowSelect(bool flag) {
 void TStringGrid::SetScrollBars(uint8_t value) {
   if (scroll_bars == value) return;
   scroll_bars = value;
-  hbar.visible = value == 1 || value == 3;
-  vbar.visible = value == 2 || value == 3;
-  for (GridScrollBar* bar : {&hbar, &vbar}) {
-    if (bar->window != nullptr) ShowWindow(bar->window, bar->visible ? SW_SHOWNA : SW_HIDE);
-  }
+  hbar->SetVisible(value == 1 || value == 3);
+  vbar->SetVisible(value == 2 || value == 3);
   Layout();
   if (row_pos > visible_rows && visible_rows > 0) row_pos = visible_rows;
   Invalidated();
@@ -475,8 +459,7 @@ void TStringGrid::SetScrollBars(uint8_t value) {
 
 void TStringGrid::SetShowFooter(bool flag) {
   show_footer = flag;
-  footer.visible = flag;
-  if (footer.window != nullptr) ShowWindow(footer.window, flag ? SW_SHOWNA : SW_HIDE);
+  footer->SetVisible(flag);
   Layout();
   CountVisibleRows();
   if (row_pos > visible_rows && visible_rows > 0) row_pos = visible_rows;
@@ -485,9 +468,8 @@ void TStringGrid::SetShowFooter(bool flag) {
 
 void TStringGrid::SetShowHeader(bool flag) {
   show_header = flag;
-  header.visible = flag;
-  if (header.window != nullptr) ShowWindow(header.window, flag ? SW_SHOWNA : SW_HIDE);
-  header_height = flag ? header.height - 2 : 0;
+  header->SetVisible(flag);
+  header_height = flag ? header->height - 2 : 0;
   CountVisibleRows();
   Invalidated();
 }
@@ -505,16 +487,12 @@ void TStringGrid::VisibleChanged() {
   TWinControl::VisibleChanged();
   if (!alive.Alive() || !visible) return;
   UpdateHorizontalRange();
-  int32_t max = vbar.max;
-  GridBarSetRange(vbar, max + 1);
-  GridBarSetRange(vbar, max);
+  int32_t max = vbar->max;
+  GridBarSetRange(*vbar, max + 1);
+  GridBarSetRange(*vbar, max);
 }
 
 void TStringGrid::FontChanged(TFont* changed) {
-  if (changed == header.font || changed == footer.font) {
-    GridBarFontChanged(*this, changed == header.font ? header : footer);
-    return;
-  }
   row_height = kRowExtra - font->height;
   Layout();
   HDC screen = GetDC(nullptr);
@@ -547,21 +525,24 @@ void TStringGrid::CreateWnd() {
   if (window == nullptr) return;
   GridBarsCreate(*this);
   Layout();
-  hbar.min = 0;
-  GridBarSetRange(vbar, row_count);
-  GridBarSetPosition(vbar, row);
+  hbar->SetMin(0);
+  GridBarSetRange(*vbar, row_count);
+  GridBarSetPosition(*vbar, row);
   UpdateHorizontalRange();
   first_paint = true;
 }
 
 void TStringGrid::DestroyWindowHandle() {
-  for (HWND* w : {&header.window, &footer.window, &hbar.window, &vbar.window, &corner, &editor}) *w = nullptr;
+  for (HWND* w : {&corner, &editor}) *w = nullptr;
   TWinControl::DestroyWindowHandle();
 }
 
 void TStringGrid::SetThemed(bool flag) {
   TWinControl::SetThemed(flag);
-  GridBarsThemed(*this, flag);
+  for (TWinControl* part : {static_cast<TWinControl*>(header), static_cast<TWinControl*>(footer),
+                            static_cast<TWinControl*>(hbar), static_cast<TWinControl*>(vbar)}) {
+    if (part != nullptr) part->SetThemed(flag);
+  }
 }
 
 }  // namespace lv

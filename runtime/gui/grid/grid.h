@@ -15,9 +15,9 @@
 // away (painting, paging) comes back.
 //
 // Lifetimes and failures:
-// - The header, footer and scroll bars are child windows of the grid's
-//   window, made with it (grid_bars.cpp); the search label is a TLabel the
-//   grid owns (it goes with the component tree). The pen, the fonts, the
+// - The header, footer, scroll bars and search label are children of the grid's
+//   window: THeaderControl and TScrollBar objects and a TLabel that the
+//   grid owns (they go with the component tree; grid_bars.cpp). The pen, the fonts, the
 //   cell picture, the lists and the items are the grid's own.
 // - Each data-source message and each event may run xBase code that
 //   destroys the grid or leaves by BREAK. Every send is checked: the
@@ -35,9 +35,11 @@
 namespace lv {
 
 class TFont;
+class THeaderControl;
 class TItemList;
 class TLabel;
 class TPicture;
+class TScrollBar;
 
 // The data-source messages, in the order of the grid's table of symbols.
 enum class GridData : uint8_t {
@@ -64,29 +66,6 @@ inline constexpr uint8_t kBitmap = 3;
 inline constexpr uint8_t kJPeg = 4;
 inline constexpr uint8_t kGif = 5;
 }  // namespace GridCell
-
-// The grid's own child windows: header and footer bars on the system's
-// header class, and two scroll bars on the system's scroll-bar class.
-struct GridHeaderBar {
-  HWND window = nullptr;
-  TFont* font = nullptr;        // owned; its change hook relays the layout to the grid
-  TItemList* titles = nullptr;  // runtime-heap texts, owned
-  TItemList* sizes = nullptr;   // section widths in pixels
-  TItemList* alignments = nullptr;
-  bool visible = true;
-  bool fixed_cols = false;
-  bool last_fixed = false;
-  int32_t height = 0;  // text height of its font + 4
-};
-
-struct GridScrollBar {
-  HWND window = nullptr;
-  bool vertical = false;
-  bool visible = true;
-  int32_t min = 0;
-  int32_t max = 1;
-  int32_t position = 1;
-};
 
 class TStringGrid : public TWinControl {
  public:
@@ -117,9 +96,6 @@ class TStringGrid : public TWinControl {
   LRESULT WMRButtonDown(WPARAM w, LPARAM l) override;
   LRESULT WMSetFocus(WPARAM w, LPARAM l) override;
   LRESULT WMSize(WPARAM w, LPARAM l) override;
-  LRESULT WMHScroll(WPARAM w, LPARAM l) override;
-  LRESULT WMVScroll(WPARAM w, LPARAM l) override;
-  LRESULT WMNotify(WPARAM w, LPARAM l) override;
   LRESULT WMMouseWheel(WPARAM w, LPARAM l) override;
 
   // --- the data source (grid_data.cpp) ---
@@ -175,8 +151,8 @@ class TStringGrid : public TWinControl {
   void ClearSearch();
   void EditorEnter();  // the editor got the focus
   void EditorExit();   // the editor lost it
-  void HeaderResized(GridHeaderBar* bar, int32_t section, int32_t new_width);
-  void HeaderClicked(GridHeaderBar* bar, int32_t section);
+  void HeaderResized(THeaderControl* bar, int32_t section, int32_t new_width);
+  void HeaderClicked(THeaderControl* bar, int32_t section);
   [[nodiscard]] int32_t ColumnAt(int32_t x) const;
   [[nodiscard]] int32_t LineAt(int32_t y) const;
 
@@ -233,8 +209,8 @@ class TStringGrid : public TWinControl {
   uint8_t border_style = 1;
   uint8_t scroll_bars = 3;
   bool editor_kept_open = false;
-  GridScrollBar hbar;
-  GridScrollBar vbar;
+  TScrollBar* hbar = nullptr;
+  TScrollBar* vbar = nullptr;
   TLabel* search_label = nullptr;
   TFont* selected_font = nullptr;
   TFont* drawing_font = nullptr;
@@ -245,8 +221,8 @@ class TStringGrid : public TWinControl {
   TItemList* alignments = nullptr;
   bool show_header = true;
   bool show_footer = false;
-  GridHeaderBar header;
-  GridHeaderBar footer;
+  THeaderControl* header = nullptr;
+  THeaderControl* footer = nullptr;
   HWND editor = nullptr;  // the in-place editor's window
   Item* items = nullptr;  // the rows
   Item* search_text = nullptr;
@@ -270,19 +246,17 @@ class TStringGrid : public TWinControl {
   ~TStringGrid() = default;
 };
 
-// The child windows of the grid (grid_bars.cpp).
+// The grid's owned bars (grid_bars.cpp): made by Init, given their
+// callbacks, placed by the layout.
+void GridBarsMake(TStringGrid& grid);
 void GridBarsCreate(TStringGrid& grid);
-void GridHeaderSetTitles(TStringGrid& grid, GridHeaderBar& bar, const Item* titles);
-void GridHeaderUpdate(TStringGrid& grid, GridHeaderBar& bar);
-void GridHeaderMeasure(GridHeaderBar& bar);
-[[nodiscard]] int32_t GridHeaderCharWidth(const GridHeaderBar& bar);
-[[nodiscard]] int32_t GridHeaderTitleLength(GridHeaderBar& bar, int32_t i);  // -1 without title i
-void GridBarFontChanged(TStringGrid& grid, GridHeaderBar& bar);
-void GridBarsThemed(TStringGrid& grid, bool flag);
-void GridBarSetRange(GridScrollBar& bar, int32_t max);
-void GridBarSetPosition(GridScrollBar& bar, int32_t position);
-void GridBarPlace(GridScrollBar& bar, int32_t x, int32_t y, int32_t w, int32_t h);
-[[nodiscard]] int32_t GridBarThickness(const GridScrollBar& bar);
+void GridHeaderSetTitles(THeaderControl& bar, const Item* titles);
+[[nodiscard]] int32_t GridHeaderCharWidth(const THeaderControl& bar);
+[[nodiscard]] int32_t GridHeaderTitleLength(const THeaderControl& bar, int32_t i);  // -1 without title i
+[[nodiscard]] int32_t GridTitleCount(const THeaderControl& bar);
+[[nodiscard]] int32_t GridBarThickness(const TScrollBar& bar);
+void GridBarSetRange(TScrollBar& bar, int32_t max);
+void GridBarSetPosition(TScrollBar& bar, int32_t position);
 
 // The grid's wheel callback (also its header's, footer's and bars').
 void GridWheelCallback(void* grid, TControl* control, int32_t direction, int32_t notches);

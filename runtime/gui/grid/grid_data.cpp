@@ -13,6 +13,7 @@
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
 #include "gui/grid/grid.h"
+#include "gui/headers/headers.h"
 #include "vm/api.h"
 #include "vm/memory.h"
 
@@ -166,7 +167,8 @@ void TStringGrid::NativeGetData(int32_t column) {
 }
 
 int32_t TStringGrid::ColumnCount() const {
-  int32_t n = header.titles->count > footer.titles->count ? header.titles->count : footer.titles->count;
+  int32_t h = GridTitleCount(*header), f = GridTitleCount(*footer);
+  int32_t n = h > f ? h : f;
   return widths->count > n ? widths->count : n;
 }
 

@@ -20,6 +20,8 @@
 #include "gui/core/strings.h"
 #include "gui/graphics/graphic.h"
 #include "gui/grid/grid.h"
+#include "gui/headers/headers.h"
+#include "gui/widgets/widgets.h"
 #include "vm/api.h"
 #include "vm/memory.h"
 
@@ -158,12 +160,12 @@ void GridWheelCallback(void* data, TControl*, int32_t direction, int32_t notches
 void TStringGrid::FireChange() { (void)FireEvent(on_change, *this); }
 
 void TStringGrid::SyncVerticalBar() {
-  if (vbar.max < row) {
+  if (vbar->max < row) {
     int32_t count = 0;
     if (!Ask(GridData::kRecordCount, &count)) return;
-    GridBarSetRange(vbar, count);
+    GridBarSetRange(*vbar, count);
   }
-  GridBarSetPosition(vbar, row);
+  GridBarSetPosition(*vbar, row);
 }
 
 // --- rows --------------------------------------------------------------------------------
@@ -176,9 +178,9 @@ void ScrollRows(TStringGrid& g, int32_t dy) {
   RECT area{};
   ::GetClientRect(g.window, &area);
   area.top = g.header_height;
-  if (g.vbar.visible) area.right -= GridBarThickness(g.vbar);
-  if (g.hbar.visible) area.bottom -= GridBarThickness(g.hbar);
-  if (g.show_footer) area.bottom -= g.footer.height;
+  if (g.vbar->visible) area.right -= GridBarThickness(*g.vbar);
+  if (g.hbar->visible) area.bottom -= GridBarThickness(*g.hbar);
+  if (g.show_footer) area.bottom -= g.footer->height;
   ScrollWindowEx(g.window, 0, dy, &area, &area, nullptr, nullptr, SW_INVALIDATE);
 }
 
@@ -196,8 +198,8 @@ void TStringGrid::RowDown() {
   if (eof) {
     LV_ASK(GridData::kLast, &last);
     row = last;
-    GridBarSetRange(vbar, row);
-    GridBarSetPosition(vbar, row);
+    GridBarSetRange(*vbar, row);
+    GridBarSetPosition(*vbar, row);
     return;
   }
   LV_ASK(GridData::kPrev, &none);
@@ -232,7 +234,7 @@ void TStringGrid::RowUp() {
   } else {
     row_pos -= 1;
   }
-  GridBarSetPosition(vbar, row);
+  GridBarSetPosition(*vbar, row);
   PaintRow(row_pos, true);
   if (!alive.Alive()) return;
   if (window != nullptr) UpdateWindow(window);
@@ -250,8 +252,8 @@ void TStringGrid::PageDown() {
     int32_t last = 0;
     LV_ASK(GridData::kLast, &last);
     row = last;
-    GridBarSetRange(vbar, row);
-    GridBarSetPosition(vbar, row);
+    GridBarSetRange(*vbar, row);
+    GridBarSetPosition(*vbar, row);
     return;
   }
   if (row_pos < visible_rows) {
@@ -285,7 +287,7 @@ void TStringGrid::PageUp() {
     LV_ASK(GridData::kMoveBy, &moved, visible_rows < 2 ? -1 : 1 - visible_rows);
     row += moved;
     if (row < 1) row = 1;
-    GridBarSetPosition(vbar, row);
+    GridBarSetPosition(*vbar, row);
     Repaint();
     if (!alive.Alive()) return;
   } else {
@@ -294,7 +296,7 @@ void TStringGrid::PageUp() {
     LV_ASK(GridData::kMoveBy, &moved, 1 - row_pos);
     row += moved;
     row_pos = 1;
-    GridBarSetPosition(vbar, row);
+    GridBarSetPosition(*vbar, row);
     PaintRow(1, true);
     if (!alive.Alive()) return;
   }
@@ -307,7 +309,7 @@ void TStringGrid::First() {
   int32_t first = 1;
   LV_ASK(GridData::kFirst, &first);
   row = first;
-  GridBarSetPosition(vbar, 1);
+  GridBarSetPosition(*vbar, 1);
   row_pos = 1;
   Repaint();
   if (alive.Alive()) FireChange();
@@ -322,8 +324,8 @@ void TStringGrid::Last() {
   if (!AskEof(&eof)) return;
   LV_ASK(GridData::kLast, &last);
   row = last;
-  GridBarSetRange(vbar, row);
-  GridBarSetPosition(vbar, row);
+  GridBarSetRange(*vbar, row);
+  GridBarSetPosition(*vbar, row);
   if (eof) return;
   row_pos = visible_rows == 0 ? 1 : row < visible_rows ? row : visible_rows;
   Repaint();
@@ -332,11 +334,11 @@ void TStringGrid::Last() {
 
 void TStringGrid::MoveTo(int32_t p) {
   ObjectWatch alive(this);
-  if (vbar.max == 1) {
+  if (vbar->max == 1) {
     int32_t n = 0;
     LV_ASK(GridData::kRecordCount, &n);
     if (n == 0) return;
-    GridBarSetRange(vbar, n);
+    GridBarSetRange(*vbar, n);
   }
   if (p == row) return;
   if (p == 1) {
@@ -451,22 +453,7 @@ void TStringGrid::KeyLeft() {
 
 void TStringGrid::HorizontalScroll(int32_t code, int32_t position) {
   if (code > 3 && code != 5) return;
-  int32_t target = hbar.position;
-  switch (code) {
-    case SB_LINELEFT:
-    case SB_PAGELEFT:
-      target -= 1;
-      break;
-    case SB_LINERIGHT:
-    case SB_PAGERIGHT:
-      target += 1;
-      break;
-    default:
-      target = position;
-      break;
-  }
-  GridBarSetPosition(hbar, target);
-  left_col = hbar.position;
+  left_col = position;
   Layout();
   if (row_select || current_col < left_col) {
     current_col = left_col;
@@ -478,30 +465,6 @@ void TStringGrid::HorizontalScroll(int32_t code, int32_t position) {
 }
 
 void TStringGrid::VerticalScroll(int32_t code, int32_t position) {
-  int32_t target = vbar.position;
-  switch (code) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-      target -= 1;
-      break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-      target += 1;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      target = position;
-      break;
-    case SB_TOP:
-      target = vbar.min;
-      break;
-    case SB_BOTTOM:
-      target = vbar.max;
-      break;
-    default:
-      break;
-  }
-  GridBarSetPosition(vbar, target);
   switch (code) {
     case SB_LINEUP:
       RowUp();
@@ -516,7 +479,7 @@ void TStringGrid::VerticalScroll(int32_t code, int32_t position) {
       PageDown();
       break;
     case SB_THUMBTRACK:
-      MoveTo(vbar.position);
+      MoveTo(position);
       break;
     case SB_TOP:
       First();
@@ -738,32 +701,6 @@ LRESULT TStringGrid::WMSetFocus(WPARAM w, LPARAM l) {
   return result;
 }
 
-namespace {
-
-// The scroll box's position of a thumb code: the bar's own 32-bit tracking
-// position while the user drags it, else the message's 16-bit one.
-int32_t TrackPosition(HWND bar, WPARAM w) {
-  if (GetCapture() == bar) {
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    if (GetScrollInfo(bar, SB_CTL, &info)) return info.nTrackPos;
-  }
-  return HIWORD(w);
-}
-
-}  // namespace
-
-LRESULT TStringGrid::WMHScroll(WPARAM w, LPARAM l) {
-  if (reinterpret_cast<HWND>(l) != hbar.window || hbar.window == nullptr) return TWinControl::WMHScroll(w, l);
-  HorizontalScroll(LOWORD(w), TrackPosition(hbar.window, w));
-  return 0;
-}
-
-LRESULT TStringGrid::WMVScroll(WPARAM w, LPARAM l) {
-  if (reinterpret_cast<HWND>(l) != vbar.window || vbar.window == nullptr) return TWinControl::WMVScroll(w, l);
-  VerticalScroll(LOWORD(w), TrackPosition(vbar.window, w));
-  return 0;
-}
-
 LRESULT TStringGrid::WMSize(WPARAM w, LPARAM l) {
   ObjectWatch alive(this);
   (void)TWinControl::WMSize(w, l);
@@ -818,8 +755,8 @@ void TStringGrid::Refresh() {
     row_pos = visible_rows == 0 ? 1 : row < visible_rows ? row : visible_rows;
   }
   if (row_pos < 1) row_pos = 1;
-  if (vbar.max != n) GridBarSetRange(vbar, n);
-  GridBarSetPosition(vbar, row);
+  if (vbar->max != n) GridBarSetRange(*vbar, n);
+  GridBarSetPosition(*vbar, row);
   Repaint();
 }
 
@@ -854,8 +791,8 @@ void TStringGrid::SetItems(const Item* rows) {
   if (row_pos > row_count) row_pos = row_count;
   if (row < 1) row = 1;
   if (row_pos < 1) row_pos = 1;
-  GridBarSetRange(vbar, row_count);
-  GridBarSetPosition(vbar, row);
+  GridBarSetRange(*vbar, row_count);
+  GridBarSetPosition(*vbar, row);
   if (items != nullptr) TempItemFree(items);
   items = TempItemNew(rows);
   if (window != nullptr && IsWindowVisible(window)) Invalidated();
@@ -863,7 +800,7 @@ void TStringGrid::SetItems(const Item* rows) {
 
 // --- header and footer -------------------------------------------------------------------
 
-void TStringGrid::HeaderResized(GridHeaderBar*, int32_t section, int32_t new_width) {
+void TStringGrid::HeaderResized(THeaderControl*, int32_t section, int32_t new_width) {
   if (section < 0) return;
   while (sizes->count <= section) sizes->Add(nullptr);
   sizes->items[section] = reinterpret_cast<void*>(intptr_t(new_width));
@@ -876,49 +813,11 @@ void TStringGrid::HeaderResized(GridHeaderBar*, int32_t section, int32_t new_wid
   (void)SendSetFocus();
 }
 
-void TStringGrid::HeaderClicked(GridHeaderBar* bar, int32_t section) {
+void TStringGrid::HeaderClicked(THeaderControl* bar, int32_t section) {
   ObjectWatch alive(this);
-  const Item* block = bar == &header ? on_header_click : on_footer_click;
+  const Item* block = bar == header ? on_header_click : on_footer_click;
   if (FireNumbers(block, *this, section + 1, 0, false) == kUnwind || !alive.Alive()) return;
   (void)SendSetFocus();
-}
-
-LRESULT TStringGrid::WMNotify(WPARAM w, LPARAM l) {
-  const auto* note = reinterpret_cast<const NMHEADERA*>(l);
-  GridHeaderBar* bar = note == nullptr                                                   ? nullptr
-                       : note->hdr.hwndFrom == header.window && header.window != nullptr ? &header
-                       : note->hdr.hwndFrom == footer.window && footer.window != nullptr ? &footer
-                                                                                         : nullptr;
-  if (bar == nullptr) return TWinControl::WMNotify(w, l);
-  int32_t section = note->iItem;
-  int32_t last = bar->titles->count - 1;
-  switch (note->hdr.code) {
-    case HDN_BEGINTRACKA:
-    case HDN_BEGINTRACKW:
-      // Refused for fixed columns, and for the last one while it fills the width.
-      return bar->fixed_cols || (header.last_fixed && section == last) ? TRUE : FALSE;
-    case HDN_BEGINDRAG:
-      return TRUE;
-    case HDN_ITEMCHANGEDA:
-    case HDN_ITEMCHANGEDW:
-    case HDN_ENDTRACKA:
-    case HDN_ENDTRACKW:
-    case HDN_TRACKA:
-    case HDN_TRACKW: {
-      bool tracking = note->hdr.code != HDN_ITEMCHANGEDA && note->hdr.code != HDN_ITEMCHANGEDW;
-      if (note->pitem == nullptr || (note->pitem->mask & HDI_WIDTH) == 0) return 0;
-      if (!tracking && (GetKeyState(VK_LBUTTON) & 0x8000) == 0 && GetCapture() != bar->window) return 0;
-      if (At(sizes, section) == note->pitem->cxy) return 0;
-      HeaderResized(bar, section, note->pitem->cxy);
-      return 0;
-    }
-    case HDN_ITEMCLICKA:
-    case HDN_ITEMCLICKW:
-      HeaderClicked(bar, section);
-      return 0;
-    default:
-      return 0;
-  }
 }
 
 // --- the in-place editor -------------------------------------------------------------------
@@ -939,7 +838,7 @@ void TStringGrid::PlaceControl(TControl* control, int32_t a, bool inner) {
   int32_t w;
   if (auto_expand && a == ColumnCount() - 1) {
     w = width + (bordered ? 0 : 2) - x + 3;
-    if (vbar.visible) w -= GridBarThickness(vbar);
+    if (vbar->visible) w -= GridBarThickness(*vbar);
     if (inner) w -= 1;
   } else {
     w = At(widths, a) + (a > 0 ? 1 : bordered ? 2 : 0);
@@ -982,7 +881,7 @@ void TStringGrid::ShowEditor(bool open) {
     for (int32_t c = left_col; c < current_col; ++c) x += At(widths, c);
     int32_t y = header_height + (row_pos - 1) * row_height + 1;
     int32_t w = At(widths, current_col) - 1;
-    if (vbar.visible && x + w > paint_area.right) w = paint_area.right - x - 1;
+    if (vbar->visible && x + w > paint_area.right) w = paint_area.right - x - 1;
     SetWindowPos(editor, HWND_TOP, x + 1, y + 1, w > 0 ? w : 1, row_height > 1 ? row_height - 1 : 1,
                  SWP_SHOWWINDOW);
     SetFocus(editor);

@@ -13,6 +13,8 @@
 #include "gui/graphics/graphic.h"
 #include "gui/graphics/pictures.h"
 #include "gui/grid/grid.h"
+#include "gui/headers/headers.h"
+#include "gui/widgets/widgets.h"
 #include "vm/api.h"
 #include "vm/memory.h"
 
@@ -46,20 +48,21 @@ int32_t TStringGrid::AvailableWidth() const {
   RECT client{};
   if (window != nullptr) ::GetClientRect(window, &client);
   int32_t w = client.right;
-  if (vbar.visible) w -= GridBarThickness(vbar);
+  if (vbar->visible) w -= GridBarThickness(*vbar);
   return w;
 }
 
 void TStringGrid::ComputeColumnWidths() {
   widths->Clear();
   for (int32_t i = 0; i < sizes->count; ++i) Put(widths, At(sizes, i));
-  int32_t n = header.titles->count > footer.titles->count ? header.titles->count : footer.titles->count;
+  int32_t n =
+      GridTitleCount(*header) > GridTitleCount(*footer) ? GridTitleCount(*header) : GridTitleCount(*footer);
   bool appended = false;
-  int32_t header_b = n > widths->count ? GridHeaderCharWidth(header) : 0;
-  int32_t footer_b = n > widths->count ? GridHeaderCharWidth(footer) : 0;
+  int32_t header_b = n > widths->count ? GridHeaderCharWidth(*header) : 0;
+  int32_t footer_b = n > widths->count ? GridHeaderCharWidth(*footer) : 0;
   while (widths->count < n) {
     int32_t k = widths->count;
-    int32_t h = GridHeaderTitleLength(header, k), f = GridHeaderTitleLength(footer, k);
+    int32_t h = GridHeaderTitleLength(*header, k), f = GridHeaderTitleLength(*footer, k);
     int32_t a = h < 0 ? 0 : (h + 2) * header_b, b = f < 0 ? 0 : (f + 2) * footer_b;
     Put(widths, a > b ? a : b);
     appended = true;
@@ -70,7 +73,7 @@ void TStringGrid::ComputeColumnWidths() {
   }
   int32_t w = AvailableWidth();
   if (left_col > widths->count - 1) left_col = widths->count > 0 ? widths->count - 1 : 0;
-  for (GridHeaderBar* bar : {&header, &footer}) bar->sizes->Clear();
+  for (THeaderControl* bar : {header, footer}) bar->sizes->Clear();
   visible_cols = 0;
   for (int32_t c = 0; c < widths->count; ++c) {
     int32_t width = At(widths, c);
@@ -80,10 +83,10 @@ void TStringGrid::ComputeColumnWidths() {
       if (w >= 0) ++visible_cols;
       w -= width;
     }
-    for (GridHeaderBar* bar : {&header, &footer}) Put(bar->sizes, width);
+    for (THeaderControl* bar : {header, footer}) Put(bar->sizes, width);
   }
-  GridHeaderUpdate(*this, header);
-  GridHeaderUpdate(*this, footer);
+  HeaderUpdateItems(header);
+  HeaderUpdateItems(footer);
 }
 
 void TStringGrid::Layout() {
@@ -91,35 +94,27 @@ void TStringGrid::Layout() {
   RECT client{};
   ::GetClientRect(window, &client);
   int32_t cw = client.right, ch = client.bottom;
-  int32_t vw = GridBarThickness(vbar), hh = GridBarThickness(hbar);
+  int32_t vw = GridBarThickness(*vbar), hh = GridBarThickness(*hbar);
   if (scroll_bars == 3) {
-    GridBarPlace(vbar, cw - vw, 0, vw, ch - hh);
-    GridBarPlace(hbar, 0, ch - hh, cw - vw, hh);
+    vbar->SetBounds(cw - vw, 0, vw, ch - hh);
+    hbar->SetBounds(0, ch - hh, cw - vw, hh);
     if (corner != nullptr) {
       SetWindowPos(corner, nullptr, cw - vw, ch - hh, vw, hh, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
   } else {
-    GridBarPlace(vbar, cw - vw, 0, vw, ch);
-    GridBarPlace(hbar, 0, ch - hh, cw, hh);
+    vbar->SetBounds(cw - vw, 0, vw, ch);
+    hbar->SetBounds(0, ch - hh, cw, hh);
     if (corner != nullptr) ShowWindow(corner, SW_HIDE);
   }
-  header.last_fixed = auto_expand;
+  header->last_fixed = auto_expand;
   ComputeColumnWidths();
   int32_t x0 = 0;
   for (int32_t c = 0; c < left_col && c < widths->count; ++c) x0 -= At(widths, c);
-  if (header.window != nullptr) {
-    RECT r{};
-    GetWindowRect(header.window, &r);
-    SetWindowPos(header.window, nullptr, x0, 0, r.right - r.left, header.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  if (footer.window != nullptr) {
-    RECT r{};
-    GetWindowRect(footer.window, &r);
-    int32_t y = ch + 1 - footer.height - (hbar.visible ? hh : 0);
-    SetWindowPos(footer.window, nullptr, x0, y, r.right - r.left, footer.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  // Each bar keeps the width of its sections; SetBounds takes the height
+  // from the bar's font.
+  header->SendSetBounds(x0, 0, header->width, header->height);
+  int32_t y = ch + (footer->window != nullptr ? 1 : 0) - footer->height - (hbar->visible ? hh : 0);
+  footer->SendSetBounds(x0, y, footer->width, footer->height);
   UpdateHorizontalRange();
   CountVisibleRows();
 }
@@ -128,8 +123,8 @@ void TStringGrid::CountVisibleRows() {
   RECT client{};
   if (window != nullptr) ::GetClientRect(window, &client);
   int32_t h = client.bottom - header_height;
-  if (show_footer) h -= footer.height;
-  if (hbar.visible) h -= GridBarThickness(hbar);
+  if (show_footer) h -= footer->height;
+  if (hbar->visible) h -= GridBarThickness(*hbar);
   // A row height of 0 or less, or a window lower than one row, shows no line.
   visible_rows = row_height > 0 && h > 0 ? h / row_height : 0;
 }
@@ -152,9 +147,9 @@ void TStringGrid::UpdateHorizontalRange() {
     if (fits) break;
   }
   if (k >= widths->count) k = widths->count > 0 ? widths->count - 1 : 0;
-  GridBarSetRange(hbar, k + 1);
-  GridBarSetPosition(hbar, left_col);
-  GridBarSetRange(hbar, k);
+  GridBarSetRange(*hbar, k + 1);
+  GridBarSetPosition(*hbar, left_col);
+  GridBarSetRange(*hbar, k);
 }
 
 // --- painting -----------------------------------------------------------------------------
@@ -334,7 +329,7 @@ static bool PaintLine(TStringGrid& g, HDC dc, int32_t r, bool selected, const RE
   for (int32_t i = 1; i <= g.visible_cols; ++i) {
     int32_t c = g.left_col + i;
     if (c > g.widths->count) break;
-    row.right += At(g.header.sizes, c - 1);
+    row.right += At(g.header->sizes, c - 1);
     bool cell_selected = g.allow_select && selected && (g.row_select || c == g.current_col + 1);
     CellPaint cell{dc, row, cell_selected, c, cell_selected ? selection : g.normal_color};
     if (cell_selected && !g.row_select) {
@@ -391,11 +386,11 @@ void TStringGrid::Paint(HDC dc) {
     first_paint = false;
     int32_t count = 0;
     if (!Ask(GridData::kRecordCount, &count)) return ended();
-    GridBarSetRange(vbar, count);
+    GridBarSetRange(*vbar, count);
   }
   RECT area{};
   ::GetClientRect(window, &area);
-  if (vbar.visible) area.right -= GridBarThickness(vbar);
+  if (vbar->visible) area.right -= GridBarThickness(*vbar);
   paint_area = area;
   if (row_pos < 1) row_pos = 1;
   int32_t moved = 0;
@@ -439,7 +434,7 @@ void TStringGrid::PaintRow(int32_t r, bool selected) {
     SelectObject(dc, grid_pen);
     RECT area{};
     ::GetClientRect(own, &area);
-    if (vbar.visible) area.right -= GridBarThickness(vbar);
+    if (vbar->visible) area.right -= GridBarThickness(*vbar);
     (void)PaintLine(*this, dc, r, selected && allow_select, area);
   }
   ReleaseDC(own, dc);
