@@ -166,6 +166,11 @@ struct OpenFile {
   LockedRange* locks;
   uint32_t lock_count;
   uint32_t lock_capacity;
+  // The handle's file position, kept here for descriptors that can seek, so
+  // that a seek costs no call and a read or write is one pread or pwrite;
+  // the descriptor's own offset is then never used.
+  bool positioned;
+  int64_t position;
 };
 
 OpenFile* g_files = nullptr;
@@ -186,7 +191,9 @@ bool Register(int fd, bool may_read, bool may_write, bool fd_reads) {
     g_files = grown;
     g_file_slots = slots;
   }
-  g_files[fd] = OpenFile{true, may_read, may_write, fd_reads, nullptr, 0, 0};
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  g_files[fd] =
+      OpenFile{true, may_read, may_write, fd_reads, nullptr, 0, 0, at >= 0, at >= 0 ? int64_t(at) : 0};
   return true;
 }
 
@@ -389,8 +396,10 @@ uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
   }
   auto* out = static_cast<char*>(buffer);
   uint32_t done = 0;
+  const bool positioned = f && f->positioned;
   while (done < n) {
-    ssize_t r = read(int(h), out + done, n - done);
+    ssize_t r = positioned ? pread(int(h), out + done, n - done, off_t(f->position + done))
+                           : read(int(h), out + done, n - done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       Fail(errno, OsError::kReadFault);
@@ -399,6 +408,7 @@ uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
     if (r == 0) break;
     done += uint32_t(r);
   }
+  if (positioned) f->position += done;
   return done;
 }
 
@@ -420,15 +430,19 @@ uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
   }
   const auto* in = static_cast<const char*>(buffer);
   uint32_t done = 0;
+  const bool positioned = f && f->positioned;
   while (done < allowed) {
-    ssize_t r = write(int(h), in + done, allowed - done);
+    ssize_t r = positioned ? pwrite(int(h), in + done, allowed - done, off_t(f->position + done))
+                           : write(int(h), in + done, allowed - done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       Fail(errno, OsError::kWriteFault);
-      return done;
+      break;
     }
     done += uint32_t(r);
   }
+  if (positioned) f->position += done;
+  if (g_last_error != 0) return done;
   if (done < n) g_last_error = OsError::kDiskFull;
   return done;
 }
@@ -440,7 +454,19 @@ uint64_t FileSeek(FileHandle h, int64_t offset, int origin) {
     g_last_error = OsError::kInvalidParameter;
     return UINT64_MAX;
   }
+  OpenFile* f = FileOf(h);
+  if (f && f->positioned && whence != SEEK_END) {
+    // Where lseek would refuse a position before the start.
+    int64_t to = whence == SEEK_SET ? offset : f->position + offset;
+    if (to < 0) {
+      g_last_error = OsError::kNegativeSeek;
+      return UINT64_MAX;
+    }
+    f->position = to;
+    return uint64_t(to);
+  }
   off_t r = lseek(int(h), off_t(offset), whence);
+  if (f && f->positioned && r >= 0) f->position = r;
   if (r < 0) {
     g_last_error = errno == EINVAL ? OsError::kNegativeSeek : OsErrorOf(errno, OsError::kInvalidHandle);
     return UINT64_MAX;
@@ -450,7 +476,8 @@ uint64_t FileSeek(FileHandle h, int64_t offset, int origin) {
 
 bool FileTruncate(FileHandle h) {
   g_last_error = 0;
-  off_t at = lseek(int(h), 0, SEEK_CUR);
+  OpenFile* f = FileOf(h);
+  off_t at = f && f->positioned ? off_t(f->position) : lseek(int(h), 0, SEEK_CUR);
   if (at < 0 || ftruncate(int(h), at) != 0) {
     Fail(errno, OsError::kAccessDenied);
     return false;
