@@ -178,6 +178,27 @@ TEST_CASE("transfers count 16 bits, a zero-byte write truncates, errors clear") 
   CHECK(FileOsError == -1);
 }
 
+TEST_CASE("reads and writes move the position; a write past the end leaves zeros") {
+  Scratch scratch;
+  FHANDLE h = FileCreate("ft.tmp\\data.bin", 0);
+  REQUIRE(h != kNoHandle);
+  CHECK(FileWrite(h, "abc", 3) == 3);
+  CHECK(FileWrite(h, "def", 3) == 3);  // after the first
+  CHECK(FileSeek(h, 0, 1) == 6);
+  CHECK(FileSeek(h, -4, 1) == 2);
+  char buf[8] = {};
+  CHECK(FileRead(h, buf, 2) == 2);
+  CHECK(FileRead(h, buf + 2, 2) == 2);  // goes on where the first stopped
+  CHECK(std::string(buf, 4) == "cdef");
+  CHECK(FileSeek(h, -7, 1) == kFileSeekError);
+  CHECK(FileSeek(h, 0, 1) == 6);  // a refused seek leaves the position
+  CHECK(FileSeek(h, 8, 0) == 8);
+  CHECK(FileWrite(h, "z", 1) == 1);
+  CHECK(FileSeek(h, 0, 2) == 9);
+  CHECK(Content(h) == std::string("abcdef\0\0z", 9));
+  CHECK(FileClose(h) != 0);
+}
+
 TEST_CASE("FileError reads the three words") {
   struct Case {
     int16_t os, crit, ext;
