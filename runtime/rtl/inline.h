@@ -34,6 +34,11 @@ namespace lv {
 // result replaces `left`. False when the result would be too long.
 [[nodiscard]] bool StringMinus(Item* left, const Item* right);
 
+// The value of an item as TRANSFORM takes it (strings borrowed from the
+// item); false for the types TRANSFORM refuses.
+struct PictureValue;
+[[nodiscard]] bool ToPictureValue(const Item* x, PictureValue* out);
+
 // Longest string an inline function makes; longer results are an operand
 // error of the function rather than a wrapped size. It also keeps every
 // length representable as LEN's 32-bit signed answer.

@@ -68,7 +68,8 @@ char TypeLetter(const Item* x) {
   }
 }
 
-// The value of an item as TRANSFORM takes it; false for types it refuses.
+}  // namespace
+
 bool ToPictureValue(const Item* x, PictureValue* out) {
   *out = PictureValue{};
   if (x->IsString()) {
@@ -94,8 +95,6 @@ bool ToPictureValue(const Item* x, PictureValue* out) {
   }
   return true;
 }
-
-}  // namespace
 
 uint16_t OpEmpty() {
   Item* x = Arg(1, 0);

@@ -1,0 +1,40 @@
+// Natives of the entry-field test: text put on the clipboard, so that a
+// real Ctrl+V pastes it.
+#include <windows.h>
+
+#include <cstring>
+
+#include "vm/api.h"
+
+namespace lv {
+
+// (cText) -> lDone: the clipboard holds cText as its only text.
+void EditTestClipboard() {
+  const char* text = ParamStr(1);
+  size_t n = text != nullptr ? std::strlen(text) : 0;
+  if (!OpenClipboard(nullptr)) return RetLogical(0);
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n + 1);
+  bool done = false;
+  if (block != nullptr) {
+    auto* bytes = static_cast<char*>(GlobalLock(block));
+    if (n != 0) std::memcpy(bytes, text, n);
+    bytes[n] = '\0';
+    GlobalUnlock(block);
+    done = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!done) GlobalFree(block);
+  }
+  CloseClipboard();
+  RetLogical(done ? 1 : 0);
+}
+
+}  // namespace lv
+
+namespace lv {
+
+// () -> lIdle: no message waits in the thread's queue. Typed keys are in
+// the queue as soon as they are sent, so that waiting for this after them
+// waits until every one has been handled.
+void EditTestIdle() { RetLogical(HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 ? 1 : 0); }
+
+}  // namespace lv
