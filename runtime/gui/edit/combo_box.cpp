@@ -171,12 +171,12 @@ void TComboBox::SetComboItems(const TTextList& list) {
   SendMessageA(window, CB_SETCURSEL, WPARAM(item_index), 0);
 }
 
+// The selection is set before the text: selecting no item empties a
+// drop-down combo's edit, which would lose a text that is no item.
 void TComboBox::SetText(const char* text) {
-  ObjectWatch alive(this);
-  TWinControl::SetText(text);
-  if (!alive.Alive()) return;
   item_index = items->IndexOf(text != nullptr ? text : "");
   if (window != nullptr) SendMessageA(window, CB_SETCURSEL, WPARAM(item_index), 0);
+  TWinControl::SetText(text);
 }
 
 // --- window ---------------------------------------------------------------------------------
@@ -286,6 +286,18 @@ LRESULT TComboBox::WMKeyDown(WPARAM w, LPARAM l) {
   LRESULT result = TWinControl::WMKeyDown(w, l);
   if (alive.Alive()) tab_keys = style == 2 ? kListTabKeys : kEditTabKeys;
   return result;
+}
+
+// The system paints neither the simple combo's corner below its list nor,
+// under visual styles, anything it does not draw itself; that corner shows
+// the parent's colour, as without visual styles.
+LRESULT TComboBox::WMEraseBkgnd(WPARAM w, LPARAM l) {
+  if (style != 1 || window == nullptr || w == 0) return TWinControl::WMEraseBkgnd(w, l);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  TBrush* fill = parent != nullptr && parent->brush != nullptr ? parent->brush : brush;
+  if (fill != nullptr) FillRect(reinterpret_cast<HDC>(w), &client, fill->GetHandle());
+  return 1;
 }
 
 // --- the inner edit ---------------------------------------------------------------------------

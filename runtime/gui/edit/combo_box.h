@@ -37,6 +37,7 @@ class TComboBox : public TWinControl {
   void SetThemed(bool flag) override;
   void SubclassWndProc(HWND window, WNDPROC procedure) override;
   LRESULT ReflectedCommand(WPARAM w, LPARAM l) override;
+  LRESULT WMEraseBkgnd(WPARAM w, LPARAM l) override;
   LRESULT WMKeyDown(WPARAM w, LPARAM l) override;
 
   // Selects index i (-1 for none) when it is below the item count and not
