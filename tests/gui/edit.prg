@@ -104,7 +104,7 @@ PROCEDURE Main()
    other:SetFocus()
    Say("nor does SetFocus take it away: " + Yes(GuiWaitFor({|| Focused(e)}, 3000) .AND. !Focused(other)))
    GuiKey(46)
-   GuiWaitFor({|| TestWindowText(e) == "  /  /"}, 3000)
+   GuiWaitFor({|| TestWindowText(e) == "  /  /  "}, 3000)
    GuiKey(9)
    Say("emptied, Tab leaves it: " + Yes(GuiWaitFor({|| Focused(other)})) + " " + ValueText(e:Caption))
 
@@ -212,6 +212,7 @@ PROCEDURE Main()
 RETURN
 
 STATIC PROCEDURE Prepare(e, other, xValue, cPicture, nCaret)
+   e:Caption := ""  // a date left invalid by the case before would keep the focus
    other:SetFocus()
    GuiWaitFor({|| Focused(other)})
    e:Picture := cPicture

@@ -32,9 +32,11 @@ void EditTestClipboard() {
 
 namespace lv {
 
-// () -> lIdle: no message waits in the thread's queue. Typed keys are in
-// the queue as soon as they are sent, so that waiting for this after them
-// waits until every one has been handled.
-void EditTestIdle() { RetLogical(HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 ? 1 : 0); }
+// () -> lIdle: no key and no posted message (the characters that keys
+// become) waits in the thread's queue. Typed keys are in the queue as soon
+// as they are sent, so that waiting for this after them waits until every
+// one has been handled. Timer and paint messages do not count: the caret
+// blinks on.
+void EditTestIdle() { RetLogical(HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE)) == 0 ? 1 : 0); }
 
 }  // namespace lv
