@@ -29,6 +29,8 @@ namespace lv {
 // Of an integer and a double, the integer is widened to a double with
 // decimals 0; true when the two now have the same type.
 [[nodiscard]] bool MatchNumeric(Item* a, Item* b);
+// The "%" operator's value: fmod's answer, a zero keeping the sign of a.
+[[nodiscard]] double Remainder(double a, double b);
 // The string "-" operator: `left` becomes its text without trailing blanks,
 // then the right text, then the removed blanks. Both must be strings; the
 // result replaces `left`. False when the result would be too long.

@@ -16,8 +16,11 @@
 #include "rtl/classes.h"
 #include "rtl/console.h"
 #include "rtl/error.h"
+#include "rtl/inline.h"
+#include "rtl/settings.h"
 #include "rtl/text.h"
 #include "vm/api.h"
+#include "vm/gc_node.h"
 #include "vm/interp.h"
 #include "vm/operators.h"
 #include "vm/symbols.h"
@@ -314,6 +317,9 @@ enum HotClass : uint8_t {
   kPushSymNil,
   kRetValue,
   kMult,
+  kMod,
+  kArrayGet,
+  kArrayPut,
   kHotClassCount
 };
 
@@ -352,6 +358,9 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::PLUS, kPlus},
       {Op::MINUS, kMinus},
       {Op::MULT, kMult},
+      {Op::MOD, kMod},
+      {Op::ARRAYGET, kArrayGet},
+      {Op::ARRAYPUT, kArrayPut},
       {Op::INC, kInc},
       {Op::DEC, kDec},
       {Op::FRAME, kFrame},
@@ -436,7 +445,8 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse, &&op_pop,      &&op_line,
       &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,     &&op_compare,
       &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic,
-      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,
+      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,      &&op_arrayget,
+      &&op_arrayput,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
 
@@ -649,6 +659,51 @@ op_mult:
     LV_NEXT();
   }
   goto op_table;
+op_mod:
+  // As OpMod for two numbers and a divisor that is not zero: a double of
+  // width 0 with SET DECIMALS decimals.
+  if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
+      (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
+    const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
+    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
+    if (b != 0) {
+      top->type = ItemType::kNil;
+      --top;
+      top->SetDouble(Remainder(a, b), 0, SetNumber(SetId::kDecimals));
+      LV_NEXT();
+    }
+  }
+  goto op_table;
+op_arrayget : {
+  // An array and a whole index within it; every error goes to the handler.
+  const Item* array = top - 1;
+  if (array->IsArray() && top->type == ItemType::kInteger && top->v.i > 0 &&
+      uint32_t(top->v.i) <= array->v.node->length) {
+    const Item* element = &array->v.node->elements[top->v.i - 1];
+    top->type = ItemType::kNil;
+    --top;
+    CopyItem(top, element);
+    DropMemoBit(top);
+    LV_NEXT();
+  }
+  goto op_table;
+}
+op_arrayput : {
+  // The value, the array and a whole index within it, as for ARRAYGET.
+  const Item* array = top - 1;
+  if (array->IsArray() && top->type == ItemType::kInteger && top->v.i > 0 &&
+      uint32_t(top->v.i) <= array->v.node->length) {
+    Item* element = &array->v.node->elements[top->v.i - 1];
+    CopyItem(element, top - 2);
+    DropMemoBit(element);
+    top[0].type = ItemType::kNil;
+    top[-1].type = ItemType::kNil;
+    top[-2].type = ItemType::kNil;
+    top -= 3;
+    LV_NEXT();
+  }
+  goto op_table;
+}
 op_inc:
   if (top->type == ItemType::kInteger && top->v.i != INT32_MAX) {
     ++top->v.i;
