@@ -279,15 +279,13 @@ void TestMenuTrack() {
   }
   HWND owner = CreateWindowExA(0, "LvMenuOwner", "menu owner", WS_POPUP | WS_VISIBLE, 20, 20, 200, 200,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  // Another test's window may hold the foreground, which closes a menu at
-  // once: the menu is shown again until it has been seen (a few times at most).
-  for (int attempt = 0; attempt < 5 && (attempt == 0 || g_track.idle == 0); ++attempt) {
-    g_track = Tracking{};
-    g_track.menu = menu;
-    g_track.keys = ParamStr(2);
-    SetForegroundWindow(owner);
-    TrackPopupMenu(menu->handle, TPM_RIGHTBUTTON, 40, 40, 0, owner, nullptr);
-  }
+  // A tracked menu needs its owner in the foreground (another window there
+  // closes it at once), so this program runs alone (menus.serial).
+  g_track = Tracking{};
+  g_track.menu = menu;
+  g_track.keys = ParamStr(2);
+  SetForegroundWindow(owner);
+  TrackPopupMenu(menu->handle, TPM_RIGHTBUTTON, 40, 40, 0, owner, nullptr);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);  // the posted command
   DestroyWindow(owner);
