@@ -171,9 +171,12 @@ void TWinControl::EnabledChanged() {
   if (window != nullptr) EnableWindow(window, enabled ? TRUE : FALSE);
 }
 
+// The whole window is marked for painting; the background is erased
+// unless the caller or control style bit 0x40 asks for no erase.
 void TWinControl::Invalidate(bool no_erase) {
-  if (window == nullptr || no_erase) return;
-  InvalidateRect(window, nullptr, (control_style & ControlStyle::kNoEraseInvalidate) == 0 ? TRUE : FALSE);
+  if (window == nullptr) return;
+  bool erase = !no_erase && (control_style & ControlStyle::kNoEraseInvalidate) == 0;
+  InvalidateRect(window, nullptr, erase ? TRUE : FALSE);
 }
 
 void TWinControl::VisibleChanged() {

@@ -528,6 +528,50 @@ TEST_CASE("the application's pressed, hint and mouse controls are cleared when t
   CHECK(hidden == 1);  // its hint was hidden first
 }
 
+// The WM_ERASEBKGND messages that reach a window, seen through a subclass
+// of its procedure.
+WNDPROC g_erase_next = nullptr;
+int g_erases = 0;
+LRESULT CALLBACK CountErases(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_ERASEBKGND) ++g_erases;
+  return CallWindowProcA(g_erase_next, window, message, w, l);
+}
+
+TEST_CASE(
+    "Invalidate marks the whole window for painting, erasing unless asked not to or style 0x40 says so") {
+  HostWindow host(100, 60);
+  auto* c = Make<TWinControl>(nullptr, host.get());
+  c->SetBounds(0, 0, 100, 60);
+  Show(c);
+  REQUIRE(c->window != nullptr);
+  g_erase_next = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(c->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountErases)));
+  const uint16_t style = c->control_style & ~ControlStyle::kNoEraseInvalidate;
+  struct Case {
+    bool no_erase;
+    uint16_t style;
+    int erases;
+  };
+  for (Case k : {Case{false, 0, 1}, Case{true, 0, 0}, Case{false, ControlStyle::kNoEraseInvalidate, 0},
+                 Case{true, ControlStyle::kNoEraseInvalidate, 0}}) {
+    CAPTURE(k.no_erase);
+    CAPTURE(k.style);
+    UpdateWindow(c->window);
+    ValidateRect(c->window, nullptr);
+    c->control_style = uint16_t(style | k.style);
+    g_erases = 0;
+    c->Invalidate(k.no_erase);
+    RECT pending{};
+    CHECK(GetUpdateRect(c->window, &pending, FALSE));
+    CHECK(pending.right == 100);
+    CHECK(pending.bottom == 60);
+    UpdateWindow(c->window);
+    CHECK(g_erases == k.erases);
+  }
+  SetWindowLongPtrA(c->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_erase_next));
+  ObjDelete(c);
+}
+
 TEST_CASE("aligned children paint their own brushes, and Paint draws over the background") {
   HostWindow host(200, 120);
   auto* root = Make<TWinControl>(nullptr, host.get());
