@@ -3,9 +3,11 @@
 // range, copies and collation, as the print dialog would ask for.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "gui/forms/application.h"
 #include "print/printer.h"
 #include "vm/api.h"
 
@@ -22,10 +24,20 @@ struct JustificationRecord {
   INT break_count;
 };
 
-// One text per record of interest, kept while the page is enumerated.
+// One text per record of interest, kept while the page is enumerated,
+// with the kind of each object-table entry and the entry of each kind
+// that is selected, so that deleting a selected object shows.
+enum class ObjectKind : uint8_t { kNone, kBrush, kPen, kFont };
+constexpr DWORD kTableSlots = 256;
 struct RecordLines {
   Item* array;
+  ObjectKind kinds[kTableSlots] = {};
+  DWORD selected[4] = {};  // by kind; 0 for none (entry 0 is the metafile itself)
 };
+
+void Created(RecordLines& lines, DWORD slot, ObjectKind kind) {
+  if (slot < kTableSlots) lines.kinds[slot] = kind;
+}
 
 void AddLine(RecordLines& lines, const char* text) {
   Item line;
@@ -117,17 +129,20 @@ int CALLBACK Describe(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARA
     }
     case EMR_CREATEBRUSHINDIRECT: {
       auto* r = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(record);
+      Created(lines, r->ihBrush, ObjectKind::kBrush);
       std::snprintf(text, sizeof text, "brush %06lX style %u", r->lb.lbColor, r->lb.lbStyle);
       break;
     }
     case EMR_CREATEPEN: {
       auto* r = reinterpret_cast<const EMRCREATEPEN*>(record);
+      Created(lines, r->ihPen, ObjectKind::kPen);
       std::snprintf(text, sizeof text, "pen %06lX width %ld style %u", r->lopn.lopnColor, r->lopn.lopnWidth.x,
                     r->lopn.lopnStyle);
       break;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
       auto* r = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+      Created(lines, r->ihFont, ObjectKind::kFont);
       const LOGFONTW& f = r->elfw.elfLogFont;
       char face[LF_FACESIZE + 1] = {};
       for (int i = 0; i < LF_FACESIZE && f.lfFaceName[i] != 0; ++i) face[i] = char(f.lfFaceName[i]);
@@ -148,9 +163,21 @@ int CALLBACK Describe(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARA
       std::snprintf(text, sizeof text, "justify %d over %d", r->break_extra, r->break_count);
       break;
     }
-    case EMR_SELECTOBJECT:
+    case EMR_SELECTOBJECT: {
+      DWORD slot = reinterpret_cast<const EMRSELECTOBJECT*>(record)->ihObject;
+      if (slot < kTableSlots && lines.kinds[slot] != ObjectKind::kNone)
+        lines.selected[size_t(lines.kinds[slot])] = slot;
       std::snprintf(text, sizeof text, "select");
       break;
+    }
+    case EMR_DELETEOBJECT: {
+      DWORD slot = reinterpret_cast<const EMRDELETEOBJECT*>(record)->ihObject;
+      bool in_use = slot < kTableSlots && lines.kinds[slot] != ObjectKind::kNone &&
+                    lines.selected[size_t(lines.kinds[slot])] == slot;
+      if (slot < kTableSlots) lines.kinds[slot] = ObjectKind::kNone;
+      std::snprintf(text, sizeof text, "delete%s", in_use ? " while selected" : "");
+      break;
+    }
     case EMR_EOF:
       std::snprintf(text, sizeof text, "end");
       break;
@@ -177,6 +204,22 @@ void TestPageRecords() {
   RecordLines lines{array.get()};
   EnumEnhMetaFile(nullptr, page, &Describe, &lines, nullptr);
   RetItem(array.get());
+}
+
+// (lNT) -> the printer's list loaded again as an application that
+// reports Windows NT (lNT) or not would list it, joined by ", ".
+void TestReloadPrinters() {
+  if (g_printer == nullptr || Application == nullptr) return RetString("no application");
+  bool was = Application->is_windows_nt;
+  Application->is_windows_nt = ParamLogical(1) != 0;
+  g_printer->LoadPrinterList();
+  Application->is_windows_nt = was;
+  char out[512] = {};
+  for (int32_t i = 0; i < g_printer->printer_names->count; ++i) {
+    if (i > 0) std::strncat(out, ", ", sizeof out - std::strlen(out) - 1);
+    std::strncat(out, g_printer->printer_names->Get(i), sizeof out - std::strlen(out) - 1);
+  }
+  RetString(out);
 }
 
 // (lAll, nFrom, nTo, nCopies, lCollate): prints as the dialog would ask.

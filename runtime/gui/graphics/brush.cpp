@@ -52,27 +52,31 @@ void TBrush::Reacquire() {
   ReleaseBrushResource(old);
 }
 
+void TBrush::Renew() {
+  BrushResource* old = resource;
+  resource = AcquireBrushResource(color, style);
+  Changed(this);  // the holders select the new handle wherever the old one is selected
+  ReleaseBrushResource(old);
+}
+
 HBRUSH TBrush::GetHandle() const { return resource != nullptr ? resource->handle : nullptr; }
 
 void TBrush::SetColor(int32_t value) {
   if (color == value) return;
   color = value;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TBrush::SetStyle(uint8_t value) {
   if (style == value) return;
   style = value;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TBrush::Assign(const TBrush& other) {
   color = other.color;
   style = other.style;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 }  // namespace lv

@@ -91,6 +91,13 @@ void TFont::Reacquire() {
   ReleaseFontResource(old);
 }
 
+void TFont::Renew() {
+  FontResource* old = resource;
+  resource = AcquireFontResource({height, bold, italic, underline, strike_out, char_set, name});
+  Changed(this);  // the holders select the new handle wherever the old one is selected
+  ReleaseFontResource(old);
+}
+
 HFONT TFont::GetHandle() const { return resource != nullptr ? resource->handle : nullptr; }
 
 int32_t TFont::GetSize() const { return pixels_per_inch != 0 ? -MulDiv(height, 72, pixels_per_inch) : 0; }
@@ -99,8 +106,7 @@ int32_t TFont::GetSize() const { return pixels_per_inch != 0 ? -MulDiv(height, 7
   void TFont::Name(bool value) {    \
     if (field == value) return;     \
     field = value;                  \
-    Reacquire();                    \
-    Changed(this);                  \
+    Renew();                        \
   }
 LV_FONT_SETTER(SetBold, bold)
 LV_FONT_SETTER(SetItalic, italic)
@@ -111,8 +117,7 @@ LV_FONT_SETTER(SetUnderline, underline)
 void TFont::SetHeight(int32_t value) {
   if (height == value) return;
   height = value;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TFont::SetSize(int32_t points) {
@@ -124,8 +129,7 @@ void TFont::SetResourceName(const char* text) {
   if (text == nullptr) text = "";
   if (resource_id == 0 && name != nullptr && std::strcmp(name, text) == 0) return;
   TGraphic::SetResourceName(text);
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TFont::SetColor(int32_t value) {
@@ -144,8 +148,7 @@ void TFont::Assign(const TFont& other) {
   underline = other.underline;
   name = StrAssign(name, other.name);
   resource_id = 0;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 }  // namespace lv

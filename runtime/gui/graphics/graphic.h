@@ -91,6 +91,10 @@ class TFont : public TGraphic {
 
  private:
   void Reacquire();  // after a change of a GDI attribute
+  // After a change of a GDI attribute: takes the new resource, tells the
+  // holders (Changed), and only then lets the old one go, so that no GDI
+  // object is deleted while a holder still has it selected in a DC.
+  void Renew();
 };
 
 class TBrush : public TGraphic {
@@ -115,6 +119,7 @@ class TBrush : public TGraphic {
 
  private:
   void Reacquire();
+  void Renew();  // as TFont's
 };
 
 class TPen : public TGraphic {
@@ -141,6 +146,7 @@ class TPen : public TGraphic {
 
  private:
   void Reacquire();
+  void Renew();  // as TFont's
 };
 
 // A colour as GDI takes it: system colours resolved now.

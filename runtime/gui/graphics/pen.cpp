@@ -52,35 +52,38 @@ void TPen::Reacquire() {
   ReleasePenResource(old);
 }
 
+void TPen::Renew() {
+  PenResource* old = resource;
+  resource = AcquirePenResource(color, width, style);
+  Changed(this);  // the holders select the new handle wherever the old one is selected
+  ReleasePenResource(old);
+}
+
 HPEN TPen::GetHandle() const { return resource != nullptr ? resource->handle : nullptr; }
 
 void TPen::SetColor(int32_t value) {
   if (color == value) return;
   color = value;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TPen::SetWidth(int32_t value) {
   if (width == value) return;
   width = value;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TPen::SetStyle(uint8_t value) {
   if (style == value) return;
   style = value;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 void TPen::Assign(const TPen& other) {
   color = other.color;
   width = other.width;
   style = other.style;
-  Reacquire();
-  Changed(this);
+  Renew();
 }
 
 }  // namespace lv
