@@ -1,11 +1,23 @@
 // ToPDF: the recorded pages handed to the PDF writer with their paper
-// sizes and orientations.
+// sizes and orientations, the application's Title as the file's creator,
+// and the application's message pump between pages.
+#include "gui/forms/application.h"
 #include "print/pdf/pdf_export.h"
 #include "print/printer.h"
 #include "vm/api.h"
 #include "vm/memory.h"
 
 namespace lv {
+
+namespace {
+
+// Between pages: the application's queued messages, so that its windows
+// stay responsive during a long export. Nothing without an application.
+void PumpApplication() {
+  if (Application != nullptr) Application->ProcessMessages();
+}
+
+}  // namespace
 
 // ToPDF(cFile) -> .T. when the whole file was written; .F. for an empty or
 // missing name and for a file that could not be created or written. The
@@ -30,6 +42,8 @@ void ToPdfMessage(TPrinter& self) {
   PdfExportJob job;
   job.file_name = ItemString(name);
   job.title = self.title;
+  job.creator = Application != nullptr ? Application->title : nullptr;
+  job.pump = &PumpApplication;
   job.pages = std::span<const PdfPageSource>(sources, size_t(n));
   job.default_font = self.font != nullptr ? self.font->GetHandle() : nullptr;
   bool written = SaveAsPdf(job);

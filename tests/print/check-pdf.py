@@ -103,7 +103,13 @@ def main():
     status, info = run("pdfinfo", "-f", "1", "-l", "1000", pdf)
     sizes = {int(m.group(1)): (float(m.group(2)), float(m.group(3)))
              for m in re.finditer(r"Page\s+(\d+) size:\s+([\d.]+) x ([\d.]+) pts", info)}
-    pages_needed = sorted({int(e[1]) for e in expect if e[0] not in ("words", "check")})
+    for line in raw_expect:
+        if line.startswith("info "):
+            key, value = line.split(" ", 2)[1:]
+            found = re.search(r"^%s:\s+(.*)$" % key, info, re.M)
+            check(found is not None and found.group(1).strip() == value,
+                  "Info %s %r, expected %r" % (key, found.group(1) if found else None, value))
+    pages_needed = sorted({int(e[1]) for e in expect if e[0] not in ("words", "check", "info")})
     renders = {}
     for e in expect:
         if e[0] == "page":

@@ -11,8 +11,11 @@ EXTERNAL PdfTestTextWidth AS PdfTestTextWidth
 EXTERNAL PdfTestQuadrants AS PdfTestQuadrants
 EXTERNAL PdfTestIcon AS PdfTestIcon
 EXTERNAL PdfTestUnknownRecord AS PdfTestUnknownRecord
+EXTERNAL PdfTestPostMark AS PdfTestPostMark
+EXTERNAL PdfTestMarkSeen AS PdfTestMarkSeen
 
 PROCEDURE Main()
+   MEMVAR APPLICATION
    LOCAL p := TPrinter():Create()
 
    p:Title := "Informe (prueba) de páginas"
@@ -34,7 +37,15 @@ PROCEDURE Main()
    OwnPage(p)
    p:EndDoc()
 
+   // The file names the application as its creator, and the export keeps
+   // the application's messages flowing between pages.
+   APPLICATION:Title := "Lumivar (informes)"
+   Say("info Creator Lumivar (informes)")
+   Say("info Producer Lumivar (informes)")
+   Say("info Title Informe (prueba) de páginas")
+   Check("a message is waiting", PdfTestPostMark() .AND. !PdfTestMarkSeen())
    Check("ToPDF writes the file", p:ToPDF("report.pdf"))
+   Check("ToPDF pumped the application's messages", PdfTestMarkSeen())
    Check("ToPDF into a missing folder answers .F.", !p:ToPDF("no such folder\report.pdf"))
    Check("ToPDF without a name answers .F.", !p:ToPDF(""))
 RETURN

@@ -100,4 +100,28 @@ void PdfTestUnknownRecord() {
   DeleteObject(red);
 }
 
+// () -> posts a message to a hidden window of its own; PdfTestMarkSeen
+// tells whether something has dispatched it since.
+namespace {
+bool g_mark_seen = false;
+LRESULT CALLBACK MarkProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_APP) g_mark_seen = true;
+  return DefWindowProcA(window, message, w, l);
+}
+}  // namespace
+
+void PdfTestPostMark() {
+  WNDCLASSA c{};
+  c.lpfnWndProc = &MarkProc;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = "LvPdfMark";
+  (void)RegisterClassA(&c);
+  HWND window =
+      CreateWindowExA(0, "LvPdfMark", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
+  g_mark_seen = false;
+  RetLogical(window != nullptr && PostMessageA(window, WM_APP, 0, 0) ? 1 : 0);
+}
+
+void PdfTestMarkSeen() { RetLogical(g_mark_seen ? 1 : 0); }
+
 }  // namespace lv
