@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/core/strings.h"
+#include "gui/forms/application.h"
 #include "print/paper.h"
 #include "print/printer.h"
 #include "vm/memory.h"
@@ -64,12 +65,18 @@ void TPrinter::LoadPrinterList() {
   bool has_default = default_printer[0] != '\0';
   printer_names->Clear();
   if (has_default) printer_names->Add(default_printer);
-  EnumeratePrinters<PRINTER_INFO_4A>(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, 4,
-                                     [&](const char* printer) {
-                                       if (printer == nullptr) return;
-                                       if (!has_default || std::strcmp(printer, default_printer) != 0)
-                                         printer_names->Add(printer);
-                                     });
+  auto add = [&](const char* printer) {
+    if (printer == nullptr) return;
+    if (!has_default || std::strcmp(printer, default_printer) != 0) printer_names->Add(printer);
+  };
+  // Windows NT lists the local and the connected printers at level 4; the
+  // others list only the local ones, at level 5. Without an application
+  // object nothing reports NT, as on those.
+  if (Application != nullptr && Application->is_windows_nt) {
+    EnumeratePrinters<PRINTER_INFO_4A>(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, 4, add);
+  } else {
+    EnumeratePrinters<PRINTER_INFO_5A>(PRINTER_ENUM_LOCAL, 5, add);
+  }
   MemFree(default_printer);
 }
 

@@ -8,6 +8,7 @@ EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TestPrintRange AS TestPrintRange
 EXTERNAL TestMoveFile AS TestMoveFile
 EXTERNAL TestDevMode AS TestDevMode
+EXTERNAL TestReloadPrinters AS TestReloadPrinters
 
 STATIC s_nJob := 0
 
@@ -15,6 +16,9 @@ PROCEDURE Main()
    LOCAL p := TPrinter():Create(), i
 
    Say("printers " + Join(p:Printers) + "; default " + p:Default + "; active " + p:Active)
+   // Windows NT lists local and connected printers (level 4), the others
+   // the local ones (level 5): here both find the two installed printers.
+   Say("listed as on NT: " + TestReloadPrinters(.T.) + "; otherwise: " + TestReloadPrinters(.F.))
    Say("no printer open yet: " + TestDevMode())
    p:Print()
    Say("A4: " + TestDevMode())
