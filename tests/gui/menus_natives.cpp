@@ -285,6 +285,9 @@ void TestMenuTrack() {
   g_track.menu = menu;
   g_track.keys = ParamStr(2);
   SetForegroundWindow(owner);
+  // The pointer, wherever the test before left it, must not rest on the
+  // menu: the entry under it would take the selection from the keys.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   TrackPopupMenu(menu->handle, TPM_RIGHTBUTTON, 40, 40, 0, owner, nullptr);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);  // the posted command
