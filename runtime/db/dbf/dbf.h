@@ -140,6 +140,10 @@ void SetPendingEventBlock(uint16_t n, const Item* block);
 // and clears them.
 void TakePendingEventBlocks(DbfWorkArea* area);
 void DbfFireEvent(DbfWorkArea* area, uint16_t event);
+// The record buffer of an open table, made afresh (blank, not yet read),
+// and every buffer the area holds, freed; FXDBF shares both.
+void DbfAllocateBuffer(DbfWorkArea* area);
+void DbfFreeBuffers(DbfWorkArea* area);
 
 // --- internal operations ------------------------------------------------------------------
 [[nodiscard]] uint16_t DbfReadHeader(DbfWorkArea* area);

@@ -43,14 +43,16 @@ void Commit(DbfWorkArea* area) {
   area->memo_dirty = 0;
 }
 
-void AllocateBuffer(DbfWorkArea* area) {
+}  // namespace
+
+void DbfAllocateBuffer(DbfWorkArea* area) {
   MemFree(area->record);
   area->record = static_cast<uint8_t*>(MemAlloc(area->record_length));
   std::memset(area->record, ' ', area->record_length);
   area->buffer_valid = 0;
 }
 
-void FreeBuffers(DbfWorkArea* area) {
+void DbfFreeBuffers(DbfWorkArea* area) {
   MemFree(area->field_offsets);
   area->field_offsets = nullptr;
   MemFree(area->record);
@@ -61,8 +63,6 @@ void FreeBuffers(DbfWorkArea* area) {
   area->lock_capacity = 0;
   area->buffer_valid = 0;
 }
-
-}  // namespace
 
 uint16_t DbfNewArea(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
@@ -77,7 +77,7 @@ uint16_t DbfNewArea(WorkArea* a) {
 
 uint16_t DbfRelease(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
-  FreeBuffers(area);
+  DbfFreeBuffers(area);
   for (Item*& block : area->events) {
     if (block != nullptr) TempItemFree(block);
     block = nullptr;
@@ -146,7 +146,7 @@ uint16_t DbfClose(WorkArea* a) {
   // The root's close detaches this area from its parents' relations; a
   // closed table must not be repositioned by them.
   area->pending_relation = nullptr;
-  FreeBuffers(area);
+  DbfFreeBuffers(area);
   DbfFireEvent(area, DbfEvent::kAfterClose);
   uint16_t root = DbfSuper.Close(a);
   return status != 0 ? status : root;
@@ -189,7 +189,7 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
     (void)a->methods->Close(a);
     return status;
   }
-  AllocateBuffer(area);
+  DbfAllocateBuffer(area);
   TakePendingEventBlocks(area);
   DbfFireEvent(area, DbfEvent::kAfterOpen);
   return a->methods->GoTop(a);
@@ -301,7 +301,7 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
     return status;
   }
   area->header_dirty = 0;
-  AllocateBuffer(area);
+  DbfAllocateBuffer(area);
   return a->methods->GoTop(a);
 }
 

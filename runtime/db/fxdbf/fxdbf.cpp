@@ -97,25 +97,6 @@ void KeepPath(FxDbfWorkArea* area) {
   area->path[n] = '\0';
 }
 
-void AllocateBuffer(FxDbfWorkArea* area) {
-  MemFree(area->record);
-  area->record = static_cast<uint8_t*>(MemAlloc(area->record_length));
-  std::memset(area->record, ' ', area->record_length);
-  area->buffer_valid = 0;
-}
-
-void FreeBuffers(FxDbfWorkArea* area) {
-  MemFree(area->field_offsets);
-  area->field_offsets = nullptr;
-  MemFree(area->record);
-  area->record = nullptr;
-  MemFree(area->locks);
-  area->locks = nullptr;
-  area->lock_count = 0;
-  area->lock_capacity = 0;
-  area->buffer_valid = 0;
-}
-
 void Commit(FxDbfWorkArea* area) {
   if (area->table_dirty && area->table_file != kNoHandle) (void)FileCommit(area->table_file);
   if (area->memo_dirty && area->memo_file != kNoHandle) (void)FileCommit(area->memo_file);
@@ -337,7 +318,7 @@ uint16_t FxClose(WorkArea* a) {
   area->fpt_header = nullptr;
   MemFree(area->path);
   area->path = nullptr;
-  FreeBuffers(area);
+  DbfFreeBuffers(area);
   DbfFireEvent(area, DbfEvent::kAfterClose);
   uint16_t root = DbfSuper.Close(a);
   return status != 0 ? status : root;
@@ -387,7 +368,7 @@ uint16_t FxOpen(WorkArea* a, const OpenInfo* given) {
     (void)a->methods->Close(a);
     return status;
   }
-  AllocateBuffer(area);
+  DbfAllocateBuffer(area);
   TakePendingEventBlocks(area);
   DbfFireEvent(area, DbfEvent::kAfterOpen);
   return a->methods->GoTop(a);
@@ -450,7 +431,7 @@ uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
     return status;
   }
   area->header_dirty = 0;
-  AllocateBuffer(area);
+  DbfAllocateBuffer(area);
   return a->methods->GoTop(a);
 }
 
