@@ -90,11 +90,7 @@ void PreviewMessage(TPrinter& self) {
   if (self.on_preview != nullptr) (void)EvalBlock0(self.on_preview);
 }
 
-void PrintMessage(TPrinter& self) {
-  // The print dialog, when the application shows one, fills the range;
-  // without it every page prints once.
-  PrintPages(self, PrintRange{});
-}
+void PrintMessage(TPrinter& self) { PrintPages(self); }
 
 }  // namespace
 

@@ -162,10 +162,14 @@ struct PrintRange {
   bool collate = false;
 };
 
-// Print: the recorded pages on the current printer with `range`, which the
-// print dialog fills; Print without a dialog prints every page once.
-// Ignored while recording or when no printer can be opened.
-void PrintPages(TPrinter& printer, const PrintRange& range);
+// Print: the recorded pages on the current printer. With ShowDialog the
+// print dialog asks for the range, the copies, collation and the printer
+// (Cancel prints nothing; a printer chosen there prints this job only);
+// without it every page prints once. Ignored while recording or when no
+// printer can be opened.
+void PrintPages(TPrinter& printer);
+// The job itself, on the current printer with `range`.
+void PrintJob(TPrinter& printer, const PrintRange& range);
 // Plays a page metafile on a printer DC so that page unit (0, 0) falls on
 // the physical corner of the paper.
 void PlayPageOnDevice(const TPrinter& printer, HDC dc, HENHMETAFILE page);

@@ -1,9 +1,13 @@
-// The print job: the recorded page metafiles played onto a printer DC, in
-// the order that the range, the copies and collation give. Copies are made
-// by the loop, never by the driver.
+// Print: the print dialog, when ShowDialog asks for it, then the job: the
+// recorded page metafiles played onto a printer DC, in the order that the
+// range, the copies and collation give. Copies are made by the loop, never
+// by the driver.
 #include <cstring>
 
+#include "gui/core/strings.h"
+#include "gui/dialogs/dialogs.h"
 #include "print/printer.h"
+#include "vm/memory.h"
 
 namespace lv {
 
@@ -65,10 +69,54 @@ void PrintPage(TPrinter& printer, DEVMODEA* mode, int32_t index) {
 
 }  // namespace
 
-void PrintPages(TPrinter& printer, const PrintRange& range) {
+void PrintPages(TPrinter& printer) {
   if (printer.recording) return;
   if (printer.dev_mode == nullptr) printer.OpenPrinterDevMode(printer.active_name);
   if (printer.dev_mode == nullptr) return;
+  // The dialog is the printer's own, unbound: xBase code never reaches it.
+  TPrintDialog* dialog = ObjMake<TPrintDialog>();
+  dialog->Init(nullptr);
+  if (int32_t n = printer.PageCount(); n > 0) {
+    dialog->from_page = 1;
+    dialog->to_page = int16_t(n < 0x7FFF ? n : 0x7FFF);
+    dialog->all_pages = 1;
+    dialog->copies = 1;
+  }
+  bool confirmed = true;
+  bool chosen = printer.show_dialog;
+  if (chosen) {
+    // While the dialog runs, the program's timers and paints go on: one of
+    // them may destroy the printer or start recording again.
+    ObjectWatch alive(&printer);
+    confirmed = dialog->Execute();
+    if (!alive.Alive()) {
+      ObjDelete(dialog);
+      return;
+    }
+  }
+  char* remembered = nullptr;
+  if (confirmed && chosen && dialog->name != nullptr && std::strcmp(dialog->name, printer.active_name) != 0) {
+    remembered = StrAssign(nullptr, printer.active_name);
+    printer.SelectPrinter(dialog->name);
+  }
+  if (confirmed) {
+    PrintRange range;
+    range.all_pages = dialog->all_pages != 0;
+    range.from_page = dialog->from_page;
+    range.to_page = dialog->to_page;
+    range.copies = dialog->copies;
+    range.collate = dialog->collate != 0;
+    PrintJob(printer, range);
+  }
+  if (remembered != nullptr) {
+    printer.SelectPrinter(remembered);
+    MemFree(remembered);
+  }
+  ObjDelete(dialog);
+}
+
+void PrintJob(TPrinter& printer, const PrintRange& range) {
+  if (printer.recording || printer.dev_mode == nullptr) return;
   JobDevMode mode(printer);
   if (mode.get() == nullptr) return;
   printer.printer_dc = CreateDCA("WINSPOOL", printer.active_name, nullptr, mode.get());

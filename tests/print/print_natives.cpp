@@ -2,9 +2,12 @@
 // (their count, frames and drawing records) and a print job with a given
 // range, copies and collation, as the print dialog would ask for.
 #include <windows.h>
+// the dialog control ids need the types of windows.h first
+#include <dlgs.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gui/forms/application.h"
@@ -189,7 +192,138 @@ int CALLBACK Describe(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARA
   return 1;
 }
 
+// The print dialog's answer, given before Print and carried out by a
+// thread timer once the dialog shows: what it showed is kept for
+// TestPrintDialogSeen.
+char g_answer[256];
+char g_seen[256];
+UINT_PTR g_answer_timer = 0;
+
+// The value of "key=" in the answer, or null.
+const char* AnswerValue(const char* key, char* out, size_t size) {
+  size_t n = std::strlen(key);
+  for (const char* p = g_answer; *p != '\0';) {
+    const char* end = std::strchr(p, ';');
+    size_t len = end != nullptr ? size_t(end - p) : std::strlen(p);
+    if (len > n && std::strncmp(p, key, n) == 0 && p[n] == '=') {
+      size_t k = len - n - 1 < size - 1 ? len - n - 1 : size - 1;
+      std::memcpy(out, p + n + 1, k);
+      out[k] = '\0';
+      return out;
+    }
+    p += len + (end != nullptr ? 1 : 0);
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK FindPrintDialog(HWND window, LPARAM found) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window) && GetDlgItem(window, edt3) != nullptr) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The dialog's window, as it shows on the screen, into print-dialog.bmp
+// in the folder that LV_SNAPSHOTS names; nothing without it.
+void Snapshot(HWND window) {
+  char file[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableA("LV_SNAPSHOTS", file, MAX_PATH - 32);
+  RECT r{};
+  if (n == 0 || n >= MAX_PATH - 32 || GetWindowRect(window, &r) == 0) return;
+  lstrcatA(file, "\\print-dialog.bmp");
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  DWORD row = DWORD((w * 3 + 3) & ~3);
+  BITMAPFILEHEADER head{0x4D42, DWORD(sizeof head + sizeof info.bmiHeader + row * DWORD(h)), 0, 0,
+                        DWORD(sizeof head + sizeof info.bmiHeader)};
+  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(out, &head, sizeof head, &written, nullptr);
+    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+    WriteFile(out, bits, row * DWORD(h), &written, nullptr);
+    CloseHandle(out);
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+// What the dialog shows: the printer, the range, the copies and collation.
+void DescribeDialog(HWND dialog, char* out, size_t size) {
+  char printer[128] = {};
+  HWND combo = GetDlgItem(dialog, cmb4);
+  LRESULT i = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (i >= 0 && SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof printer))
+    SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(printer));
+  char range[48];
+  if (IsDlgButtonChecked(dialog, rad3) == BST_CHECKED) {
+    std::snprintf(range, sizeof range, "pages %u to %u", GetDlgItemInt(dialog, edt1, nullptr, FALSE),
+                  GetDlgItemInt(dialog, edt2, nullptr, FALSE));
+  } else {
+    std::snprintf(range, sizeof range, "%s", IsDlgButtonChecked(dialog, rad1) == BST_CHECKED ? "all" : "?");
+  }
+  std::snprintf(out, size, "%s, %s, %u copies%s", printer, range, GetDlgItemInt(dialog, edt3, nullptr, FALSE),
+                IsDlgButtonChecked(dialog, chx2) == BST_CHECKED ? ", collated" : "");
+}
+
+void CALLBACK AnswerPrintDialog(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindPrintDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  KillTimer(nullptr, g_answer_timer);
+  g_answer_timer = 0;
+  DescribeDialog(dialog, g_seen, sizeof g_seen);
+  Snapshot(dialog);
+  char value[128];
+  if (AnswerValue("printer", value, sizeof value) != nullptr) {
+    HWND combo = GetDlgItem(dialog, cmb4);
+    SendMessageA(combo, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(value));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  if (AnswerValue("pages", value, sizeof value) != nullptr) {
+    SendDlgItemMessageA(dialog, rad1, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendDlgItemMessageA(dialog, rad3, BM_SETCHECK, BST_CHECKED, 0);
+    char* dash = std::strchr(value, '-');
+    if (dash != nullptr) *dash = '\0';
+    SetDlgItemTextA(dialog, edt1, value);
+    SetDlgItemTextA(dialog, edt2, dash != nullptr ? dash + 1 : value);
+  }
+  if (AnswerValue("copies", value, sizeof value) != nullptr) SetDlgItemTextA(dialog, edt3, value);
+  if (AnswerValue("collate", value, sizeof value) != nullptr)
+    SendDlgItemMessageA(dialog, chx2, BM_SETCHECK, value[0] == '1' ? BST_CHECKED : BST_UNCHECKED, 0);
+  int button = AnswerValue("button", value, sizeof value) != nullptr ? std::atoi(value) : IDOK;
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
 }  // namespace
+
+// (cAnswer): the next print dialog is answered once it shows. cAnswer
+// holds "key=value" pairs separated by ";": printer=NAME chooses a printer,
+// pages=F-T a range, copies=N, collate=0|1, button=1 (OK, the default) or
+// 2 (Cancel).
+void TestAnswerPrintDialog() {
+  lstrcpynA(g_answer, ParamStr(1), sizeof g_answer);
+  g_seen[0] = '\0';
+  if (g_answer_timer == 0) g_answer_timer = SetTimer(nullptr, 0, 50, &AnswerPrintDialog);
+}
+
+// () -> what the last answered print dialog showed: its printer, range,
+// copies and collation; "" when none showed.
+void TestPrintDialogSeen() { RetString(g_seen); }
 
 // () -> the number of recorded pages.
 void TestPageCount() { RetLong(g_printer != nullptr ? g_printer->PageCount() : 0); }
@@ -231,7 +365,7 @@ void TestPrintRange() {
   range.to_page = ParamLong(3);
   range.copies = ParamLong(4);
   range.collate = ParamLogical(5) != 0;
-  PrintPages(*g_printer, range);
+  PrintJob(*g_printer, range);
 }
 
 // (nWidth, nHeight) -> a bitmap handle: red left half, blue right half.

@@ -2,13 +2,17 @@
 // that the page settings give, then three pages
 // (the second landscape), each showing its number, printed whole, in
 // ranges, in copies collated and not, as an empty document, and on the
-// second printer. Each job's PostScript is moved to job-N.ps, whose pages
-// the script reads back.
+// second printer; then through the print dialog, really opened and
+// answered from a timer while Print waits: confirmed, with a range,
+// copies and collation, with the other printer, and cancelled. Each job's
+// PostScript is moved to job-N.ps, whose pages the script reads back.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TestPrintRange AS TestPrintRange
 EXTERNAL TestMoveFile AS TestMoveFile
 EXTERNAL TestDevMode AS TestDevMode
 EXTERNAL TestReloadPrinters AS TestReloadPrinters
+EXTERNAL TestAnswerPrintDialog AS TestAnswerPrintDialog
+EXTERNAL TestPrintDialogSeen AS TestPrintDialogSeen
 
 STATIC s_nJob := 0
 
@@ -20,7 +24,10 @@ PROCEDURE Main()
    // the local ones (level 5): here both find the two installed printers.
    Say("listed as on NT: " + TestReloadPrinters(.T.) + "; otherwise: " + TestReloadPrinters(.F.))
    Say("no printer open yet: " + TestDevMode())
-   p:Print()
+   // Print opens the printer before its dialog shows; Cancel prints nothing.
+   Say("ShowDialog at first: " + IIF(p:ShowDialog, "yes", "no"))
+   Dialog(p, "button=2")
+   Say("cancelled: " + Printed())
    Say("A4: " + TestDevMode())
    p:PageSize := 12
    p:Orientation := 1
@@ -62,6 +69,20 @@ PROCEDURE Main()
    Job("on the second printer", "C:\two.ps")
    p:Active := "Lumivar PS"
 
+   p:ShowDialog := .T.
+   Dialog(p, "")
+   Job("the dialog confirmed as it opened")
+   Dialog(p, "pages=2-3;copies=2;collate=1")
+   Job("the dialog: pages 2 to 3, two copies, collated")
+   Dialog(p, "pages=1-2;copies=2;collate=0")
+   Job("the dialog: pages 1 to 2, two copies, not collated")
+   Dialog(p, "printer=Lumivar Dos")
+   Job("the dialog: the second printer", "C:\two.ps")
+   Say("active afterwards " + p:Active)
+   Dialog(p, "copies=3;button=2")
+   Say("cancelled: " + Printed())
+   p:ShowDialog := .F.
+
    p:BeginDoc()
    p:Print()
    Say("print while recording: nothing")
@@ -77,6 +98,16 @@ STATIC PROCEDURE Job(cWhat, cPort)
    ENDIF
    Say("job " + LTRIM(STR(s_nJob)) + ": " + cWhat)
 RETURN
+
+// Print with its dialog answered as cAnswer says (TestAnswerPrintDialog).
+STATIC PROCEDURE Dialog(p, cAnswer)
+   TestAnswerPrintDialog(cAnswer)
+   p:Print()
+   Say("the dialog showed: " + TestPrintDialogSeen())
+RETURN
+
+STATIC FUNCTION Printed()
+RETURN IIF(TestMoveFile("C:\out.ps", "cancelled.ps"), "printed", "nothing printed")
 
 STATIC FUNCTION Join(a)
    LOCAL c := "", i
