@@ -247,7 +247,7 @@ void TPrinter::ClosePage(bool keep) {
 }
 
 void TPrinter::DeletePages() {
-  for (int32_t i = 0; i < pages->count; ++i) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(pages->items[i]));
+  for (int32_t i = 0; i < pages->count; ++i) ReleasePageMetafile(static_cast<HENHMETAFILE>(pages->items[i]));
   pages->Clear();
   page_orientations->Clear();
 }

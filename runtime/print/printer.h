@@ -11,7 +11,8 @@
 // - `g_printer` is the object while it lives (TPRINTER makes it once);
 //   Destroy clears it.
 // - Page metafiles stay valid until the next BeginDoc or the printer's
-//   Destroy; readers (the preview, the PDF export) never keep one beyond.
+//   Destroy; the preview never keeps one beyond, and a PDF export running
+//   then keeps the ones it reads until it is done.
 // - `previews` lists the previews showing these pages; each preview adds
 //   and removes itself, and the printer tells them when pages go away.
 #pragma once
@@ -173,6 +174,11 @@ void PrintJob(TPrinter& printer, const PrintRange& range);
 // Plays a page metafile on a printer DC so that page unit (0, 0) falls on
 // the physical corner of the paper.
 void PlayPageOnDevice(const TPrinter& printer, HDC dc, HENHMETAFILE page);
+
+// Deletes a recorded page's metafile, unless a PDF export that is running
+// (its message pump ran the caller) still reads it: that export deletes it
+// when it is done (to_pdf.cpp).
+void ReleasePageMetafile(HENHMETAFILE page);
 
 // Word wrap on blanks, measuring with the DC's font: the lines of `text`
 // (Latin-1) that fit in `width` units, into `lines`. Ends for every width:

@@ -43,11 +43,26 @@ PROCEDURE Main()
    Say("info Creator Lumivar (informes)")
    Say("info Producer Lumivar (informes)")
    Say("info Title Informe (prueba) de páginas")
-   Check("a message is waiting", PdfTestPostMark() .AND. !PdfTestMarkSeen())
+   // The event that the export's pump runs records a new document: the
+   // export still writes the pages it started with.
+   Check("a message is waiting", PdfTestPostMark({|| Rerecord(p)}) .AND. !PdfTestMarkSeen())
    Check("ToPDF writes the file", p:ToPDF("report.pdf"))
    Check("ToPDF pumped the application's messages", PdfTestMarkSeen())
+   Check("the event recorded one new page", p:PageNumber == 1)
    Check("ToPDF into a missing folder answers .F.", !p:ToPDF("no such folder\report.pdf"))
    Check("ToPDF without a name answers .F.", !p:ToPDF(""))
+   // The printer destroyed by such an event: the export goes on with the
+   // new page (run-pdf-report reads destroyed.pdf).
+   Check("a message is waiting again", PdfTestPostMark({|| p:Destroy()}))
+   Check("ToPDF writes while an event destroys the printer", p:ToPDF("destroyed.pdf"))
+   Check("the printer is gone", PdfTestMarkSeen() .AND. !(TPrinter() == p))
+RETURN
+
+STATIC PROCEDURE Rerecord(p)
+   p:BeginDoc()
+   p:NewPage()
+   p:DrawText("NUEVO", {20, 20, 100, 40}, 0)
+   p:EndDoc()
 RETURN
 
 STATIC PROCEDURE Texts(p)

@@ -100,13 +100,21 @@ void PdfTestUnknownRecord() {
   DeleteObject(red);
 }
 
-// () -> posts a message to a hidden window of its own; PdfTestMarkSeen
-// tells whether something has dispatched it since.
+// ([bOnMark]) -> posts a message to a hidden window of its own;
+// PdfTestMarkSeen tells whether something has dispatched it since. The
+// block, when given, is evaluated as the message is dispatched.
 namespace {
 bool g_mark_seen = false;
+Item* g_on_mark = nullptr;
 LRESULT CALLBACK MarkProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_APP) g_mark_seen = true;
-  return DefWindowProcA(window, message, w, l);
+  if (message != WM_APP) return DefWindowProcA(window, message, w, l);
+  g_mark_seen = true;
+  if (Item* block = g_on_mark; block != nullptr) {
+    g_on_mark = nullptr;
+    (void)EvalBlock0(block);
+    TempItemFree(block);
+  }
+  return 0;
 }
 }  // namespace
 
@@ -116,9 +124,12 @@ void PdfTestPostMark() {
   c.hInstance = GetModuleHandleA(nullptr);
   c.lpszClassName = "LvPdfMark";
   (void)RegisterClassA(&c);
-  HWND window =
-      CreateWindowExA(0, "LvPdfMark", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
+  static HWND window = nullptr;
+  if (window == nullptr)
+    window = CreateWindowExA(0, "LvPdfMark", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
   g_mark_seen = false;
+  if (g_on_mark != nullptr) TempItemFree(g_on_mark);
+  g_on_mark = ParamGet(1)->IsBlock() ? TempItemNew(ParamGet(1)) : nullptr;
   RetLogical(window != nullptr && PostMessageA(window, WM_APP, 0, 0) ? 1 : 0);
 }
 

@@ -3,7 +3,8 @@
 //
 // Each page is an enhanced metafile drawn in page units (2048 per inch,
 // y downward). The writer reads the metafiles and owns none of them: the
-// caller keeps every handle and deletes it when it likes, after the call.
+// caller keeps every handle, and the font, alive until the call returns,
+// whatever `pump` runs.
 //
 // Records that the printer's own drawing messages leave are all
 // converted, whatever the system recorded for them; a page the caller
@@ -33,8 +34,10 @@ struct PdfPageSource {
 
 struct PdfExportJob {
   const char* file_name = nullptr;  // the file to create or replace
-  const char* creator = nullptr;    // the application's Title: Info Creator and Producer (null: "")
-  const char* title = nullptr;      // the printer's Title: Info Title (null: "")
+  // Both texts are copied into the document before the first page (and
+  // the first call of `pump`).
+  const char* creator = nullptr;  // the application's Title: Info Creator and Producer (null: "")
+  const char* title = nullptr;    // the printer's Title: Info Title (null: "")
   std::span<const PdfPageSource> pages;
   // The printer's font (its Font's handle): text met before any font was
   // selected in a page is written in it. Null: that text uses Arial,
