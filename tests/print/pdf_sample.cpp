@@ -22,8 +22,10 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 #include "print/pdf/pdf_export.h"
@@ -402,6 +404,150 @@ HENHMETAFILE PrinterPageWithUnknownRecord() {
   return CloseEnhMetaFile(dc);
 }
 
+// Whole records put into a metafile before its end-of-file record, for
+// records that this system's GDI does not write itself.
+HENHMETAFILE WithRecords(HENHMETAFILE metafile, const std::vector<uint8_t>& records, DWORD count) {
+  std::vector<uint8_t> bits(GetEnhMetaFileBits(metafile, 0, nullptr));
+  GetEnhMetaFileBits(metafile, UINT(bits.size()), bits.data());
+  DeleteEnhMetaFile(metafile);
+  size_t at = 0;
+  while (at + 8 <= bits.size()) {
+    auto* record = reinterpret_cast<const ENHMETARECORD*>(bits.data() + at);
+    if (record->iType == EMR_EOF) break;
+    at += record->nSize;
+  }
+  bits.insert(bits.begin() + std::ptrdiff_t(at), records.begin(), records.end());
+  auto* header = reinterpret_cast<ENHMETAHEADER*>(bits.data());
+  header->nBytes = DWORD(bits.size());
+  header->nRecords += count;
+  return SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+}
+
+template <class T>
+void Put(std::vector<uint8_t>& out, const T& value) {
+  auto* p = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), p, p + sizeof value);
+}
+
+void Pad(std::vector<uint8_t>& out, size_t start) {
+  while ((out.size() - start) % 4 != 0) out.push_back(0);
+  reinterpret_cast<EMR*>(out.data() + start)->nSize = DWORD(out.size() - start);
+}
+
+// A text whose glyphs the font gives, drawn at (l, t) mm from the top left.
+void GlyphText(HDC dc, const wchar_t* text, double l, double t, const char* words, const char* all) {
+  WORD glyphs[64];
+  int n = int(wcslen(text));
+  GetGlyphIndicesW(dc, text, n, glyphs, 0);
+  // The advances of the glyphs, as the program that laid them out knows them.
+  INT advances[64];
+  for (int i = 0; i < n; ++i) {
+    ABC abc{};
+    GetCharABCWidthsI(dc, glyphs[i], 1, nullptr, &abc);
+    advances[i] = abc.abcA + int(abc.abcB) + abc.abcC;
+  }
+  ExtTextOutW(dc, U(l), U(t), ETO_GLYPH_INDEX, nullptr, reinterpret_cast<const wchar_t*>(glyphs), UINT(n),
+              advances);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  std::fprintf(g_expect, "text 5 L %.3f %.3f %s\nwords 5 %s\n", l, t + tm.tmAscent / kUnitsPerMm, words, all);
+}
+
+// Page 5, A4: text recorded in the other forms a metafile may hold: by
+// glyph index (through GDI), two texts of one POLYTEXTOUTW, and
+// SMALLTEXTOUT records of 8-bit characters and of glyph indexes.
+HENHMETAFILE OtherTextRecordsPage() {
+  std::fprintf(g_expect, "page 5 210 297\n");
+  HDC dc = BeginPage(210, 297);
+  HFONT font = MakeFont(L"Arial", 14, false, false, false, false);
+  SelectObject(dc, font);  // kept selected for the records put in below
+  SetTextColor(dc, 0);
+  GlyphText(dc, L"GLIFOS \u00d1and\u00fa", 20, 20, "GLIFOS",
+            "GLIFOS \xc3\x91"
+            "and\xc3\xba");
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  double ascent = tm.tmAscent / kUnitsPerMm;
+  WORD glyphs[8];
+  GetGlyphIndicesW(dc, L"MENOR", 5, glyphs, 0);
+  HENHMETAFILE drawn = CloseEnhMetaFile(dc);
+  DeleteObject(font);
+
+  std::vector<uint8_t> out;
+  // POLYTEXTOUTW: "POLI" at (20, 40) mm and "TEXTO" at (120, 40) mm,
+  // with their advances.
+  {
+    size_t start = out.size();
+    const wchar_t* texts[2] = {L"POLI", L"TEXTO"};
+    double lefts[2] = {20, 120};
+    EMRPOLYTEXTOUTW head{};
+    head.emr.iType = EMR_POLYTEXTOUTW;
+    head.iGraphicsMode = GM_COMPATIBLE;
+    head.cStrings = 2;
+    size_t texts_at = offsetof(EMRPOLYTEXTOUTW, aemrtext) + 2 * sizeof(EMRTEXT);
+    size_t data_at = texts_at;
+    EMRTEXT items[2]{};
+    for (int i = 0; i < 2; ++i) {
+      UINT n = UINT(wcslen(texts[i]));
+      items[i].ptlReference = POINTL{U(lefts[i]), U(40)};
+      items[i].nChars = n;
+      items[i].offString = DWORD(data_at);
+      data_at += (n * 2 + 3) / 4 * 4;
+      items[i].offDx = DWORD(data_at);
+      data_at += n * 4;
+      items[i].rcl = RECTL{0, 0, -1, -1};
+    }
+    out.insert(out.end(), reinterpret_cast<uint8_t*>(&head),
+               reinterpret_cast<uint8_t*>(&head) + offsetof(EMRPOLYTEXTOUTW, aemrtext));
+    for (const EMRTEXT& item : items) Put(out, item);
+    HDC screen = GetDC(nullptr);
+    HFONT measuring = MakeFont(L"Arial", 14, false, false, false, false);
+    HGDIOBJ old = SelectObject(screen, measuring);
+    for (int i = 0; i < 2; ++i) {
+      UINT n = UINT(wcslen(texts[i]));
+      for (UINT k = 0; k < n; ++k) Put(out, uint16_t(texts[i][k]));
+      while ((out.size() - start) % 4 != 0) out.push_back(0);
+      for (UINT k = 0; k < n; ++k) {
+        ABC abc{};
+        GetCharABCWidthsW(screen, texts[i][k], texts[i][k], &abc);
+        Put(out, INT(abc.abcA + int(abc.abcB) + abc.abcC));
+      }
+      std::fprintf(g_expect, "text 5 L %.3f %.3f %ls\n", lefts[i], 40 + ascent, texts[i]);
+    }
+    SelectObject(screen, old);
+    DeleteObject(measuring);
+    ReleaseDC(nullptr, screen);
+    Pad(out, start);
+  }
+  // SMALLTEXTOUT of 8-bit characters, no clip rectangle: "A\xd1" "ADIDO" at
+  // (20, 60) mm; then one of glyph indexes: "MENOR" at (120, 60) mm.
+  {
+    struct Small {
+      EMR emr;
+      LONG x, y;
+      DWORD count, options, mode;
+      FLOAT sx, sy;
+    };
+    size_t start = out.size();
+    const char text[] =
+        "A\xd1"
+        "ADIDO";
+    Put(out, Small{{108, 0}, U(20), U(60), DWORD(sizeof text - 1), 0x100 | 0x200, GM_COMPATIBLE, 0, 0});
+    out.insert(out.end(), text, text + sizeof text - 1);
+    Pad(out, start);
+    std::fprintf(g_expect,
+                 "text 5 L 20.000 %.3f A\xd1"
+                 "ADIDO\n",
+                 60 + ascent);  // Latin-1, as the checks read it
+    start = out.size();
+    Put(out, Small{{108, 0}, U(120), U(60), 5, 0x100 | ETO_GLYPH_INDEX, GM_COMPATIBLE, 0, 0});
+    for (int i = 0; i < 5; ++i) Put(out, uint16_t(glyphs[i]));
+    Pad(out, start);
+    std::fprintf(g_expect, "text 5 L 120.000 %.3f MENOR\n", 60 + ascent);
+  }
+  return WithRecords(drawn, out, 3);
+}
+
 // Plays a page as the screen and the printer play it, into a bitmap file
 // of 150 pixels per inch, to be looked at beside the PDF's rendering.
 void WritePlayback(HENHMETAFILE metafile, double width_mm, double height_mm, const char* name) {
@@ -433,8 +579,9 @@ void WritePlayback(HENHMETAFILE metafile, double width_mm, double height_mm, con
 }
 
 int Sample(const char* pdf, bool playback) {
-  HENHMETAFILE metafiles[4] = {ReportPage(), LandscapePage(), CallersPage(), PrinterPageWithUnknownRecord()};
-  lv::PdfPageSource pages[4];
+  HENHMETAFILE metafiles[5] = {ReportPage(), LandscapePage(), CallersPage(), PrinterPageWithUnknownRecord(),
+                               OtherTextRecordsPage()};
+  lv::PdfPageSource pages[5];
   pages[0].metafile = metafiles[0];
   pages[1].metafile = metafiles[1];
   pages[1].landscape = 1;
@@ -445,6 +592,7 @@ int Sample(const char* pdf, bool playback) {
   pages[2].callers_own = true;
   pages[3].metafile = metafiles[3];
   pages[3].paper_code = 5;
+  pages[4].metafile = metafiles[4];
   HFONT printer_font = MakeFont(L"Liberation Mono", 12, false, false, false, false);
   lv::PdfExportJob job;
   job.file_name = pdf;

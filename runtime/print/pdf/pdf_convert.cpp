@@ -11,13 +11,17 @@
 //   37 SELECTOBJECT; 38 CREATEPEN, 95 EXTCREATEPEN, 39 CREATEBRUSHINDIRECT,
 //   82 EXTCREATEFONTINDIRECTW                         handle table
 //   42 ELLIPSE, 43 RECTANGLE fill and outline: B, f, S or n by brush and pen
-//   83 EXTTEXTOUTA, 84 EXTTEXTOUTW   q [clip] BT /Fn s Tf (x y Td (c) Tj)... ET Q, bars
+//   83 EXTTEXTOUTA, 84 EXTTEXTOUTW, 96 POLYTEXTOUTA, 97 POLYTEXTOUTW, 108 SMALLTEXTOUT
+//                            q [clip] BT /Fn s Tf (x y Td (c) Tj)... ET Q, bars; text
+//                            given as glyph indexes maps back through the font's
+//                            character map
 //   76 BITBLT, 77 STRETCHBLT, 80 SETDIBITSTODEVICE, 81 STRETCHDIBITS   images
 //   13 14 19 20 21 28 30 40 48 58 70 75 115 120   no output
 // An unknown record stops the conversion of a caller's own page after the
 // diagnostic boxes; in the printer's pages it is passed over.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "print/pdf/pdf_doc.h"
@@ -44,6 +48,18 @@ const uint8_t* Inside(const ENHMETARECORD* record, uint32_t offset, uint32_t n) 
 constexpr uint32_t kStockBit = 0x80000000u;
 // SetTextJustification's record; the system headers have no name for it.
 constexpr DWORD kEmrSetTextJustification = 120;
+// A text record of a compact form: a reference point, the character count,
+// the options, the graphics mode and scales, then a clip rectangle (left
+// out with kNoRect) and the text, 8-bit units with kSmallChars, else 16.
+constexpr DWORD kEmrSmallTextOut = 108;
+struct SmallTextOutRecord {
+  EMR emr;
+  LONG x, y;
+  DWORD count, options, graphics_mode;
+  FLOAT x_scale, y_scale;
+};
+constexpr DWORD kNoRect = 0x100;
+constexpr DWORD kSmallChars = 0x200;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 PdfDrawState DefaultState() {
@@ -159,6 +175,13 @@ int TPdfDoc::ConvertRecord(const ENHMETARECORD* record) {
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW:
       EMRExtTextOutW(record);
+      break;
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW:
+      EMRPolyTextOut(record);
+      break;
+    case kEmrSmallTextOut:
+      EMRSmallTextOut(record);
       break;
     case EMR_BITBLT:
     case EMR_STRETCHBLT:
@@ -491,30 +514,76 @@ void TPdfDoc::EMRModifyWorldTransform(const ENHMETARECORD* record) {
 
 void TPdfDoc::EMRExtTextOutW(const ENHMETARECORD* record) {
   auto* r = As<EMREXTTEXTOUTW>(record);
+  if (r != nullptr) TextRecord(r->emrtext, record->iType == EMR_EXTTEXTOUTA, record);
+}
+
+void TPdfDoc::EMRPolyTextOut(const ENHMETARECORD* record) {
+  auto* r = As<EMRPOLYTEXTOUTW>(record);
+  if (r == nullptr || r->cStrings <= 0) return;
+  size_t first = offsetof(EMRPOLYTEXTOUTW, aemrtext);
+  for (LONG i = 0; i < r->cStrings; ++i) {
+    if (first + (size_t(i) + 1) * sizeof(EMRTEXT) > record->nSize) return;
+    TextRecord(r->aemrtext[i], record->iType == EMR_POLYTEXTOUTA, record);
+  }
+}
+
+void TPdfDoc::EMRSmallTextOut(const ENHMETARECORD* record) {
+  auto* r = As<SmallTextOutRecord>(record);
   if (r == nullptr) return;
-  const EMRTEXT& t = r->emrtext;
+  EMRTEXT t{};
+  t.ptlReference = POINTL{r->x, r->y};
+  t.nChars = r->count;
+  t.fOptions = r->options & ~(kNoRect | kSmallChars);
+  uint32_t at = sizeof(SmallTextOutRecord);
+  if ((r->options & kNoRect) == 0) {
+    const uint8_t* rect = Inside(record, at, sizeof(RECTL));
+    if (rect == nullptr) return;
+    std::memcpy(&t.rcl, rect, sizeof(RECTL));
+    at += sizeof(RECTL);
+  }
+  t.offString = at;
+  TextUnits units(*this, t, (r->options & kSmallChars) != 0 ? TextUnits::kLatin1 : TextUnits::kWide, record);
+  if (units.get() != nullptr) TextRun(t, units.get(), t.nChars, record);
+}
+
+// The characters of a text record as UTF-16 units, whatever the record
+// holds: ANSI or Latin-1 bytes, UTF-16, or the glyphs of the current font,
+// which map back through the font's character map (a glyph of no
+// character of the encoding becomes 0, drawn as nothing).
+TPdfDoc::TextUnits::TextUnits(TPdfDoc& doc, const EMRTEXT& t, Form form, const ENHMETARECORD* record) {
+  uint32_t n = t.nChars;
+  if (n == 0 || n > record->nSize) return;
+  bool bytes = form != kWide;
+  const uint8_t* raw = Inside(record, t.offString, bytes ? n : n * 2);
+  if (raw == nullptr) return;
+  units_ = static_cast<wchar_t*>(MemAlloc(n * sizeof(wchar_t)));
+  bool glyphs = (t.fOptions & ETO_GLYPH_INDEX) != 0;
+  if (glyphs) doc.EnsureFont();
+  for (uint32_t i = 0; i < n; ++i) {
+    uint16_t value = bytes ? raw[i] : uint16_t(raw[2 * i] | raw[2 * i + 1] << 8);
+    if (glyphs) {
+      uint8_t code = doc.state.font->CodeOfGlyph(value);
+      units_[i] = code != 0 ? WinAnsiUnit(code) : 0;
+    } else if (form == kAnsi) {
+      char c = char(value);
+      if (MultiByteToWideChar(CP_ACP, 0, &c, 1, units_ + i, 1) != 1) units_[i] = L'?';
+    } else {
+      units_[i] = wchar_t(value);
+    }
+  }
+}
+
+TPdfDoc::TextUnits::~TextUnits() { MemFree(units_); }
+
+void TPdfDoc::TextRecord(const EMRTEXT& t, bool ansi, const ENHMETARECORD* record) {
   double ox = state.offset_x, oy = state.offset_y;
   if ((t.fOptions & ETO_OPAQUE) != 0 && t.rcl.right > t.rcl.left && t.rcl.bottom > t.rcl.top) {
     FillBox(t.rcl.left + ox, t.rcl.top + oy, t.rcl.right + ox, t.rcl.bottom + oy, state.background_color);
   }
-  uint32_t n = t.nChars;
-  if (n == 0 || (t.fOptions & ETO_GLYPH_INDEX) != 0 || n > record->nSize) return;
-  const wchar_t* units = nullptr;
-  wchar_t* converted = nullptr;  // the UTF-16 of an EXTTEXTOUTA record's ANSI text
-  if (record->iType == EMR_EXTTEXTOUTA) {
-    auto* bytes = reinterpret_cast<const char*>(Inside(record, t.offString, n));
-    if (bytes == nullptr) return;
-    converted = static_cast<wchar_t*>(MemAlloc(n * sizeof(wchar_t)));
-    for (uint32_t i = 0; i < n; ++i) {
-      if (MultiByteToWideChar(CP_ACP, 0, bytes + i, 1, converted + i, 1) != 1) converted[i] = L'?';
-    }
-    units = converted;
-  } else {
-    units = reinterpret_cast<const wchar_t*>(Inside(record, t.offString, n * 2));
-    if (units == nullptr) return;
-  }
-  TextRun(t, units, n, record);
-  MemFree(converted);
+  // Glyph indexes are 16-bit whatever the record's kind.
+  bool glyphs = (t.fOptions & ETO_GLYPH_INDEX) != 0;
+  TextUnits units(*this, t, ansi && !glyphs ? TextUnits::kAnsi : TextUnits::kWide, record);
+  if (units.get() != nullptr) TextRun(t, units.get(), t.nChars, record);
 }
 
 void TPdfDoc::TextRun(const EMRTEXT& t, const wchar_t* units, uint32_t n, const ENHMETARECORD* record) {
@@ -605,7 +674,9 @@ void TPdfDoc::TextRun(const EMRTEXT& t, const wchar_t* units, uint32_t n, const 
       Out(" ");
       OutNumber(0);
     }
-    Out(" Td\r\n(");
+    Out(" Td\r\n");
+    if (units[i] == 0) continue;  // a glyph of no character: its advance only
+    Out("(");
     uint8_t c = WinAnsiCode(units[i]);
     if (c == '(' || c == ')' || c == '\\') {
       char escaped[2] = {'\\', char(c)};

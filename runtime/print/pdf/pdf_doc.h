@@ -139,6 +139,24 @@ class TPdfDoc : public TObject {
   void EMRMoveToEx(const ENHMETARECORD* record);
   void EMRLineTo(const ENHMETARECORD* record);
   void EMRExtTextOutW(const ENHMETARECORD* record);  // EXTTEXTOUTA too
+  void EMRPolyTextOut(const ENHMETARECORD* record);  // POLYTEXTOUTA and W
+  void EMRSmallTextOut(const ENHMETARECORD* record);
+  // One text of a text record: its opaque box, then its characters.
+  void TextRecord(const EMRTEXT& text, bool ansi, const ENHMETARECORD* record);
+  // A text record's characters as UTF-16 units, owned; null when the
+  // record does not hold them.
+  class TextUnits {
+   public:
+    enum Form : uint8_t { kWide, kAnsi, kLatin1 };
+    TextUnits(TPdfDoc& doc, const EMRTEXT& text, Form form, const ENHMETARECORD* record);
+    ~TextUnits();
+    TextUnits(const TextUnits&) = delete;
+    TextUnits& operator=(const TextUnits&) = delete;
+    [[nodiscard]] const wchar_t* get() const { return units_; }
+
+   private:
+    wchar_t* units_ = nullptr;
+  };
   // The characters of a text record, drawn as the record says.
   void TextRun(const EMRTEXT& text, const wchar_t* units, uint32_t n, const ENHMETARECORD* record);
   void EMRSaveDC();

@@ -46,6 +46,18 @@ void SubsetFree(void* p) { MemFree(p); }
 
 int32_t Half(int32_t v) { return v / 2; }
 
+// The face at an em of kMeasureEm units.
+HFONT MeasuringFont(const char* face, bool bold, bool italic) {
+  LOGFONTA lf{};
+  lf.lfHeight = -kMeasureEm;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = italic ? 1 : 0;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfOutPrecision = OUT_TT_PRECIS;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
+
 }  // namespace
 
 wchar_t WinAnsiUnit(uint8_t code) { return Table().units[code]; }
@@ -61,7 +73,10 @@ uint8_t WinAnsiCode(wchar_t unit) {
 
 void TPdfFont::Destroy() {
   MemFree(style_key);
-  style_key = nullptr;
+  MemFree(face);
+  MemFree(glyphs);
+  style_key = face = nullptr;
+  glyphs = nullptr;
   TPdfDictionary::Destroy();  // the descriptor is an indirect object of the table
 }
 
@@ -69,6 +84,9 @@ void TPdfFont::InitFont(TPdfDoc* doc, const char* face, const char* key, bool bo
   Init(doc);
   manager = doc->xref;
   style_key = StrAssign(style_key, key);
+  this->face = StrAssign(this->face, face);
+  this->bold = bold;
+  this->italic = italic;
   doc->xref->AddObject(this);
   descriptor = PdfMake<TPdfDictionary>(doc);
   descriptor->manager = doc->xref;
@@ -76,14 +94,7 @@ void TPdfFont::InitFont(TPdfDoc* doc, const char* face, const char* key, bool bo
   descriptor->AddName("Type", "FontDescriptor");
   descriptor->AddName("FontName", key);
 
-  LOGFONTA lf{};
-  lf.lfHeight = -kMeasureEm;
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = italic ? 1 : 0;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfOutPrecision = OUT_TT_PRECIS;
-  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-  HFONT measuring = CreateFontIndirectA(&lf);
+  HFONT measuring = MeasuringFont(face, bold, italic);
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, measuring);
 
@@ -195,6 +206,28 @@ void TPdfFont::InitFont(TPdfDoc* doc, const char* face, const char* key, bool bo
   AddNumber("FirstChar", kFirstChar);
   AddNumber("LastChar", kLastChar);
   AddItem("Widths", widths);
+}
+
+uint8_t TPdfFont::CodeOfGlyph(uint16_t glyph) {
+  if (glyphs == nullptr) {
+    glyphs = static_cast<uint16_t*>(MemAlloc(sizeof(uint16_t) * kCharCount));
+    wchar_t units[kCharCount];
+    for (int c = kFirstChar; c <= kLastChar; ++c) units[c - kFirstChar] = WinAnsiUnit(uint8_t(c));
+    HFONT measuring = MeasuringFont(face, bold, italic);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, measuring);
+    WORD found[kCharCount];
+    bool read = GetGlyphIndicesW(dc, units, kCharCount, found, GGI_MARK_NONEXISTING_GLYPHS) == kCharCount;
+    for (int i = 0; i < kCharCount; ++i) glyphs[i] = read ? found[i] : 0xFFFF;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(measuring);
+  }
+  if (glyph == 0 || glyph == 0xFFFF) return 0;  // the missing glyph stands for no character
+  for (int i = 0; i < kCharCount; ++i) {
+    if (glyphs[i] == glyph) return uint8_t(kFirstChar + i);
+  }
+  return 0;
 }
 
 // --- selection -----------------------------------------------------------------------------------

@@ -23,7 +23,14 @@ class TPdfFont : public TPdfDictionary {
   // Registers the font and its descriptor and measures the face.
   void InitFont(TPdfDoc* doc, const char* face, const char* key, bool bold, bool italic);
 
+  // The WinAnsiEncoding code whose character the font draws with glyph
+  // `glyph` (text recorded by glyph index), 0 for a glyph that is none of
+  // the 224; the font's character map is read on first use.
+  [[nodiscard]] uint8_t CodeOfGlyph(uint16_t glyph);
+
   char* style_key = nullptr;  // face, then " Bold Italic", " Bold", " Italic" or nothing
+  char* face = nullptr;
+  bool bold = false, italic = false;
   TPdfDictionary* descriptor = nullptr;
   TPdfName* resource_name = nullptr;  // the value of "Name" (F0, F1 ...)
   // Metrics for placing text, in thousandths of an em: the cell ascent and
@@ -33,6 +40,7 @@ class TPdfFont : public TPdfDictionary {
   int32_t cell_ascent = 905, cell_descent = 212;
   int32_t underline_top = -106, underline_size = 73;
   int32_t strike_top = 307, strike_size = 49;
+  uint16_t* glyphs = nullptr;  // by code - 32: the glyph of each code, 0xFFFF for none; null until read
 
  protected:
   ~TPdfFont() = default;
