@@ -1,8 +1,9 @@
 // Header controls and image lists on a shown form: captions and widths in
 // "B" counts with the last section stretched or the control shrunk to its
 // sections, alignments, the checks of the setters, image lists whose
-// empty entries give their sections no image, and a divider dragged with
-// the mouse, allowed and refused by FixedCols.
+// empty entries give their sections no image, the images as the screen
+// shows them, and a divider dragged with the mouse, allowed and refused by
+// FixedCols.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWaitFor AS GuiWaitFor
 EXTERNAL GuiSend AS GuiSend
@@ -16,6 +17,7 @@ EXTERNAL GuiCursorName AS GuiCursorName
 
 EXTERNAL HeaderStretchLast AS HeaderStretchLast
 EXTERNAL ImageCount AS ImageCount
+EXTERNAL HeaderPixels AS HeaderPixels
 
 // 4608 HDM_GETITEMCOUNT. HeaderSection answers {nWidth, cText, nFormat,
 // nImage}; format bits 0-1: 0 left, 1 right, 2 centre.
@@ -78,6 +80,12 @@ STATIC PROCEDURE Run()
    Say("images: sections " + N(a[1][4]) + " " + N(a[2][4]) + " " + N(a[3][4]) + " from " + ;
        N(ImageCount(h:ImageList:Handle)) + " images; entries " + h:ImageList:Images[1] + "," + h:ImageList:Images[2])
    Say("shown " + Yes(GuiWaitFor({|| GuiWindowInfo(h:Handle)[3]})))
+   // On the screen: the bitmap's 100 green (65280) pixels with its olive
+   // (32896) keyed out, nothing green or red (255) in the section without
+   // image, and the red of the icon (its 32 x 32 picture made 16 x 16).
+   GuiWaitFor({|| HeaderPixels(h, 0, 65280) == 100 .AND. HeaderPixels(h, 2, 255) > 0})
+   Say("images on the screen: green " + N(HeaderPixels(h, 0, 65280)) + " olive " + N(HeaderPixels(h, 0, 32896)) + ;
+       ", none " + N(HeaderPixels(h, 1, 65280) + HeaderPixels(h, 1, 255)) + ", red " + N(HeaderPixels(h, 2, 255)))
    GuiSnap(f:Handle, "headers")
    h:ImageList:Images := {0, "missing.bmp", "glyph16.bmp"}
    a := Sections(h)

@@ -1,7 +1,8 @@
 // Natives of the header test: a section as the header window holds it,
 // the width of "B" in the header's font, the stretch-last flag (which has
-// no xBase message), the image count of a system image list, and a divider
-// dragged with real mouse input.
+// no xBase message), the image count of a system image list, the pixels of
+// one colour that a section shows on the screen, and a divider dragged with
+// real mouse input.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -84,6 +85,44 @@ void HeaderLetterWidth() {
 void HeaderStretchLast() {
   if (THeaderControl* header = HeaderParam(1); header != nullptr)
     header->stretch_last = ParamLogical(2) ? 1 : 0;
+}
+
+// (oHeader, nSection, nColour) -> nPixels: how many pixels of the colour
+// (0xBBGGRR) the screen shows inside the section's rectangle.
+void HeaderPixels() {
+  THeaderControl* header = HeaderParam(1);
+  if (header == nullptr || header->window == nullptr) return RetLong(-1);
+  RECT r{};
+  if (SendMessageA(header->window, HDM_GETITEMRECT, WPARAM(ParamLong(2)), reinterpret_cast<LPARAM>(&r)) == 0)
+    return RetLong(-1);
+  MapWindowPoints(header->window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  int w = r.right - r.left;
+  int h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return RetLong(0);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  auto colour = uint32_t(ParamLong(3));
+  // A DIB pixel is 0xRRGGBB; the colour is 0xBBGGRR.
+  uint32_t want = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  int32_t count = 0;
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  for (int i = 0; i < w * h; ++i) count += (pixel[i] & 0xFFFFFF) == want ? 1 : 0;
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+  RetLong(count);
 }
 
 // (nImageList) -> nImages

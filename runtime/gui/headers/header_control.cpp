@@ -137,6 +137,10 @@ void THeaderControl::Init(TObject* owner) {
   fixed_section = -1;
   clicked_section = -1;
   no_drag = true;
+  // The system header may draw its section images straight onto its
+  // window rather than into the device context it paints, so a buffered
+  // paint would cover them: the header paints on the screen.
+  direct_paint = true;
 }
 
 void THeaderControl::Destroy() {
