@@ -4,8 +4,8 @@
 //
 //   pdf_sample sample OUT.pdf EXPECT.txt   the report of the checks
 //   pdf_sample large OUT.pdf EXPECT.txt    500 pages of text and a 2000 x 2000 image
-//   pdf_sample play OUT.pdf EXPECT.txt     as sample, and the first two pages played by
-//                                          the system into play-1.bmp and play-2.bmp
+//   pdf_sample play OUT.pdf EXPECT.txt     as sample, and pages 1, 2 and 6 played by the
+//                                          system into play-1.bmp, play-2.bmp, play-6.bmp
 //
 // EXPECT.txt, one drawn thing a line (millimetres from the page's top left):
 //   page N W H                  page N is W x H mm
@@ -548,6 +548,61 @@ HENHMETAFILE OtherTextRecordsPage() {
   return WithRecords(drawn, out, 3);
 }
 
+void SolidBox(HDC dc, double l, double t, double r, double b, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  RECT box = {U(l), U(t), U(r), U(b)};
+  FillRect(dc, &box, brush);
+  DeleteObject(brush);
+}
+
+// Page 6, A4: colours XORed onto the page as the screen mixes them: a
+// white box with R2_XORPEN over a red box and the paper, a blue line the
+// same way, a white and black bitmap blitted with SRCINVERT and a
+// DSTINVERT over red boxes. XOR with white inverts (red 220, 30, 30
+// becomes 35, 225, 225), with black leaves the colour.
+HENHMETAFILE XorPage() {
+  std::fprintf(g_expect, "page 6 210 297\n");
+  constexpr COLORREF kRed = RGB(220, 30, 30);
+  const char* red = "220 30 30";
+  const char* cyan = "35 225 225";
+  HDC dc = BeginPage(210, 297);
+  SolidBox(dc, 20, 20, 100, 60, kRed);
+  SetROP2(dc, R2_XORPEN);
+  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  Rectangle(dc, U(60), U(30), U(140), U(50));
+  std::fprintf(g_expect, "keep 6 40 40 %s\nkeep 6 80 40 %s\nkeep 6 120 40 0 0 0\n", red, cyan);
+  HPEN blue = CreatePen(PS_SOLID, U(3), RGB(0, 0, 255));
+  SelectObject(dc, blue);
+  MoveToEx(dc, U(20), U(80), nullptr);
+  LineTo(dc, U(140), U(80));
+  std::fprintf(g_expect, "keep 6 80 80 255 255 0\n");
+  SetROP2(dc, R2_COPYPEN);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  DeleteObject(blue);
+
+  SolidBox(dc, 20, 100, 100, 140, kRed);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP halves = CreateCompatibleBitmap(screen, 16, 8);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(memory, halves);
+  RECT left = {0, 0, 8, 8}, right = {8, 0, 16, 8};
+  FillRect(memory, &left, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(memory, &right, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  StretchBlt(dc, U(20), U(100), U(80), U(40), memory, 0, 0, 16, 8, SRCINVERT);
+  SelectObject(memory, old);
+  DeleteObject(halves);
+  DeleteDC(memory);
+  std::fprintf(g_expect, "keep 6 40 120 %s\nkeep 6 80 120 %s\n", cyan, red);
+
+  SolidBox(dc, 20, 150, 100, 170, kRed);
+  PatBlt(dc, U(20), U(150), U(40), U(20), DSTINVERT);
+  std::fprintf(g_expect, "keep 6 40 160 %s\nkeep 6 80 160 %s\n", cyan, red);
+  return CloseEnhMetaFile(dc);
+}
+
 // Plays a page as the screen and the printer play it, into a bitmap file
 // of 150 pixels per inch, to be looked at beside the PDF's rendering.
 void WritePlayback(HENHMETAFILE metafile, double width_mm, double height_mm, const char* name) {
@@ -579,9 +634,10 @@ void WritePlayback(HENHMETAFILE metafile, double width_mm, double height_mm, con
 }
 
 int Sample(const char* pdf, bool playback) {
-  HENHMETAFILE metafiles[5] = {ReportPage(), LandscapePage(), CallersPage(), PrinterPageWithUnknownRecord(),
-                               OtherTextRecordsPage()};
-  lv::PdfPageSource pages[5];
+  HENHMETAFILE metafiles[6] = {ReportPage(),           LandscapePage(),
+                               CallersPage(),          PrinterPageWithUnknownRecord(),
+                               OtherTextRecordsPage(), XorPage()};
+  lv::PdfPageSource pages[6];
   pages[0].metafile = metafiles[0];
   pages[1].metafile = metafiles[1];
   pages[1].landscape = 1;
@@ -593,6 +649,7 @@ int Sample(const char* pdf, bool playback) {
   pages[3].metafile = metafiles[3];
   pages[3].paper_code = 5;
   pages[4].metafile = metafiles[4];
+  pages[5].metafile = metafiles[5];
   HFONT printer_font = MakeFont(L"Liberation Mono", 12, false, false, false, false);
   lv::PdfExportJob job;
   job.file_name = pdf;
@@ -604,6 +661,7 @@ int Sample(const char* pdf, bool playback) {
   if (playback) {
     WritePlayback(metafiles[0], 210, 297, "play-1.bmp");
     WritePlayback(metafiles[1], 297, 210, "play-2.bmp");
+    WritePlayback(metafiles[5], 210, 297, "play-6.bmp");
   }
   for (HENHMETAFILE m : metafiles) DeleteEnhMetaFile(m);
   DeleteObject(printer_font);

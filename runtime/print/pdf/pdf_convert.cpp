@@ -16,7 +16,9 @@
 //                            given as glyph indexes maps back through the font's
 //                            character map
 //   76 BITBLT, 77 STRETCHBLT, 80 SETDIBITSTODEVICE, 81 STRETCHDIBITS   images
-//   13 14 19 20 21 28 30 40 48 58 70 75 115 120   no output
+//   20 SETROP2               the mix of later lines and fills: XOR ones in the
+//                            Difference blend
+//   13 14 19 21 28 30 40 48 58 70 75 115 120   no output
 // An unknown record stops the conversion of a caller's own page after the
 // diagnostic boxes; in the printer's pages it is passed over.
 #include <windows.h>
@@ -64,6 +66,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 PdfDrawState DefaultState() {
   PdfDrawState s{};
+  s.rop2 = R2_COPYPEN;
   s.brush_color = kWhite;
   s.brush_style = BS_SOLID;
   s.pen_style = PS_SOLID;
@@ -73,6 +76,61 @@ PdfDrawState DefaultState() {
 }
 
 bool PenDraws(const PdfDrawState& s) { return s.pen_style != PS_NULL; }
+
+// How the lines and fills of a ROP2 mix show on the page. The XOR mixes
+// are drawn in the Difference blend, which is the XOR wherever one of the
+// two colours has each channel at 0 or 255 (white paper, black, a colour
+// inverted) and near it elsewhere; the mixes with AND and OR, which PDF
+// cannot draw, paint the colour as it is.
+struct Rop2Mix {
+  bool draws = true;        // false: the page stays as it is (R2_NOP)
+  bool difference = false;  // drawn in the Difference blend
+  int invert = 0;           // 1: the colour inverted; 2: white; 3: black
+  [[nodiscard]] uint32_t Color(uint32_t c) const {
+    return invert == 1 ? ~c & 0xFFFFFF : invert == 2 ? 0xFFFFFF : invert == 3 ? 0 : c;
+  }
+};
+
+Rop2Mix MixOf(int32_t rop2) {
+  switch (rop2) {
+    case R2_BLACK:
+      return {true, false, 3};
+    case R2_NOTCOPYPEN:
+      return {true, false, 1};
+    case R2_NOT:
+      return {true, true, 2};
+    case R2_XORPEN:
+      return {true, true, 0};
+    case R2_NOTXORPEN:
+      return {true, true, 1};
+    case R2_NOP:
+      return {false, false, 0};
+    case R2_WHITE:
+      return {true, false, 2};
+    default:
+      return {};
+  }
+}
+
+// Draws what `draw` writes with the pen and brush colours of the state's
+// ROP2 mix, in the Difference blend for an XOR.
+template <class Draw>
+void Mixed(TPdfDoc& doc, Draw draw) {
+  Rop2Mix mix = MixOf(doc.state.rop2);
+  if (!mix.draws) return;
+  PdfDrawState kept = doc.state;
+  doc.state.pen_color = mix.Color(kept.pen_color);
+  doc.state.brush_color = mix.Color(kept.brush_color);
+  doc.state.background_color = mix.Color(kept.background_color);
+  if (mix.difference) {
+    doc.Out("q\r\n/");
+    doc.Out(doc.DifferenceState());
+    doc.Out(" gs\r\n");
+  }
+  draw();
+  if (mix.difference) doc.Out("Q\r\n");
+  doc.state = kept;
+}
 bool BrushFills(const PdfDrawState& s) { return s.brush_style != BS_NULL; }
 
 }  // namespace
@@ -99,10 +157,12 @@ int TPdfDoc::ConvertRecord(const ENHMETARECORD* record) {
     case EMR_HEADER:
       EMRHeader(record);
       break;
+    case EMR_SETROP2:
+      if (auto* r = As<EMRSETROP2>(record)) state.rop2 = int32_t(r->iMode);
+      break;
     case EMR_SETBRUSHORGEX:
     case EMR_EOF:
     case EMR_SETPOLYFILLMODE:
-    case EMR_SETROP2:
     case EMR_SETSTRETCHBLTMODE:
     case EMR_SETMETARGN:
     case EMR_DELETEOBJECT:
@@ -373,13 +433,15 @@ void TPdfDoc::EMRLineTo(const ENHMETARECORD* record) {
   if (r == nullptr) return;
   double x = r->ptl.x + state.offset_x, y = r->ptl.y + state.offset_y;
   if (PenDraws(state)) {
-    OutStroke(state.pen_color);
-    OutLineWidth();
-    OutDash();
-    OutPoint(current_x, current_y);
-    Out(" m\r\n");
-    OutPoint(x, y);
-    Out(" l\r\nS\r\n");
+    Mixed(*this, [&] {
+      OutStroke(state.pen_color);
+      OutLineWidth();
+      OutDash();
+      OutPoint(current_x, current_y);
+      Out(" m\r\n");
+      OutPoint(x, y);
+      Out(" l\r\nS\r\n");
+    });
   }
   current_x = x;
   current_y = y;
@@ -397,18 +459,20 @@ const char* PaintOperator(const PdfDrawState& s) {
 // opaque background first gets the background colour under it.
 template <class Path>
 void Paint(TPdfDoc& doc, Path path) {
-  const PdfDrawState& s = doc.state;
-  if (s.brush_style == BS_HATCHED && s.background_mode == OPAQUE) {
-    doc.OutFill(s.background_color);
+  Mixed(doc, [&] {
+    const PdfDrawState& s = doc.state;
+    if (s.brush_style == BS_HATCHED && s.background_mode == OPAQUE) {
+      doc.OutFill(s.background_color);
+      path();
+      doc.Out("f\r\n");
+    }
+    doc.OutStroke(s.pen_color);
+    doc.OutLineWidth();
+    doc.OutDash();
+    doc.OutBrush();
     path();
-    doc.Out("f\r\n");
-  }
-  doc.OutStroke(s.pen_color);
-  doc.OutLineWidth();
-  doc.OutDash();
-  doc.OutBrush();
-  path();
-  doc.Out(PaintOperator(s));
+    doc.Out(PaintOperator(s));
+  });
 }
 
 void TPdfDoc::OutBrush() {

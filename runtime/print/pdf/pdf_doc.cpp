@@ -277,6 +277,37 @@ const char* TPdfDoc::HatchPattern(int32_t hatch, uint32_t color) {
   return found->name;
 }
 
+// --- blending ---------------------------------------------------------------------------------
+// << /Type /ExtGState /BM /Difference >>, one object for the file, named G0
+// in the pages that use it.
+
+const char* TPdfDoc::DifferenceState() {
+  if (difference == nullptr) {
+    difference = PdfMake<TPdfDictionary>(this);
+    difference->manager = xref;
+    xref->AddObject(difference);
+    difference->AddName("Type", "ExtGState");
+    difference->AddName("BM", "Difference");
+  }
+  auto* listed = static_cast<TPdfDictionary*>(page_resources->ValueByName("ExtGState"));
+  if (listed == nullptr) {
+    listed = PdfMake<TPdfDictionary>(this);
+    listed->manager = xref;
+    page_resources->AddItem("ExtGState", listed);
+  }
+  if (listed->ValueByName("G0") == nullptr) {
+    listed->AddItem("G0", difference);
+    // The difference with unpainted paper is the difference with white,
+    // which a reader blends with only where the page was painted: the
+    // page starts white.
+    char paper[64];
+    int n = std::snprintf(paper, sizeof paper, "1 1 1 rg\r\n0 0 %d %d re\r\nf\r\n", int(page_width),
+                          int(page_height));
+    content->Prepend(std::string_view(paper, size_t(n)));
+  }
+  return "G0";
+}
+
 // --- the file ---------------------------------------------------------------------------------
 
 bool TPdfDoc::SaveToFile() {

@@ -40,8 +40,9 @@ struct PdfHandleEntry {
   uint32_t color;
 };
 
-// The colour of an image that is not painted (its colour-key mask).
-enum class ImageKey : uint8_t { kNone, kBlack, kWhite };
+// The colour of an image that is not painted (its colour-key mask), or
+// kXor for an image XORed onto the page, which has no mask.
+enum class ImageKey : uint8_t { kNone, kBlack, kWhite, kXor };
 
 // A hatch pattern of the file: hatch and colour, its stream and its name.
 struct PdfPattern {
@@ -61,6 +62,7 @@ struct PdfDrawState {
   uint32_t pen_color;
   uint32_t text_color;
   uint32_t background_mode, text_align, background_color;
+  int32_t rop2;  // the mix of lines and fills with the page (SETROP2), R2_COPYPEN at first
   int32_t break_extra, break_count;  // SetTextJustification's
   TPdfFont* font;                    // null until a font is selected
   int32_t font_size;                 // hundredths of a point
@@ -176,6 +178,10 @@ class TPdfDoc : public TObject {
   const char* HatchPattern(int32_t hatch, uint32_t color);
   // A box filled with one colour, no outline.
   void FillBox(double left, double top, double right, double bottom, uint32_t color);
+  // The resource name of the graphics state that blends what follows as
+  // its difference with the page (the likeness of an XOR), listed in the
+  // current page's ExtGState resources.
+  const char* DifferenceState();
   // The state's font, or the default font when none was selected yet.
   void EnsureFont();
   void FontFromLogFont(const LOGFONTW& lf);
@@ -203,9 +209,10 @@ class TPdfDoc : public TObject {
   int32_t page_width = 0, page_height = 0;  // points
   int16_t custom_width_mm = 0, custom_height_mm = 0;
   PdfDrawState state{};
-  TItemList* saved_states = nullptr;  // PdfDrawState copies, for SAVEDC
-  TItemList* handles = nullptr;       // PdfHandleEntry; entry i is metafile handle i + 1
-  TItemList* patterns = nullptr;      // PdfPattern, the hatch patterns made so far
+  TItemList* saved_states = nullptr;     // PdfDrawState copies, for SAVEDC
+  TItemList* handles = nullptr;          // PdfHandleEntry; entry i is metafile handle i + 1
+  TItemList* patterns = nullptr;         // PdfPattern, the hatch patterns made so far
+  TPdfDictionary* difference = nullptr;  // the ExtGState of DifferenceState, made on first use
   int32_t image_counter = 0;
   double current_x = 0, current_y = 0;  // the metafile's current position, page units
   HFONT default_font = nullptr;         // for text before any font

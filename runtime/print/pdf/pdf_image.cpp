@@ -10,15 +10,18 @@
 // and height in points, negative for a mirrored copy).
 //
 // An icon arrives as two blits into one box, as a screen draws it: its
-// mask ANDed (SRCAND), then its colours XORed (SRCINVERT). On paper the
-// white of an ANDed bitmap and the black of an XORed or ORed one leave
-// what lies below, so those images carry a colour-key /Mask of white or
-// black; the rest of an icon's inverting (a colour XORed onto a colour)
-// has no likeness on paper and is drawn as the colour.
+// mask ANDed (SRCAND), then its colours XORed (SRCINVERT). The white of an
+// ANDed bitmap and the black of an ORed one leave what lies below, so
+// those images carry a colour-key /Mask of white or black. An XORed bitmap
+// is drawn in the Difference blend: its black leaves the page, its white
+// inverts it, and a colour lands as itself on the black an AND left; a
+// colour XORed onto a colour is the XOR wherever one of them has each
+// channel at 0 or 255, and near it elsewhere.
 //
 // A blit without a bitmap paints its box with the brush (PATCOPY), black
-// (BLACKNESS) or white (WHITENESS); other raster operations on the page
-// alone paint nothing.
+// (BLACKNESS) or white (WHITENESS), inverts what lies below (DSTINVERT) or
+// XORs the brush onto it (PATINVERT), both in the Difference blend; other
+// raster operations on the page alone paint nothing.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,6 +40,8 @@ constexpr DWORD kWhiteness = 0x00FF0062;
 constexpr DWORD kSrcAnd = 0x008800C6;
 constexpr DWORD kSrcInvert = 0x00660046;
 constexpr DWORD kSrcPaint = 0x00EE0086;
+constexpr DWORD kDstInvert = 0x00550009;
+constexpr DWORD kPatInvert = 0x005A0049;
 
 const uint8_t* Inside(const ENHMETARECORD* record, uint32_t offset, uint32_t n) {
   if (offset == 0 || n == 0 || offset > record->nSize || n > record->nSize - offset) return nullptr;
@@ -116,7 +121,14 @@ void TPdfDoc::EMRStretchBlt(const ENHMETARECORD* record) {
   if (bmi == nullptr || bits == nullptr || b.cb_bmi < sizeof(BITMAPINFOHEADER)) {
     double left = b.cx < 0 ? x + b.cx : x, top = b.cy < 0 ? y + b.cy : y;
     double right = left + (b.cx < 0 ? -b.cx : b.cx), bottom = top + (b.cy < 0 ? -b.cy : b.cy);
-    if (b.rop == kPatCopy && state.brush_style != BS_NULL) {
+    bool invert = b.rop == kDstInvert || b.rop == kPatInvert;
+    if (invert) {
+      Out("q\r\n/");
+      Out(DifferenceState());
+      Out(" gs\r\n");
+    }
+    if (b.rop == kDstInvert) FillBox(left, top, right, bottom, 0xFFFFFF);
+    if ((b.rop == kPatCopy || b.rop == kPatInvert) && state.brush_style != BS_NULL) {
       OutBrush();
       OutNumber(left / kUnitsPerPoint);
       Out(" ");
@@ -127,13 +139,15 @@ void TPdfDoc::EMRStretchBlt(const ENHMETARECORD* record) {
       OutNumber((top - bottom) / kUnitsPerPoint);
       Out(" re\r\nf\r\n");
     }
+    if (invert) Out("Q\r\n");
     if (b.rop == kBlackness) FillBox(left, top, right, bottom, 0);
     if (b.rop == kWhiteness) FillBox(left, top, right, bottom, 0xFFFFFF);
     return;
   }
-  ImageKey key = b.rop == kSrcAnd                            ? ImageKey::kWhite
-                 : b.rop == kSrcInvert || b.rop == kSrcPaint ? ImageKey::kBlack
-                                                             : ImageKey::kNone;
+  ImageKey key = b.rop == kSrcAnd      ? ImageKey::kWhite
+                 : b.rop == kSrcInvert ? ImageKey::kXor
+                 : b.rop == kSrcPaint  ? ImageKey::kBlack
+                                       : ImageKey::kNone;
   DrawImage(reinterpret_cast<const BITMAPINFO*>(bmi), b.cb_bmi, bits, b.cb_bits, b.usage, b.source,
             b.bottom_up_source, x, y, b.cx, b.cy, key);
 }
@@ -224,7 +238,7 @@ void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t info_size, const uint8_
   std::snprintf(name, sizeof name, "I%d", int(image_counter++));
   TPdfStream* image = ObjMake<TPdfStream>();
   image->InitImage(this, nullptr, name, w, ht, rgb, n);
-  if (key != ImageKey::kNone) {
+  if (key == ImageKey::kWhite || key == ImageKey::kBlack) {
     TPdfArray* mask = image->attributes->AddArray("Mask");
     for (int i = 0; i < 6; ++i) mask->AddNumber(key == ImageKey::kWhite ? 255 : 0);
   }
@@ -234,6 +248,11 @@ void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t info_size, const uint8_
   if (xobjects->ValueByName(name) == nullptr) xobjects->AddItem(name, image);
 
   Out("q\r\n");
+  if (key == ImageKey::kXor) {
+    Out("/");
+    Out(DifferenceState());
+    Out(" gs\r\n");
+  }
   OutNumber(cx / kUnitsPerPoint);
   Out(" 0 0 ");
   OutNumber(cy / kUnitsPerPoint);

@@ -334,6 +334,14 @@ void TPdfStream::Append(const void* bytes, uint32_t n) {
   length += n;
 }
 
+void TPdfStream::Prepend(std::string_view text) {
+  uint32_t n = uint32_t(text.size()), held = length;
+  if (n == 0 || packed) return;
+  Append(text);  // room for it
+  MemMove(data + n, data, held);
+  MemCopy(data, text.data(), n);
+}
+
 void TPdfStream::Pack() {
   if (packed) return;
   packed = true;

@@ -167,6 +167,8 @@ class TPdfStream : public TPdfObject {
                  int32_t height, const uint8_t* bytes, uint32_t n);
   void Append(const void* bytes, uint32_t n);
   void Append(std::string_view text) { Append(text.data(), uint32_t(text.size())); }
+  // Puts text before the data held so far.
+  void Prepend(std::string_view text);
   // Compresses the data now, once it is complete, so that a finished page
   // or image holds only its compressed bytes until the file is written.
   // Nothing further may be appended.
