@@ -82,6 +82,7 @@ PROCEDURE Main()
    Dialog(p, "copies=3;button=2")
    Say("cancelled: " + Printed())
    p:ShowDialog := .F.
+   PrintDialog()
 
    p:BeginDoc()
    p:Print()
@@ -104,6 +105,23 @@ STATIC PROCEDURE Dialog(p, cAnswer)
    TestAnswerPrintDialog(cAnswer)
    p:Print()
    Say("the dialog showed: " + TestPrintDialogSeen())
+RETURN
+
+// A print dialog of the program's own, which starts with its range
+// selected and reads back what was chosen.
+STATIC PROCEDURE PrintDialog()
+   LOCAL d := TPrintDialog():Create(), l
+   d:AllPages := .F.
+   d:FromPage := 2
+   d:ToPage := 5
+   d:Copies := 1
+   TestAnswerPrintDialog("copies=3;collate=1")
+   l := d:Execute()
+   Say("TPrintDialog: " + IIF(l, "OK", "cancelled") + ", showed " + TestPrintDialogSeen())
+   Say("and reads back " + d:Name + ", all pages " + IIF(d:AllPages, "yes", "no") + ", pages " + ;
+       LTRIM(STR(d:FromPage)) + " to " + LTRIM(STR(d:ToPage)) + ", " + LTRIM(STR(d:Copies)) + " copies, " + ;
+       "collated " + IIF(d:Collate, "yes", "no") + ", orientation " + LTRIM(STR(d:Orientation)))
+   d:Destroy()
 RETURN
 
 STATIC FUNCTION Printed()
