@@ -161,8 +161,14 @@ void MemHeapFree(void* p) {
 
 // --- allocator --------------------------------------------------------------------
 void* MemAlloc(size_t n) {
+  void* data = MemTryAlloc(n);
+  if (!data) ErrorFatal(kFatalMemory);
+  return data;
+}
+
+void* MemTryAlloc(size_t n) {
   BlockHeader* block = TakeBlock(WithHeader(n));
-  if (!block) ErrorFatal(kFatalMemory);
+  if (!block) return nullptr;
   block->size = uint32_t(n);
   block->prev = nullptr;
   block->next = g_blocks;

@@ -1,6 +1,6 @@
 // The runtime's allocator. Every block of the runtime, the drivers, the
 // windowing library and the PDF writer comes from here. It never answers
-// null: exhaustion, or a size that does not fit 32 bits with the header, is
+// null (MemTryAlloc aside): exhaustion, or a size that does not fit 32 bits with the header, is
 // fatal internal error 5304. Every live block is on one list, so that
 // MemShutdown can free whatever is still held at exit.
 //
@@ -24,6 +24,9 @@ void MemHeapDestroy();
 void MemHeapFree(void* p);  // null ignored
 
 [[nodiscard]] void* MemAlloc(size_t n);
+// MemAlloc for a caller with its own answer to exhaustion: null instead of
+// the fatal error. The block is counted and freed with MemFree.
+[[nodiscard]] void* MemTryAlloc(size_t n);
 [[nodiscard]] void* MemAllocZero(size_t n);
 // Resizes a block (null data allocates); the contents up to the smaller
 // size are kept and the data may move.

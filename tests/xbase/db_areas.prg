@@ -7,6 +7,7 @@ EXTERNAL DBCLOSEALL AS CloseAllAreas
 EXTERNAL DBSELECTAREA AS SelectAreaParam
 EXTERNAL ALIAS AS AreaAliasName
 EXTERNAL RDDNAME AS AreaDriverName
+EXTERNAL DBTABLEEXT AS TableExtension
 
 PROCEDURE Main()
    LOCAL n
@@ -15,6 +16,12 @@ PROCEDURE Main()
    Say("no table: recno " + Num(RECNO()) + " lastrec " + Num(LASTREC()) + " fcount " + Num(FCOUNT()) + ;
        " fieldname [" + FIELDNAME(1) + "] fieldget " + VALTYPE(FIELDGET(1)))
 
+   Say("no table: bag extension " + ORDBAGEXT() + " table extension " + DBTABLEEXT())
+   RDDSETDEFAULT("DBFCDX")
+   Say("no table under DBFCDX: bag extension " + ORDBAGEXT() + " table extension " + DBTABLEEXT())
+   RDDSETDEFAULT("DBF")
+   Say("no table under DBF: bag extension " + VALTYPE(ORDBAGEXT()))
+   RDDSETDEFAULT("DBFNTX")
    Say("default before: [" + RDDSETDEFAULT("DBF") + "] after: " + RDDSETDEFAULT())
    ERRORBLOCK({|e| Report(e)})
    Say("unknown driver keeps " + RDDSETDEFAULT("NOSUCH") + ", now " + RDDSETDEFAULT())

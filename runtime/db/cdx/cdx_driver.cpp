@@ -536,6 +536,12 @@ uint16_t SkipUnique(WorkArea* a, OrderBag* bag, OrderTag* tag, const Item* setti
 namespace {
 
 uint16_t CdxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
+  if (a == nullptr) {  // asked of the driver itself, with no table open: only the extension is known
+    Item* out = TempItemNew(nullptr);
+    if (code == 8) StringNew(out, ".CDX");
+    args->setting = out;
+    return 0;
+  }
   DbfWorkArea* area = AsDbf(a);
   const Item* setting = args->setting;
   Item* out = TempItemNew(nullptr);

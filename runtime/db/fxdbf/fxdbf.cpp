@@ -484,7 +484,7 @@ uint16_t FxGetFuncTable(uint16_t* count, RddMethodTable* table) {
   return table != nullptr ? BuildMethodTable(table, FxDbfMethods, &FxDbfSuper, "DBF") : 0;
 }
 
-uint16_t FxWep(uint16_t*, RddMethodTable*) { return RddReleaseByName("DBF"); }
+uint16_t FxWep(uint16_t*, RddMethodTable*) { return RddWep("DBF"); }
 
 uint16_t FxModuleInit(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 

@@ -572,6 +572,12 @@ uint16_t NtxOrdListRebuild(WorkArea* a) {
 }
 
 uint16_t NtxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
+  if (a == nullptr) {  // asked of the driver itself, with no table open: only the extension is known
+    TempItem answer;
+    if (code == Info::kBagExt) StringNew(answer.get(), ".NTX");
+    args->setting = TempItemNew(answer.get());
+    return 0;
+  }
   DbfWorkArea* area = AsDbf(a);
   TempItem answer;
   const Item* setting = args->setting;

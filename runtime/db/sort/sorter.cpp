@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "rtl/console.h"
+#include "rtl/error.h"
 #include "rtl/text.h"
 #include "vm/memory.h"
 
@@ -26,6 +28,7 @@ namespace {
 constexpr uint32_t kPageHeader = 12;
 constexpr uint32_t kListGrowth = 512;
 constexpr size_t kPageRef = sizeof(void*);  // one entry of the page list
+constexpr uint16_t kSorterNoPage = 4414;    // internal error: no memory for a sorted page
 
 int ComparePart(const SortKeyPart& part, const uint8_t* x, const uint8_t* y) {
   const uint8_t* a = x + part.offset;
@@ -59,11 +62,22 @@ const uint8_t* RecordAt(const SorterPage& page, uint32_t position) {
   return page.records + page.slots[position];
 }
 
+// The sorter never spills to disk: a page it cannot have ends the program
+// with a word of its own.
 SorterPage* NewPage(const RecordSorter& s) {
-  auto* page = static_cast<SorterPage*>(MemAlloc(sizeof(SorterPage)));
+  auto* page = static_cast<SorterPage*>(MemTryAlloc(sizeof(SorterPage)));
+  auto* slots = static_cast<uint32_t*>(MemTryAlloc(s.records_per_page * sizeof(uint32_t)));
+  auto* records = static_cast<uint8_t*>(MemTryAlloc(size_t(s.records_per_page) * s.record_size));
+  if (page == nullptr || slots == nullptr || records == nullptr) {
+    MemFree(records);
+    MemFree(slots);
+    MemFree(page);
+    ErrorOutput("Swap no implementado.");
+    ErrorFatal(kSorterNoPage);
+  }
   page->count = 0;
-  page->slots = static_cast<uint32_t*>(MemAlloc(s.records_per_page * sizeof(uint32_t)));
-  page->records = static_cast<uint8_t*>(MemAlloc(size_t(s.records_per_page) * s.record_size));
+  page->slots = slots;
+  page->records = records;
   for (uint32_t i = 0; i < s.records_per_page; ++i) page->slots[i] = i * s.record_size;
   return page;
 }

@@ -15,8 +15,10 @@
 // the order in which they were flushed and no record is lost.
 //
 // Memory. Pages hold (page size - 12) / record size records, and at least
-// one, so a record longer than a page still sorts. Allocation failure ends
-// the program inside the allocator; the sorter never spills to disk.
+// one, so a record longer than a page still sorts. The sorter never spills
+// to disk: when a sorted page cannot be had it writes "Swap no
+// implementado." to the error output and ends the program with internal
+// error 4414; any other allocation failure ends it inside the allocator.
 //
 // Every operation answers 0; callers treat anything else as an internal
 // error of their own (4110 create, 4412 reset, 4413 flush, 4414 reset after
