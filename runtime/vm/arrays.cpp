@@ -52,11 +52,6 @@ char* ItemStringDup(const Item* item) {
   return copy;
 }
 
-uint16_t IsObject(const Item* item) {
-  GcBody* body = ArrayBody(item);
-  return body ? body->class_handle : 0;
-}
-
 bool SetClassHandle(Item* item, uint16_t handle) {
   GcBody* body = ArrayBody(item);
   if (!body) return false;

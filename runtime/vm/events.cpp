@@ -6,11 +6,14 @@
 // notification (8192) is broadcast; posted events (start and stop phases,
 // the sorter's steps) reach no receiver. IdleProcess runs at the head of
 // every xBase loop and in the long loops of the database engine, so it must
-// stay cheap when nothing is due.
+// stay cheap when nothing is due: while the only idle listeners are the
+// collector and the empty one, and no idle hook is installed, the step is
+// the collector's own test of whether a collection is due.
 #include "rtl/console.h"
 #include "rtl/settings.h"
 #include "rtl/text.h"
 #include "vm/api.h"
+#include "vm/gc.h"
 #include "vm/interp.h"
 #include "vm/memory.h"
 
@@ -31,6 +34,10 @@ EventListener* g_listeners = nullptr;
 uint16_t g_listener_count = 0;
 uint16_t g_listener_capacity = 0;
 void (*g_idle_hooks[kIdleHooks])() = {};
+// Idle hooks installed, and idle listeners other than the collector and the
+// empty listener: while 0, an idle step does something only when a
+// collection is due. (No idle hook has an installer in this system.)
+uint16_t g_idle_others = 0;
 bool g_cancel = true;
 
 void NoListener(EventListener*) {}
@@ -69,12 +76,16 @@ uint16_t EventsFree(uint16_t code) {
   g_listeners = nullptr;
   g_listener_count = 0;
   g_listener_capacity = 0;
+  g_idle_others = 0;
   return code;
 }
 
 uint16_t EventAdd(EventCallback callback, uint16_t mask) {
   Reserve();
-  if (callback != nullptr) g_listeners[g_listener_count++] = EventListener{callback, mask};
+  if (callback == nullptr) return g_listener_count;
+  g_listeners[g_listener_count++] = EventListener{callback, mask};
+  if ((mask & RuntimeEvent::kIdle) != 0 && callback != &NoListener && callback != &GcIdleListener)
+    ++g_idle_others;
   return g_listener_count;
 }
 
@@ -92,6 +103,7 @@ uint16_t EventBroadcast(uint16_t code) {
 void EventPost(uint16_t, int16_t) {}
 
 void IdleProcess() {
+  if (g_idle_others == 0 && !GcDue()) return;
   ServiceRequest(Service::kIdleHooks, nullptr, 0);
   EventBroadcast(RuntimeEvent::kIdle);
 }

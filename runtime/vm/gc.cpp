@@ -23,7 +23,6 @@ namespace lv {
 
 namespace {
 
-constexpr uint32_t kCollectBytes = 4000000;
 constexpr uint16_t kListenerMask = 8193;
 // The marker's work stack keeps this many entries between collections, so
 // that a collection usually allocates nothing; a deeper one is given back.
@@ -51,9 +50,7 @@ struct Heap {
   NodeList live;
   NodeList condemned;
   uint8_t sense = 1;
-  bool force = false;
   bool collecting = false;
-  uint32_t baseline = 0;
   // The marker's work stack: bodies whose contents still need a visit.
   struct Pending {
     GcBody* body;
@@ -131,7 +128,7 @@ void NodeFree(GcNode* node) {
 }
 
 void Collect() {
-  g_heap.force = false;
+  g_gc_trigger.force = false;
   g_heap.collecting = true;
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_heap.condemned.head = g_heap.live.head;
@@ -157,12 +154,12 @@ void Collect() {
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_heap.sense = uint8_t(!g_heap.sense);
   g_heap.collecting = false;
-  g_heap.baseline = MemBytesInUse();
+  g_gc_trigger.baseline = MemBytesInUse();
 }
 
-void OnIdle(EventListener*) { GcCollect(); }
-
 }  // namespace
+
+GcTrigger g_gc_trigger = {0, false};
 
 size_t CheckedSize(uint64_t bytes) {
   if (bytes > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
@@ -171,12 +168,12 @@ size_t CheckedSize(uint64_t bytes) {
 
 void GcCollect() {
   if (!g_heap.live.head || g_heap.collecting) return;
-  if (!g_heap.force && MemBytesInUse() - g_heap.baseline < kCollectBytes) return;
+  if (!GcDue()) return;
   Collect();
 }
 
 void GcForce() {
-  g_heap.force = true;
+  g_gc_trigger.force = true;
   GcCollect();
 }
 
@@ -196,7 +193,9 @@ GcBody* NodeNew(NodeKind kind, size_t extra) {
 
 GcBody* GcAlloc(NodeKind kind) { return NodeNew(kind, 0); }
 
-void GcRegisterListener() { (void)EventAdd(OnIdle, kListenerMask); }
+void GcIdleListener(EventListener*) { GcCollect(); }
+
+void GcRegisterListener() { (void)EventAdd(GcIdleListener, kListenerMask); }
 
 void GcFreeAll() {
   GcNode* node = g_heap.live.head;
@@ -209,7 +208,7 @@ void GcFreeAll() {
   MemFree(g_heap.work);
   g_heap.work = nullptr;
   g_heap.work_count = g_heap.work_capacity = 0;
-  g_heap.baseline = MemBytesInUse();
+  g_gc_trigger.baseline = MemBytesInUse();
 }
 
 // --- constructors ---------------------------------------------------------------

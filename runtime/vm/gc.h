@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "vm/item.h"
+#include "vm/memory.h"
 #include "vm/symbols.h"
 
 namespace lv {
@@ -68,7 +69,10 @@ Item* ArrayNewInto(Item* out, uint32_t n);
 [[nodiscard]] uint32_t ArrayLen(const Item* item);       // 0 for a non-array
 [[nodiscard]] const char* ItemString(const Item* item);  // fatal 660 without text
 [[nodiscard]] char* ItemStringDup(const Item* item);     // MemAlloc'd copy or null
-[[nodiscard]] uint16_t IsObject(const Item* item);
+// The class handle of an array item's node: 0 for a plain array or a non-array.
+[[nodiscard]] inline uint16_t IsObject(const Item* item) {
+  return item != nullptr && item->IsArray() && item->v.node != nullptr ? item->v.node->class_handle : 0;
+}
 bool SetClassHandle(Item* item, uint16_t handle);
 bool ArrayGet(const Item* array, uint32_t i, int32_t type_mask, Item* out);
 bool ArrayGetNested(const Item* array, uint32_t i, uint32_t j, int32_t type_mask, Item* out);
@@ -93,10 +97,27 @@ void ArrayDims();    // an array built from the numeric parameters as dimension 
 void ArrayResize();  // resizes the array of parameter 1 to length parameter 2, returns it
 
 // --- collector ---------------------------------------------------------------
+// What decides that a collection is due: the bytes in use at the end of the
+// last collection, and the flag GcForce sets.
+struct GcTrigger {
+  uint32_t baseline;
+  bool force;
+};
+extern GcTrigger g_gc_trigger;
+inline constexpr uint32_t kGcCollectBytes = 4000000;
+// True when the bytes in use differ from the baseline by kGcCollectBytes or
+// more (an unsigned difference, so a fall below it counts too), or when a
+// collection is forced. Inline, so that the idle step costs this test when
+// nothing else is due.
+[[nodiscard]] inline bool GcDue() {
+  return g_gc_trigger.force || MemBytesInUse() - g_gc_trigger.baseline >= kGcCollectBytes;
+}
 void GcCollect();  // collects when due
 void GcForce();    // collects now
 [[nodiscard]] GcBody* GcAlloc(NodeKind kind);
 void GcRegisterListener();  // start step 6
+struct EventListener;
+void GcIdleListener(EventListener* self);  // the collector's idle listener: GcCollect
 // Frees every node (shutdown, after the last collection).
 void GcFreeAll();
 

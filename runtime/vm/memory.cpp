@@ -35,6 +35,8 @@
 
 namespace lv {
 
+uint32_t g_mem_in_use = 0;
+
 namespace {
 
 constexpr uint16_t kFatalMemory = 5304;
@@ -50,7 +52,6 @@ constexpr size_t kHeaderSize = (sizeof(BlockHeader) + 15) & ~size_t(15);
 
 bool g_heap = false;
 BlockHeader* g_blocks = nullptr;
-uint32_t g_in_use = 0;
 uint32_t g_peak = 0;
 
 constexpr size_t kGrain = 16;
@@ -113,8 +114,8 @@ size_t WithHeader(size_t n) {
 }
 
 void Count(uint32_t added, uint32_t removed) {
-  g_in_use = g_in_use - removed + added;
-  if (g_in_use > g_peak) g_peak = g_in_use;
+  g_mem_in_use = g_mem_in_use - removed + added;
+  if (g_mem_in_use > g_peak) g_peak = g_mem_in_use;
 }
 
 void Unlink(BlockHeader* block) {
@@ -220,7 +221,7 @@ void* MemRealloc(void* data, size_t n) {
 void MemFree(void* data) {
   if (!data) return;
   BlockHeader* block = HeaderOf(data);
-  g_in_use -= block->size;
+  g_mem_in_use -= block->size;
   Unlink(block);
   GiveBlock(block, WithHeader(block->size));
 }
@@ -230,7 +231,6 @@ void MemFreePlain(void* data) { MemFree(data); }
 void* MemAllocShort(uint16_t n) { return MemAlloc(n); }
 void MemFreeShort(void* data) { MemFree(data); }
 
-uint32_t MemBytesInUse() { return g_in_use; }
 uint32_t MemBytesPeak() { return g_peak; }
 
 uint16_t MemShutdown(uint16_t code) {
@@ -240,9 +240,9 @@ uint16_t MemShutdown(uint16_t code) {
   g_stack.base = g_stack.top = g_stack.limit = nullptr;
   while (g_blocks) MemFree(DataOf(g_blocks));
   MemHeapDestroy();
-  if (g_in_use != 0 && ClassSystemStarted()) {
+  if (g_mem_in_use != 0 && ClassSystemStarted()) {
     char text[48];
-    snprintf(text, sizeof text, "Bytes sin liberar: %ld", long(g_in_use));
+    snprintf(text, sizeof text, "Bytes sin liberar: %ld", long(g_mem_in_use));
     ErrorOutput(text);
   }
   return code;
@@ -272,7 +272,7 @@ size_t MemCopy(void* dst, const void* src, size_t n) {
 }
 
 // --- native functions ---------------------------------------------------------------
-void MemUsedNative() { RetLong(int32_t(g_in_use)); }
+void MemUsedNative() { RetLong(int32_t(g_mem_in_use)); }
 void MemPeakNative() { RetLong(int32_t(g_peak)); }
 void ParamWidthNative() { RetLong(ParamCount() >= 1 ? ParamGet(1)->width : 0); }
 

@@ -38,7 +38,10 @@ void MemFreePlain(void* data);
 [[nodiscard]] void* MemAllocShort(uint16_t n);
 void MemFreeShort(void* data);
 
-[[nodiscard]] uint32_t MemBytesInUse();  // requested sizes of the live blocks
+// Requested sizes of the live blocks (kept by the allocator; read inline
+// because the idle step tests it on every loop turn).
+extern uint32_t g_mem_in_use;
+[[nodiscard]] inline uint32_t MemBytesInUse() { return g_mem_in_use; }
 [[nodiscard]] uint32_t MemBytesPeak();
 // Frees the evaluation stack, the temporary area and every block still on
 // the list, destroys the heap and answers code.
