@@ -57,9 +57,22 @@ constexpr uint32_t kLookupSlots = 256;
 LookupSlot g_lookups[kLookupSlots];
 uint32_t g_generation = 1;
 
+// The entry the running send found for its handler: the handlers of DATA,
+// methods and properties look their message up again (in the receiver's own
+// class or in its view) and take this one when class, message and
+// generation agree, so that an ordinary send searches once.
+struct FoundEntry {
+  const ClassRecord* cls;
+  const DynSymbol* message;
+  MessageEntry* entry;
+  uint32_t generation;
+};
+FoundEntry g_found = {};
+
 void MessageTablesChanged() {
   if (++g_generation == 0) {  // wrapped: no old slot may match again
     std::memset(static_cast<void*>(g_lookups), 0, sizeof g_lookups);
+    g_found = FoundEntry{};
     g_generation = 1;
   }
 }
@@ -82,6 +95,13 @@ uint32_t LowerBound(const ClassRecord* cls, uint32_t key) {
     }
   }
   return low;
+}
+
+// FindMessage, answered from the entry the send found when it fits.
+MessageEntry* SendEntry(ClassRecord* cls, const DynSymbol* message) {
+  if (g_found.cls == cls && g_found.message == message && g_found.generation == g_generation)
+    return g_found.entry;
+  return FindMessage(cls, message);
 }
 
 // The object's own class handle, or 0 for anything but an object.
@@ -172,7 +192,7 @@ void SendClassH() { RetLong(OwnClass(ItemDeref(CurrentSelf()))); }
 
 MessageEntry* OwnEntry(const Item* self) {
   ClassRecord* cls = ClassRecordOf(OwnClass(self));
-  return cls != nullptr ? FindMessage(cls, CurrentMessage()) : nullptr;
+  return cls != nullptr ? SendEntry(cls, CurrentMessage()) : nullptr;
 }
 
 Item* ClassVarsOf(const Item* self) {
@@ -229,7 +249,7 @@ void RunMethod(bool function_style) {
   Item* self = SelfSlot();
   uint16_t own = OwnClass(self);
   ClassRecord* cls = ClassRecordOf(ViewClass(self));
-  const MessageEntry* e = cls != nullptr ? FindMessage(cls, CurrentMessage()) : nullptr;
+  const MessageEntry* e = cls != nullptr ? SendEntry(cls, CurrentMessage()) : nullptr;
   if (e == nullptr) {
     ErrorNoMethod();
     if (!function_style) AnswerSelf();
@@ -261,7 +281,7 @@ const MessageEntry* DataEntry(ClassRecord* cls, DynSymbol* target, bool class_da
 
 void RunPropertyIn(Item* self, uint16_t view) {
   ClassRecord* cls = ClassRecordOf(view);
-  MessageEntry* e = cls != nullptr ? FindMessage(cls, CurrentMessage()) : nullptr;
+  MessageEntry* e = cls != nullptr ? SendEntry(cls, CurrentMessage()) : nullptr;
   if (e == nullptr) return ErrorNoMethod();
   self->view = e->decl_class;
   if (e->scope == uint8_t(MemberScope::kHidden) && cls->key != e->decl_key) return ErrorNoMethod();
@@ -610,8 +630,11 @@ NativeFn FindMessageHandler() {
   DynSymbol* message = CurrentMessage();
   if (OwnClass(receiver) != 0 && receiver->view != 0) {
     ClassRecord* cls = ClassRecordOf(receiver->view);
-    const MessageEntry* e = FindMessage(cls, message);
-    if (e != nullptr && e->handler != nullptr && SendAllowed(*e, receiver->view, receiver)) return e->handler;
+    MessageEntry* e = FindMessage(cls, message);
+    if (e != nullptr && e->handler != nullptr && SendAllowed(*e, receiver->view, receiver)) {
+      g_found = FoundEntry{cls, message, e, g_generation};
+      return e->handler;
+    }
   }
   return DefaultMessageHandler(receiver, message);
 }

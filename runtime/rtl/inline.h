@@ -12,6 +12,7 @@
 // ARGS, substitute a value for them or run the opcode again.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "vm/item.h"
@@ -30,7 +31,31 @@ namespace lv {
 // decimals 0; true when the two now have the same type.
 [[nodiscard]] bool MatchNumeric(Item* a, Item* b);
 // The "%" operator's value: fmod's answer, a zero keeping the sign of a.
-[[nodiscard]] double Remainder(double a, double b);
+// Inline, as the interpreter loop runs it for two numbers itself.
+// Whole operands below 2^53 take the integer remainder, which is exact and
+// equals fmod's (a zero keeps the sign of a, as fmod's does) at a fraction
+// of its cost.
+[[nodiscard]] inline double Remainder(double a, double b) {
+  // Within 32 bits the narrower division is several times quicker.
+  constexpr double kNarrow = 2147483648.0;  // 2^31
+  if (std::fabs(a) < kNarrow && std::fabs(b) < kNarrow) {
+    const auto whole_a = int32_t(a), whole_b = int32_t(b);
+    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
+      const auto r = double(whole_a % whole_b);
+      return r == 0 ? std::copysign(0.0, a) : r;
+    }
+  }
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (std::fabs(a) < kExact && std::fabs(b) < kExact) {
+    const auto whole_a = int64_t(a), whole_b = int64_t(b);
+    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
+      const auto r = double(whole_a % whole_b);
+      return r == 0 ? std::copysign(0.0, a) : r;
+    }
+  }
+  return std::fmod(a, b);
+}
+
 // The string "-" operator: `left` becomes its text without trailing blanks,
 // then the right text, then the removed blanks. Both must be strings; the
 // result replaces `left`. False when the result would be too long.

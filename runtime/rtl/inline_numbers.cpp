@@ -97,30 +97,6 @@ uint16_t Field16(int32_t v) { return v <= 0 ? 0 : v > 0xFFFF ? 0xFFFF : uint16_t
 
 // --- shared conversions -------------------------------------------------------------
 
-// Whole operands below 2^53 take the integer remainder, which is exact and
-// equals fmod's (a zero keeps the sign of a, as fmod's does) at a fraction
-// of its cost.
-double Remainder(double a, double b) {
-  // Within 32 bits the narrower division is several times quicker.
-  constexpr double kNarrow = 2147483648.0;  // 2^31
-  if (std::fabs(a) < kNarrow && std::fabs(b) < kNarrow) {
-    const auto whole_a = int32_t(a), whole_b = int32_t(b);
-    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
-      const auto r = double(whole_a % whole_b);
-      return r == 0 ? std::copysign(0.0, a) : r;
-    }
-  }
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  if (std::fabs(a) < kExact && std::fabs(b) < kExact) {
-    const auto whole_a = int64_t(a), whole_b = int64_t(b);
-    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
-      const auto r = double(whole_a % whole_b);
-      return r == 0 ? std::copysign(0.0, a) : r;
-    }
-  }
-  return std::fmod(a, b);
-}
-
 bool AsDouble(Item* item) {
   if (item->IsDouble()) return true;
   if (!item->IsInteger()) return false;

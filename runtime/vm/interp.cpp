@@ -320,6 +320,8 @@ enum HotClass : uint8_t {
   kMod,
   kArrayGet,
   kArrayPut,
+  kPushDbl,
+  kPushSym,
   kHotClassCount
 };
 
@@ -368,6 +370,8 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::POPSTATIC, kPopStatic},
       {Op::PUSHSYMNIL, kPushSymNil},
       {Op::RETVALUE, kRetValue},
+      {Op::PUSHDBL, kPushDbl},
+      {Op::PUSHSYM, kPushSym},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -405,6 +409,21 @@ inline bool DoublePair(const Item* left, const Item* right, double* a, double* b
   const uint16_t d = dl > dr ? dl : dr;
   *decimals = d > 9 ? 9 : d;
   return true;
+}
+
+// The element of `array` that `index` selects, or null unless the array is
+// an array and the index a number within 1..count. A double index is
+// truncated, as the element handlers do (a product such as i * i is a
+// double even when whole).
+inline Item* ElementAt(const Item* array, const Item* index) {
+  if (!array->IsArray()) return nullptr;
+  GcBody* body = array->v.node;
+  if (index->type == ItemType::kInteger) {
+    return index->v.i > 0 && uint32_t(index->v.i) <= body->length ? &body->elements[index->v.i - 1] : nullptr;
+  }
+  if (index->type == ItemType::kDouble && index->v.d >= 1.0 && index->v.d < double(body->length) + 1.0)
+    return &body->elements[int32_t(index->v.d) - 1];
+  return nullptr;
 }
 
 }  // namespace
@@ -446,7 +465,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,     &&op_compare,
       &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic,
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,      &&op_arrayget,
-      &&op_arrayput,
+      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
 
@@ -509,6 +528,11 @@ op_popstatic : {
   --top;
   LV_NEXT();
 }
+op_pushsym:
+  LV_PUSH();
+  top->SetSymbol(OperandSymbol(ip));
+  ip += 2;
+  LV_NEXT();
 op_pushsymnil:
   if (top + 1 >= limit) StackOverflow();
   top[1].SetSymbol(OperandSymbol(ip));
@@ -532,6 +556,11 @@ op_pushword:
   LV_PUSH();
   top->SetInt(ReadU16(ip), 10);
   ip += 2;
+  LV_NEXT();
+op_pushdbl:
+  LV_PUSH();
+  top->SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
+  ip += 10;
   LV_NEXT();
 op_pushzero:
   LV_PUSH();
@@ -675,11 +704,8 @@ op_mod:
   }
   goto op_table;
 op_arrayget : {
-  // An array and a whole index within it; every error goes to the handler.
-  const Item* array = top - 1;
-  if (array->IsArray() && top->type == ItemType::kInteger && top->v.i > 0 &&
-      uint32_t(top->v.i) <= array->v.node->length) {
-    const Item* element = &array->v.node->elements[top->v.i - 1];
+  // An array and an index within it; every error goes to the handler.
+  if (const Item* element = ElementAt(top - 1, top); element != nullptr) {
     top->type = ItemType::kNil;
     --top;
     CopyItem(top, element);
@@ -689,11 +715,8 @@ op_arrayget : {
   goto op_table;
 }
 op_arrayput : {
-  // The value, the array and a whole index within it, as for ARRAYGET.
-  const Item* array = top - 1;
-  if (array->IsArray() && top->type == ItemType::kInteger && top->v.i > 0 &&
-      uint32_t(top->v.i) <= array->v.node->length) {
-    Item* element = &array->v.node->elements[top->v.i - 1];
+  // The value, the array and an index within it, as for ARRAYGET.
+  if (Item* element = ElementAt(top - 1, top); element != nullptr) {
     CopyItem(element, top - 2);
     DropMemoBit(element);
     top[0].type = ItemType::kNil;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +50,16 @@ inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline int16_t ReadI16(const uint8_t* p) { return int16_t(ReadU16(p)); }
 inline uint32_t ReadU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+// An 8-byte IEEE double, least significant byte first.
+inline double ReadDouble(const uint8_t* p) {
+  uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, p, sizeof bits);
+  } else {
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+  }
+  return std::bit_cast<double>(bits);
 }
 // The DynSymbol named by a SYM operand (index into the module's block) or
 // a PTR operand (32-bit handle, macro pcode).

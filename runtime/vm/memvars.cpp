@@ -79,7 +79,7 @@ uint16_t RequireVariable(DynSymbol* sym) {
 
 Item* MemvarItem(uint32_t slot) { return g_mv.slots + slot; }
 
-Item* ItemDeref(Item* item) {
+Item* ItemRefTarget(Item* item) {
   if (item->type == ItemType::kMemvarRef) return g_mv.slots + item->v.slot;
   if (item->type == ItemType::kItemRef) return item->v.ref;
   return item;

@@ -4,8 +4,6 @@
 //
 // Each handler reads its operands at g_vm.ip (just past the opcode byte),
 // advances it past them and answers 0, an OpErrorWord or kUnwind.
-#include <bit>
-#include <cstring>
 
 #include "rtl/error.h"
 #include "rtl/text.h"
@@ -42,15 +40,9 @@ uint16_t OpPushStr() {
 uint16_t OpPushDbl() {
   const uint16_t width = g_vm.ip[0];
   const uint16_t decimals = g_vm.ip[1];
-  // The double's bytes are stored least significant first.
-  uint64_t bits = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bits, g_vm.ip + 2, sizeof bits);
-  } else {
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | g_vm.ip[2 + i];
-  }
+  const double value = ReadDouble(g_vm.ip + 2);
   g_vm.ip += 10;
-  PushChecked()->SetDouble(std::bit_cast<double>(bits), width, decimals);
+  PushChecked()->SetDouble(value, width, decimals);
   return 0;
 }
 

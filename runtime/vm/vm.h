@@ -220,7 +220,11 @@ void InstallSuperHandler(OpHandler handler);  // class system start
 void RegisterOpcode(uint8_t opcode, OpHandler handler);
 
 // --- variables (memvars.cpp, blocks.cpp) ------------------------------------------
-[[nodiscard]] Item* ItemDeref(Item* item);
+// The item a reference names; any other item is itself.
+[[nodiscard]] Item* ItemRefTarget(Item* item);
+[[nodiscard]] inline Item* ItemDeref(Item* item) {
+  return (item->type & ItemType::kAnyRef) != 0 ? ItemRefTarget(item) : item;
+}
 [[nodiscard]] uint16_t PushMemvar(DynSymbol* sym);
 [[nodiscard]] uint16_t PopMemvar(DynSymbol* sym);
 [[nodiscard]] uint16_t PushMemvarRef(DynSymbol* sym);
