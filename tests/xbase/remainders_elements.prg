@@ -2,13 +2,13 @@
 // computes them itself: remainders of whole numbers of every size (within
 // 32 bits, within 2^53 and beyond), of fractions, of negative operands and
 // their display under SET DECIMALS; elements read and written by whole and
-// fractional indexes; and the errors of a zero divisor and of indexes off
+// fractional indexes (a product such as 1.5 * 2 is a double); and the errors of a zero divisor and of indexes off
 // the array, answered by an error block that reports them and substitutes
 // a value.
 EXTERNAL OUTSTD AS StdOutParams
 
 PROCEDURE Main()
-   LOCAL a := {10, 20, 30}, bad := {0, 4, -1}, i, n, x
+   LOCAL a := {10, 20, 30}, bad := {0, 4, -1, 0.5, 3.99, 4.5}, i, n, x
    LOCAL cases := {{17, 5}, {-7, 3}, {7, -3}, {-6, 3}, {7.5, 2}, {2147483647, 10}, ;
       {3000000000, 7}, {1099511627776, 7}, {100000000000000000, 3}, {5, 0.5}, {0, 5}}
 
@@ -34,18 +34,21 @@ PROCEDURE Main()
    n := 2.7
    a[n] := 99
    Say("a[2.7]:", a[n], a[2])
-   FOR i := 1 TO 3
+   n := 1.5 * 2
+   a[n] := 77
+   Say("a[1.5 * 2]:", a[n], a[3])
+   FOR i := 1 TO LEN(bad)
       n := bad[i]
       BEGIN SEQUENCE
-         Say("read a[" + LTRIM(STR(n)) + "]:", a[n])
+         Say("read a[" + LTRIM(STR(n, 10, 2)) + "]:", a[n])
       RECOVER
-         Say("read a[" + LTRIM(STR(n)) + "] broke off")
+         Say("read a[" + LTRIM(STR(n, 10, 2)) + "] broke off")
       END SEQUENCE
       BEGIN SEQUENCE
          a[n] := 1
-         Say("wrote a[" + LTRIM(STR(n)) + "]")
+         Say("wrote a[" + LTRIM(STR(n, 10, 2)) + "]")
       RECOVER
-         Say("write a[" + LTRIM(STR(n)) + "] broke off")
+         Say("write a[" + LTRIM(STR(n, 10, 2)) + "] broke off")
       END SEQUENCE
    NEXT
    Say("after bad writes:", LEN(a), a[1], a[3])
