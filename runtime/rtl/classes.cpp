@@ -204,8 +204,7 @@ void InstanceGet() {
   Item* self = ItemDeref(CurrentSelf());
   const MessageEntry* e = OwnEntry(self);
   if (e == nullptr) return ErrorNoMethod();
-  Item value{};
-  if (ArrayGet(self, e->var_index, -1, &value)) RetItem(&value);
+  if (const Item* value = ArrayElement(self, e->var_index); value != nullptr) RetItem(value);
 }
 
 void InstanceSet() {
@@ -220,8 +219,7 @@ void ClassVarGet() {
   Item* self = ItemDeref(CurrentSelf());
   const MessageEntry* e = OwnEntry(self);
   if (e == nullptr) return ErrorNoMethod();
-  Item value{};
-  if (ArrayGet(ClassVarsOf(self), e->var_index, -1, &value)) RetItem(&value);
+  if (const Item* value = ArrayElement(ClassVarsOf(self), e->var_index); value != nullptr) RetItem(value);
 }
 
 void ClassVarSet() {
@@ -297,8 +295,8 @@ void RunPropertyIn(Item* self, uint16_t view) {
         if (data == nullptr) return ErrorNoMethod();
         e->var_index = data->var_index;
       }
-      Item value{};
-      if (ArrayGet(class_data ? cls->class_vars : self, e->var_index, -1, &value)) RetItem(&value);
+      const Item* value = ArrayElement(class_data ? cls->class_vars : self, e->var_index);
+      if (value != nullptr) RetItem(value);
       return;
     }
     case 3:
@@ -553,10 +551,10 @@ bool IsKindOf(uint16_t handle, const char* name) {
   return false;
 }
 
-MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message) {
-  if (cls == nullptr || message == nullptr) return nullptr;
-  LookupSlot& slot = SlotFor(cls, message);
-  if (slot.generation == g_generation && slot.cls == cls && slot.message == message) return slot.entry;
+namespace {
+
+// FindMessage past its cache: the search, whose answer fills `slot`.
+[[gnu::noinline]] MessageEntry* SearchMessage(ClassRecord* cls, const DynSymbol* message, LookupSlot& slot) {
   for (uint32_t i = LowerBound(cls, message->key); i < cls->count && cls->messages[i].key == message->key;
        ++i) {
     // A module's static function has a private symbol of its own, so the
@@ -568,6 +566,15 @@ MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message) {
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message) {
+  if (cls == nullptr || message == nullptr) return nullptr;
+  LookupSlot& slot = SlotFor(cls, message);
+  if (slot.generation == g_generation && slot.cls == cls && slot.message == message) return slot.entry;
+  return SearchMessage(cls, message, slot);
 }
 
 MessageEntry* AddMessage(uint16_t handle, DynSymbol* message, NativeFn handler) {

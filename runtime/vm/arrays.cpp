@@ -59,12 +59,6 @@ bool SetClassHandle(Item* item, uint16_t handle) {
   return true;
 }
 
-Item* ArrayElement(const Item* array, uint32_t i) {
-  GcBody* body = ArrayBody(array);
-  if (!body || i == 0 || i > body->length) return nullptr;
-  return &body->elements[i - 1];
-}
-
 bool ArrayGet(const Item* array, uint32_t i, int32_t type_mask, Item* out) {
   const Item* e = ArrayElement(array, i);
   if (!e) return false;

@@ -83,7 +83,11 @@ uint16_t ArrayGrowBy(Item* array, int32_t delta);
                                          uint32_t dst_start);
 void ArrayFromDims(const Item* dims, uint32_t n);  // result in ReturnItem
 // Element pointer for in-place access, or null when out of range.
-[[nodiscard]] Item* ArrayElement(const Item* array, uint32_t i);
+[[nodiscard]] inline Item* ArrayElement(const Item* array, uint32_t i) {
+  if (array == nullptr || !array->IsArray() || array->v.node == nullptr) return nullptr;
+  GcBody* body = array->v.node;
+  return i != 0 && i <= body->length ? &body->elements[i - 1] : nullptr;
+}
 
 // Interpreter hooks: element read replaces the array on the stack top with
 // element i; element write stores the item below the array into element i
