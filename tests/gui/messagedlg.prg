@@ -2,7 +2,8 @@
 // from a timer while it runs: its caption, buttons and client width, the
 // result of its first button, Escape on the button marked Cancel, the close
 // box of a dialog without buttons, and the panel message (type 4) that
-// stays shown while the program goes on.
+// stays shown while the program goes on, with its panel over the client
+// area (hidden in the modal dialogs).
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWaitFor AS GuiWaitFor
 EXTERNAL GuiKey AS GuiKey
@@ -16,6 +17,7 @@ EXTERNAL GuiSnap AS GuiSnap
 EXTERNAL GuiSend AS GuiSend
 EXTERNAL GuiThemesOff AS GuiThemesOff
 EXTERNAL MsgChild AS MsgChild
+EXTERNAL MsgChildRect AS MsgChildRect
 EXTERNAL ProgressDialog AS ProgressDialog
 
 STATIC s_action := NIL
@@ -63,13 +65,13 @@ STATIC PROCEDURE Run()
       n := MESSAGEDLG("Sin botones", 2)
       Say("  no buttons, the close box: " + Seen() + N(n))
    NEXT
-   Answer("Warning", {|w| GuiSnap(w, "messagedlg"), MsgPress(w, 3)})
+   Answer("Warning", {|w| GuiSnap(w, "messagedlg"), s_seen += "panel " + PanelLook(w) + " ", MsgPress(w, 3)})
    n := MESSAGEDLG("Two lines" + CHR(13) + CHR(10) + "of text", 1, 5, 4, 1)
    Say("set 5, Ignore, another type's caption: " + N(n) + " / " + Seen())
 
    o := MESSAGEDLG("Working...", 4)
    Say("panel message: " + o:ClassName + " visible " + Yes(o:Visible) + " borderless " + Yes(o:BorderStyle == 0) + ;
-       " caption [" + o:Caption + "]")
+       " caption [" + o:Caption + "] panel " + PanelLook(o:Handle))
    o:Destroy()
 
    // The progress dialog: kept between calls, its Cancel button running the block.
@@ -94,6 +96,17 @@ RETURN
 
 STATIC FUNCTION BarOf(w)
 RETURN MsgChild(w, "msctls_progress32")
+
+// The dialog's panel: shown or hidden, and whether it covers the client area.
+STATIC FUNCTION PanelLook(w)
+   LOCAL p := MsgChild(w, "TPanel"), a, n
+   IF p == 0
+      RETURN "none"
+   ENDIF
+   a := MsgChildRect(w, p)
+   n := MsgClientSize(w)
+RETURN IIF(GuiWindowInfo(p)[3], "shown", "hidden") + ;
+       IIF(a[1] == 0 .AND. a[2] == 0 .AND. a[3] == INT(n / 10000) .AND. a[4] == INT(n % 10000), " over the client area", "")
 
 STATIC FUNCTION Pressing(cTitle, nType, nSet, nButton)
    Answer(cTitle, {|w| MsgPress(w, nButton)})

@@ -201,6 +201,12 @@ void MESSAGEDLG();
 // The progress dialog (no xBase name): see progress_dialog.cpp.
 void ProgressDialog();
 
+// The ready-made choice, input and text forms (no xBase names): see
+// dialog_forms.cpp. Each answers the closed form's ModalResult.
+void ChoiceDialog();
+void InputDialog();
+void TextDialog();
+
 // Class functions (xBase TFONTDIALOG ... TPRINTDIALOG).
 void TFONTDIALOG();
 void TCOLORDIALOG();

@@ -4,33 +4,22 @@
 // id; type 4 leaves a borderless form shown and answers its object.
 #include <algorithm>
 
-#include "gui/buttons/buttons.h"
-#include "gui/core/gui_error.h"
+#include "gui/dialogs/dialog_form.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/forms/form.h"
-#include "gui/graphics/pictures.h"
-#include "gui/widgets/widgets.h"
+#include "gui/panel/panel.h"
 #include "rtl/text.h"
-#include "vm/api.h"
-#include "vm/symbols.h"
 
 namespace lv {
 
 namespace {
 
+using namespace dialog_form;
+
 constexpr int kButtons = 3;
-constexpr int32_t kButtonWidth = 70, kButtonHeight = 24;
 constexpr uint8_t kPanelType = 4;
 
-struct ButtonText {
-  const char* spanish;
-  const char* english;
-  uint8_t result;
-};
 constexpr ButtonText kYes{"&Si", "&Yes", IDYES};
 constexpr ButtonText kNo{"&No", "&No", IDNO};
-constexpr ButtonText kOk{"&Aceptar", "&Ok", IDOK};
-constexpr ButtonText kCancel{"&Cancelar", "&Cancel", IDCANCEL};
 // The first button of set 5 is captioned Cancel and answers the abort id.
 constexpr ButtonText kAbort{"&Cancelar", "&Cancel", IDABORT};
 constexpr ButtonText kRetry{"&Reintentar", "&Retry", IDRETRY};
@@ -55,31 +44,12 @@ struct TypeLook {
   uint32_t icon;
 };
 constexpr TypeLook kTypes[] = {
-    {kInformationEs.c_str(), "Information", 32516},   {"Aviso", "Warning", 32515}, {"Error", "Error", 32513},
-    {kConfirmationEs.c_str(), "Confirmation", 32514}, {nullptr, nullptr, 32516},
+    {kInformationEs.c_str(), "Information", kInformationIcon},
+    {"Aviso", "Warning", 32515},
+    {"Error", "Error", 32513},
+    {kConfirmationEs.c_str(), "Confirmation", 32514},
+    {nullptr, nullptr, kInformationIcon},
 };
-
-const char* InLanguage(const char* spanish, const char* english) {
-  return g_language == 1 ? spanish : english;
-}
-
-int32_t NumberOr(int n, int32_t fallback) {
-  const Item* item = ParamGet(n);
-  return item->IsNumeric() ? ItemLong(item) : fallback;
-}
-
-// The panel behind a panel message, when the library has TPanel: made
-// through its class function so that it is an ordinary bound control.
-TWinControl* MakePanel(TForm* form) {
-  DynSymbol* symbol = SymbolLookup("TPANEL");
-  if (symbol == nullptr || symbol->fn == nullptr) return nullptr;
-  symbol->fn();
-  TObject* object = GuiObjectOf(ReturnItem());
-  ReturnItem()->SetNil();
-  if (object == nullptr || !object->Is(Family::kWinControl)) return nullptr;
-  object->Init(form);
-  return static_cast<TWinControl*>(object);
-}
 
 }  // namespace
 
@@ -92,7 +62,7 @@ void MESSAGEDLG() {
 
   TForm* form = MakeBound<TForm>(nullptr);
   ObjectWatch alive(form);
-  TWinControl* panel = MakePanel(form);
+  TPanel* panel = MakeBound<TPanel>(form);
   TLabel* label = MakeBound<TLabel>(form);
   label->SetBounds(54, 17, label->width, label->height);
   TImage* image = MakeBound<TImage>(form);
@@ -105,15 +75,13 @@ void MESSAGEDLG() {
 
   int32_t base;
   if (type == kPanelType) {
-    if (panel != nullptr) {
-      panel->SetAlign(uint8_t(Align::kClient));
-      panel->SetVisible(true);
-    }
+    panel->SetAlign(uint8_t(Align::kClient));
+    panel->SetVisible(true);
     form->SetBorderStyle(0);
     base = 74;
   } else {
     form->SetBorderStyle(border_style);
-    if (panel != nullptr) panel->SetVisible(false);
+    panel->SetVisible(false);
     base = 82;
   }
   label->SetText(text != nullptr ? text : "");

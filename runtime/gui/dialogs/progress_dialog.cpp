@@ -5,22 +5,18 @@
 // program names it with EXTERNAL Name AS ProgressDialog.
 #include <algorithm>
 
-#include "gui/buttons/buttons.h"
 #include "gui/core/events.h"
-#include "gui/core/gui_error.h"
+#include "gui/dialogs/dialog_form.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/forms/application.h"
-#include "gui/forms/form.h"
-#include "gui/graphics/pictures.h"
-#include "gui/widgets/widgets.h"
-#include "vm/api.h"
 
 namespace lv {
 
 namespace {
 
+using namespace dialog_form;
+
 constexpr uint8_t kStayOnTop = 3;
-constexpr uint32_t kInformationIcon = 32516;
 constexpr int32_t kBarHeight = 15;
 constexpr int32_t kMinBarWidth = 200;
 
@@ -44,17 +40,11 @@ TForm* KeptForm() {
 }
 
 void Build(int32_t max, const char* text, const Item* cancel_block, uint8_t position) {
-  TForm* form = MakeBound<TForm>(nullptr);
-  form->SetBorderStyle(3);
-  form->position = position;
+  TForm* form = MakeForm(kDialogBorder, position);
   form->SetFormStyle(kStayOnTop);
-  form->SetText(g_language == 1 ? "Procesando" : "Processing");
-  TImage* image = MakeBound<TImage>(form);
-  image->SetBounds(10, 10, image->width, image->height);
-  image->picture->icon->SetResourceId(kInformationIcon);
-  TLabel* label = MakeBound<TLabel>(form);
-  label->SetBounds(54, 17, label->width, label->height);
-  label->SetText(text != nullptr ? text : "");
+  form->SetText(InLanguage("Procesando", "Processing"));
+  (void)MakeIcon(form, kInformationIcon);
+  TLabel* label = MakePrompt(form, text != nullptr ? text : "");
   int32_t bar_width = std::max(label->width, kMinBarWidth);
   int32_t bar_top = label->top + label->height + 8;
   TProgressBar* bar = MakeBound<TProgressBar>(form);
@@ -64,7 +54,7 @@ void Build(int32_t max, const char* text, const Item* cancel_block, uint8_t posi
   int32_t width = 54 + bar_width + 16;
   if (cancel_block != nullptr && cancel_block->IsBlock()) {
     TButton* button = MakeBound<TButton>(form);
-    button->SetText(g_language == 1 ? "&Cancelar" : "&Cancel");
+    button->SetText(InLanguage(kCancel.spanish, kCancel.english));
     button->cancel = true;
     button->SetBounds((width - button->width) / 2, bottom, button->width, button->height);
     (void)SetEventBlock(button->on_click, cancel_block);

@@ -1,6 +1,7 @@
-// Natives of the message-dialog test, which answers the dialogs from a
-// timer: the shown window of a title, its buttons left to right, its
-// client size, and a button clicked.
+// Natives of the tests that answer modal dialogs from a timer: the shown
+// window of a title, its buttons left to right, its client size, a button
+// clicked, a child window of a class, where a child stands, its scroll
+// bars, and whether typed keys are still waiting.
 #include <windows.h>
 
 #include <algorithm>
@@ -76,5 +77,26 @@ void MsgChild() {
   HWND child = FindWindowExA(WindowParam(1), nullptr, ParamStr(2), nullptr);
   RetDouble(double(reinterpret_cast<uintptr_t>(child)));
 }
+
+// (nWindow, nChild) -> {nLeft, nTop, nWidth, nHeight}: the child's window
+// rectangle in the window's client coordinates.
+void MsgChildRect() {
+  RECT r{};
+  GetWindowRect(WindowParam(2), &r);
+  MapWindowPoints(nullptr, WindowParam(1), reinterpret_cast<POINT*>(&r), 2);
+  const LONG values[] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  Item* elements = RetArray(4);
+  for (int i = 0; i < 4; ++i) elements[i].SetInt(int32_t(values[i]));
+}
+
+// (nWindow) -> nScrollBars: 0 none, 1 horizontal, 2 vertical, 3 both.
+void MsgScrollBars() {
+  auto style = DWORD(GetWindowLongA(WindowParam(1), GWL_STYLE));
+  RetLong(((style & WS_HSCROLL) != 0 ? 1 : 0) + ((style & WS_VSCROLL) != 0 ? 2 : 0));
+}
+
+// () -> lIdle: no typed key, posted message or paint waits in the queue,
+// so that every key sent so far has been handled and the windows show it.
+void MsgIdle() { RetLogical(HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE | QS_PAINT)) == 0 ? 1 : 0); }
 
 }  // namespace lv
