@@ -3,12 +3,14 @@
 // input queue, Enter, Escape and button clicks, then the answer and what
 // was stored by reference. Also the layout, the buttons in both
 // languages, an Ok that refuses an empty answer and gives the focus back,
-// the Ok action block, and snapshots with visual styles on and off.
+// the Ok action block, forms made and destroyed again and again leaving
+// nothing behind, and snapshots with visual styles on and off.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWaitFor AS GuiWaitFor
 EXTERNAL GuiKey AS GuiKey
 EXTERNAL GuiFocus AS GuiFocus
 EXTERNAL GuiSend AS GuiSend
+EXTERNAL GuiPost AS GuiPost
 EXTERNAL GuiSnap AS GuiSnap
 EXTERNAL GuiThemesOff AS GuiThemesOff
 EXTERNAL GuiWindowText AS GuiWindowText
@@ -24,6 +26,10 @@ EXTERNAL MsgIdle AS MsgIdle
 EXTERNAL ChoiceDialog AS ChoiceDialog
 EXTERNAL InputDialog AS InputDialog
 EXTERNAL TextDialog AS TextDialog
+EXTERNAL GuiThreadWindows AS GuiThreadWindows
+EXTERNAL TestBytes AS TestBytes
+EXTERNAL TestTemps AS TestTemps
+EXTERNAL TestGdiRecords AS TestGdiRecords
 
 // The steps that drive the shown dialog of title s_title: each block gets
 // the dialog's window and answers .T. when done, .F. to be asked again.
@@ -59,6 +65,7 @@ STATIC PROCEDURE Run()
    Inputs()
    Choices()
    Texts()
+   Leaks()
    Snapshots("themed")
 
    Say("visual styles off: " + Yes(GuiThemesOff() .AND. GuiWaitFor({|| !APPLICATION:UseThemes})))
@@ -230,6 +237,35 @@ STATIC PROCEDURE Texts()
    Say("text, no lines, narrow: " + N(TextDialog("Texto", NIL, 20, 20, 0, 5, 1)) + " / " + Seen())
 RETURN
 
+// Each form confirmed 20 times leaves the allocator's bytes, the temporary
+// items, the shared GDI records and the windows where they were.
+STATIC PROCEDURE Leaks()
+   LOCAL i, nBytes, nTemps, nGdi, nWindows, nResults := 0
+
+   nResults += LeakRound()  // the first round makes the classes and window classes
+   nBytes := TestBytes()
+   nTemps := TestTemps()
+   nGdi := TestGdiRecords()
+   nWindows := GuiThreadWindows()
+   FOR i := 1 TO 20
+      nResults += LeakRound()
+   NEXT
+   i := TestBytes()  // before any text is made to report it
+   Say("21 rounds, answers " + N(nResults) + ": bytes kept " + Yes(i == nBytes) + ", temporary items " + ;
+       Yes(TestTemps() == nTemps) + ", GDI records " + Yes(TestGdiRecords() == nGdi) + ", windows " + ;
+       Yes(GuiThreadWindows() == nWindows))
+RETURN
+
+STATIC FUNCTION LeakRound()
+   LOCAL x := "abc", nIndex := 1, n := 0
+   Drive("Leak", {{|w| MsgIdle()}, {|w| MsgPress(w, 1)}})
+   n += InputDialog("Leak", "Name:", @x, "@!", NIL, NIL, .F., NIL, "*")
+   Drive("Leak", {{|w| MsgIdle()}, {|w| MsgPress(w, 1)}})
+   n += ChoiceDialog("Leak", "Color:", @nIndex, {"a", "b"}, NIL, NIL, .F., NIL, {|o| o:ItemIndex})
+   Drive("Leak", {{|w| MsgIdle()}, {|w| GuiKey(27), .T.}})
+   n += TextDialog("Leak", {"a", "b"})
+RETURN n
+
 // One of each form with its snapshot, named for the look.
 STATIC PROCEDURE Snapshots(cLook)
    MEMVAR APPLICATION
@@ -262,12 +298,15 @@ STATIC PROCEDURE Tick()
       RETURN
    ENDIF
    s_busy := .T.
+   // A step that fails closes the dialog, so that the test goes on.
    BEGIN SEQUENCE
-   DO WHILE s_step <= LEN(s_steps) .AND. EVAL(s_steps[s_step], w)
-      s_step++
-   ENDDO
+      DO WHILE s_step <= LEN(s_steps) .AND. EVAL(s_steps[s_step], w)
+         s_step++
+      ENDDO
    RECOVER USING e
-      Say("DBG error " + N(e:SubCode) + " " + e:Description + " " + e:Operation)
+      Say("error in step " + N(s_step) + ": " + N(e:SubCode) + " " + e:Description + " " + e:Operation)
+      s_step := LEN(s_steps) + 1
+      GuiPost(w, 16, 0, 0)
    END SEQUENCE
    IF s_step > LEN(s_steps)
       s_title := NIL
