@@ -84,6 +84,9 @@ STATIC PROCEDURE Inputs()
       {2, 0.00, "999.99", NIL, NIL, "12.5", "enter", 1, "N 12.50"}, ;
       {2, 0, "", NIL, NIL, "a42", "ok", 1, "N 42"}, ;
       {2, CTOD(""), "", NIL, NIL, "122599", "enter", 1, "D 12/25/99"}, ;
+      {2, CTOD(""), "", NIL, NIL, "023199", "escape", 2, "D   /  /  "}, ;
+      {2, CTOD(""), "", NIL, NIL, "023199", "cancel", 2, "D   /  /  "}, ;
+      {2, CTOD(""), "", NIL, NIL, "023199", "bad ok", 2, "D   /  /  "}, ;
       {2, .F., "", NIL, NIL, "y", "ok", 1, "L .T."}, ;
       {2, "keep", "", NIL, NIL, "zz", "escape", 2, 'C "keep"'}, ;
       {1, "keep", "", NIL, NIL, "zz", "cancel", 2, 'C "keep"'}, ;
@@ -135,6 +138,13 @@ STATIC FUNCTION InputSteps(aCase)
       AADD(aSteps, {|w| MsgPress(w, 2)})
    CASE aCase[7] == "escape"
       AADD(aSteps, {|w| GuiKey(27), .T.})
+   CASE aCase[7] == "bad ok"
+      // Ok with an invalid date: the edit keeps the focus and the form
+      // stays; Escape then closes it.
+      AADD(aSteps, {|w| MsgPress(w, 1)})
+      AADD(aSteps, {|w| MsgIdle()})
+      AADD(aSteps, {|w| Note("kept open " + IIF(Focused(w, "Edit"), "with the focus in the edit", "without focus") + ;
+                             "; "), GuiKey(27), .T.})
    CASE aCase[7] == "refused"
       // Ok with a blank text: the edit is emptied and has the focus again,
       // the form stays; then a key and Ok close it.
