@@ -111,6 +111,10 @@ STATIC PROCEDURE Run()
    Answer("Open a table", 2)
    l := d:Execute()
    Say("open Cancel: " + Yes(l) + " name kept " + d:FileName + " / " + Seen())
+   d:Filter[2][2] := 5
+   Answer("Open a table", 2)
+   l := d:Execute()
+   Say("a pair changed in place to a number is passed over: " + Yes(l) + " / " + Seen())
    d:Destroy()
 
    d := TFolderDialog():Create()

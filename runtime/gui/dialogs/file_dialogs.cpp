@@ -31,17 +31,19 @@ const char* FileNameGet(const TOpenDialog& self) { return self.file_name; }
 void FileNameSet(TOpenDialog& self, const char* text) {
   if (text != nullptr) CopyCut(self.file_name, text, kNameMax);  // null: not a string
 }
+// A description and a pattern, both texts.
+bool IsFilterPair(const Item* pair) {
+  return pair->IsArray() && ArrayLen(pair) >= 2 && ArrayElement(pair, 1)->IsString() &&
+         ArrayElement(pair, 2)->IsString();
+}
+
 void FilterGet(const TOpenDialog& self) {
   if (self.filter != nullptr) RetItem(self.filter);
 }
 void FilterSet(TOpenDialog& self, const Item* value) {
   uint32_t n = ArrayLen(value);
   bool fit = value->IsArray();
-  for (uint32_t i = 1; fit && i <= n; ++i) {
-    const Item* pair = ArrayElement(value, i);
-    fit = pair->IsArray() && ArrayLen(pair) >= 2 && ArrayElement(pair, 1)->IsString() &&
-          ArrayElement(pair, 2)->IsString();
-  }
+  for (uint32_t i = 1; fit && i <= n; ++i) fit = IsFilterPair(ArrayElement(value, i));
   if (!fit) return (void)GuiError(GuiCode::kArgument);
   TempItem copy;
   ArrayNewInto(copy.get(), n);
@@ -60,17 +62,21 @@ void FilterSet(TOpenDialog& self, const Item* value) {
 int32_t FilterIndexGet(const TOpenDialog& self) { return self.filter_index; }
 
 // The filter text: description NUL pattern NUL for each pair, then a NUL.
+// The getter hands out the stored array itself, so a program may have
+// changed a pair in place since it was set: a pair that is no longer two
+// texts is passed over.
 char* FilterText(const Item* filter) {
   uint32_t n = ArrayLen(filter);
   size_t size = 1;
   for (uint32_t i = 1; i <= n; ++i) {
     const Item* pair = ArrayElement(filter, i);
-    size += ItemSize(ArrayElement(pair, 1)) + ItemSize(ArrayElement(pair, 2)) + 2;
+    if (IsFilterPair(pair)) size += ItemSize(ArrayElement(pair, 1)) + ItemSize(ArrayElement(pair, 2)) + 2;
   }
   auto* text = static_cast<char*>(MemAlloc(size));
   size_t at = 0;
   for (uint32_t i = 1; i <= n; ++i) {
     const Item* pair = ArrayElement(filter, i);
+    if (!IsFilterPair(pair)) continue;
     for (uint32_t j = 1; j <= 2; ++j) {
       const Item* part = ArrayElement(pair, j);
       std::memcpy(text + at, ItemString(part), ItemSize(part));
