@@ -135,18 +135,10 @@ bool ClassOrAncestorHasKey(uint16_t handle, ClassKey key) {
   return false;
 }
 
-// The scope check of a send: hidden members answer only sends from the
-// declaring module, protected ones only sends from an object of the same
-// class or from a block of the class's (or an ancestor's) module.
-bool SendAllowed(const MessageEntry& e, uint16_t view, const Item* receiver) {
-  switch (MemberScope(e.scope)) {
-    case MemberScope::kExported:
-      return true;
-    case MemberScope::kHidden:
-      return e.decl_key == ClassKey(g_vm.caller_block);
-    case MemberScope::kProtected:
-      break;
-  }
+// The protected half of the scope check: a send from an object of the same
+// class, or from a block of the class's (or an ancestor's) module. Kept out
+// of line, so that an exported member's send pays nothing for it.
+[[gnu::noinline]] bool ProtectedSendAllowed(uint16_t view, const Item* receiver) {
   uint32_t sender = FrameInfo(g_vm.frame).caller;
   if (sender == 0) return false;
   const Item* sender_self = ItemDeref(FrameSlot(sender) + 1);
@@ -156,6 +148,20 @@ bool SendAllowed(const MessageEntry& e, uint16_t view, const Item* receiver) {
     return block != nullptr && ClassOrAncestorHasKey(view, ClassKey(block->symbols));
   }
   return false;
+}
+
+// The scope check of a send: hidden members answer only sends from the
+// declaring module, protected ones as above.
+bool SendAllowed(const MessageEntry& e, uint16_t view, const Item* receiver) {
+  switch (MemberScope(e.scope)) {
+    case MemberScope::kExported:
+      return true;
+    case MemberScope::kHidden:
+      return e.decl_key == ClassKey(g_vm.caller_block);
+    case MemberScope::kProtected:
+      break;
+  }
+  return ProtectedSendAllowed(view, receiver);
 }
 
 // --- messages every value answers ---------------------------------------------------------
@@ -646,7 +652,7 @@ NativeFn FindMessageHandler() {
   return DefaultMessageHandler(receiver, message);
 }
 
-NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message) {
+[[gnu::noinline]] NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message) {
   std::string_view name = message != nullptr && message->name != nullptr ? message->name : "";
   if (receiver->IsBlock() && name == "EVAL") return &SendEval;
   if (name == "CLASSNAME") return &SendClassName;

@@ -322,6 +322,8 @@ enum HotClass : uint8_t {
   kArrayPut,
   kPushDbl,
   kPushSym,
+  kPushSelf,
+  kStaticsBase,
   kHotClassCount
 };
 
@@ -372,6 +374,8 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::RETVALUE, kRetValue},
       {Op::PUSHDBL, kPushDbl},
       {Op::PUSHSYM, kPushSym},
+      {Op::PUSHSELF, kPushSelf},
+      {Op::STATICSBASE, kStaticsBase},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -460,12 +464,12 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   // Threaded dispatch: kHotClass maps each opcode byte to its label here;
   // class 0 (every opcode without a label) calls its table handler.
   static void* const kLabels[] = {
-      &&op_table,     &&op_pushlocal,  &&op_poplocal, &&op_pushint,   &&op_pushword, &&op_pushzero,
-      &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse, &&op_pop,      &&op_line,
-      &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,     &&op_compare,
-      &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,    &&op_pushstatic,
-      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,      &&op_arrayget,
-      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,
+      &&op_table,     &&op_pushlocal,  &&op_poplocal, &&op_pushint,   &&op_pushword,    &&op_pushzero,
+      &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse, &&op_pop,         &&op_line,
+      &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,        &&op_compare,
+      &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,       &&op_pushstatic,
+      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,         &&op_arrayget,
+      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
 
@@ -531,6 +535,19 @@ op_popstatic : {
 op_pushsym:
   LV_PUSH();
   top->SetSymbol(OperandSymbol(ip));
+  ip += 2;
+  LV_NEXT();
+op_pushself : {
+  // As OpPushSelf: SELF (locals[0]), an object viewed through its own class.
+  const Item* self = locals;
+  if (self->type & ItemType::kAnyRef) self = ItemDeref(const_cast<Item*>(self));
+  LV_PUSH();
+  CopyItem(top, self);
+  if (top->IsArray()) top->SetView(true, ItemNode(top)->class_handle);
+  LV_NEXT();
+}
+op_staticsbase:
+  g_vm.statics = g_temp.top - OperandSymbol(ip)->alias_area - 1;
   ip += 2;
   LV_NEXT();
 op_pushsymnil:
