@@ -217,8 +217,9 @@ void InstanceSet() {
   Item* self = ItemDeref(CurrentSelf());
   const MessageEntry* e = OwnEntry(self);
   if (e == nullptr) return ErrorNoMethod();
-  (void)ArraySet(self, e->var_index, ParamGet(1));
-  RetItem(ParamGet(1));
+  const Item* value = ParamGet(1);
+  (void)ArraySet(self, e->var_index, value);
+  RetItem(value);
 }
 
 void ClassVarGet() {
@@ -232,8 +233,9 @@ void ClassVarSet() {
   Item* self = ItemDeref(CurrentSelf());
   const MessageEntry* e = OwnEntry(self);
   if (e == nullptr) return ErrorNoMethod();
-  (void)ArraySet(ClassVarsOf(self), e->var_index, ParamGet(1));
-  RetItem(ParamGet(1));
+  const Item* value = ParamGet(1);
+  (void)ArraySet(ClassVarsOf(self), e->var_index, value);
+  RetItem(value);
 }
 
 // --- methods -----------------------------------------------------------------------------

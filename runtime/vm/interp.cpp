@@ -324,6 +324,7 @@ enum HotClass : uint8_t {
   kPushSym,
   kPushSelf,
   kStaticsBase,
+  kPushBlockLocal,
   kHotClassCount
 };
 
@@ -376,6 +377,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::PUSHSYM, kPushSym},
       {Op::PUSHSELF, kPushSelf},
       {Op::STATICSBASE, kStaticsBase},
+      {Op::PUSHBLOCKLOCAL, kPushBlockLocal},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -469,7 +471,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,        &&op_compare,
       &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,       &&op_pushstatic,
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,         &&op_arrayget,
-      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase,
+      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase, &&op_pushblocklocal,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
 
@@ -544,6 +546,17 @@ op_pushself : {
   LV_PUSH();
   CopyItem(top, self);
   if (top->IsArray()) top->SetView(true, ItemNode(top)->class_handle);
+  LV_NEXT();
+}
+op_pushblocklocal : {
+  // A local of the frame the running block was made in; the locals of a
+  // detached frame are an array, which the handler reads.
+  if (g_vm.block_locals == kDetachedLocals) goto op_table;
+  const Item* v = FrameSlot(g_vm.block_locals) + 1 + ReadU16(ip);
+  ip += 2;
+  if (v->type & ItemType::kAnyRef) v = ItemDeref(const_cast<Item*>(v));
+  LV_PUSH();
+  CopyItem(top, v);
   LV_NEXT();
 }
 op_staticsbase:
