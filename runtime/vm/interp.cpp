@@ -2,8 +2,9 @@
 //
 // VmExecute runs one function's pcode. The opcodes that dominate ordinary
 // code (locals, small literals, jumps, integer comparisons) are handled in
-// its switch with the instruction pointer and the stack top held in locals;
-// every other opcode goes through g_op_handlers, a 256-entry table whose
+// its body, reached through a table of labels indexed by the opcode byte,
+// with the instruction pointer and the stack top held in locals; every
+// other opcode goes through g_op_handlers, a 256-entry table whose
 // unowned numbers hold OpInvalid. A handler answers 0, an OpErrorWord or
 // kUnwind; a non-zero answer goes to VmRaise, which raises the error, retries
 // the opcode, jumps to a RECOVER or ends this VmExecute while unwinding.
@@ -474,17 +475,19 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase, &&op_pushblocklocal,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
+  // The same, indexed by the opcode byte itself.
+  static void* const* const kDispatch = [] {
+    static void* table[256];
+    for (int i = 0; i < 256; ++i) table[i] = kLabels[kHotClass[i]];
+    return table;
+  }();
 
+  // The opcode being run is ip[-1] until its operands are read; the table
+  // handlers and the raising of an error keep its address.
   const uint8_t* op_start;
-  uint8_t op;
   uint16_t status;
 
-#define LV_NEXT()                 \
-  do {                            \
-    op_start = ip;                \
-    op = *ip++;                   \
-    goto* kLabels[kHotClass[op]]; \
-  } while (0)
+#define LV_NEXT() goto* kDispatch[*ip++]
 
   LV_NEXT();
 
@@ -627,12 +630,13 @@ op_jump:
   LV_NEXT();
 op_jumpcond:
   if (top->type == ItemType::kLogical) {
-    const bool jump = (top->v.logical != 0) == (op == uint8_t(Op::JUMPTRUE));
+    const bool jump = (top->v.logical != 0) == (ip[-1] == uint8_t(Op::JUMPTRUE));
     top->type = ItemType::kNil;
     --top;
     ip += jump ? 2 + ReadI16(ip) : 2;
     LV_NEXT();
   }
+  op_start = ip - 1;
   status = OpErrorWord(GenCode::kArgument, OpName::kConditional, 1);
   goto raise;
 op_end:
@@ -647,14 +651,15 @@ op_compare : {
   // Integers, and integers with doubles, compare here as the handlers
   // would after their coercion; every other pair goes to the handler.
   const Item* left = top - 1;
+  const auto op = static_cast<Op>(ip[-1]);
   bool r;
   if (left->type == ItemType::kInteger && top->type == ItemType::kInteger) {
-    r = CompareValues(static_cast<Op>(op), left->v.i, top->v.i);
+    r = CompareValues(op, left->v.i, top->v.i);
   } else if ((left->type | top->type) == (ItemType::kInteger | ItemType::kDouble) ||
              (left->type == ItemType::kDouble && top->type == ItemType::kDouble)) {
     const double a = left->type == ItemType::kDouble ? left->v.d : double(left->v.i);
     const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
-    r = CompareValues(static_cast<Op>(op), a, b);
+    r = CompareValues(op, a, b);
   } else {
     goto op_table;
   }
@@ -786,8 +791,9 @@ op_frame : {
   LV_NEXT();
 }
 op_table:
+  op_start = ip - 1;
   LV_SYNC_OUT();
-  status = g_op_handlers[op]();
+  status = g_op_handlers[*op_start]();
   LV_SYNC_IN();
   if (!g_vm.run) goto done;
   if (status == 0) LV_NEXT();
