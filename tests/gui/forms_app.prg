@@ -11,6 +11,7 @@ EXTERNAL GuiClassesDelete AS GuiClassesDelete
 EXTERNAL GuiSend AS GuiSend
 EXTERNAL GuiCursorName AS GuiCursorName
 EXTERNAL GuiHasMenu AS GuiHasMenu
+EXTERNAL TestBytes AS TestBytes
 
 STATIC s_form1 := 0
 STATIC s_log := ""
@@ -46,6 +47,17 @@ PROCEDURE Main()
    x := APPLICATION:Priority
    APPLICATION:Priority := 7
    Say("priority 2 reads " + N(x) + ", 7 reads " + N(APPLICATION:Priority))
+   APPLICATION:Priority := 2
+   APPLICATION:Priority := 257
+   x := APPLICATION:Priority
+   APPLICATION:Priority := -1
+   Say("priority 257 reads " + N(x) + ", -1 reads " + N(APPLICATION:Priority))
+   x := TestBytes()
+   c := SCREEN:Create() == SCREEN .AND. APPLICATION:Create() == APPLICATION
+   c := {c, TestBytes() == x}
+   Say("a second Create of the screen and the application answers them: " + Yes(c[1]) + ;
+       ", takes no memory: " + Yes(c[2]))
+   c := NIL
    APPLICATION:Language := 2
    Say("English: " + Describe({|| TPen():Width}))
    APPLICATION:Language := 257
@@ -56,6 +68,11 @@ PROCEDURE Main()
    Say("NT flag is logical: " + VT(APPLICATION:IsWindowsNT) + ", 64-bit flag " + Yes(APPLICATION:IsWindows64))
    APPLICATION:HelpIndex()  // no help file: nothing happens
    Say("help file: [" + APPLICATION:HelpFile + "]")
+   APPLICATION:OnHelp := {|o, l| s_log += "OnHelp(" + o:ClassName + ") ", l := .F.}
+   APPLICATION:HelpIndex()
+   Say("no form active, the application's decides: " + s_log)
+   APPLICATION:OnHelp := NIL
+   s_log := ""
 
    APPLICATION:Run()
    Say("run without a form returns")
@@ -84,6 +101,12 @@ PROCEDURE Main()
        Yes(SCREEN:Forms[1] == f1 .AND. SCREEN:Forms[2] == f2))
    Say("CreateForm without a variable: " + Try({|| APPLICATION:CreateForm(TForm())}) + ;
        ", forms " + N(LEN(SCREEN:Forms)))
+   x := TButton():Create(f2)
+   x:Create(f2)
+   APPLICATION:CreateForm(f2, @a)
+   Say("a second Create of a button or a form: controls " + N(LEN(f2:Controls)) + ", forms " + ;
+       N(LEN(SCREEN:Forms)) + ", font " + N(x:Font:Size))
+   x:Destroy()
    Say("ActiveControl := : " + Try({|| f1:ActiveControl := f2}))
    Say("a menu that is not one: " + Try({|| f1:Menu := TFont():Create()}) + ", menu " + VT(f1:Menu))
    m := TMainMenu():Create()

@@ -15,8 +15,13 @@ namespace lv {
 
 namespace {
 
-// Create([oOwner]) -> Self
+// Create([oOwner]) -> Self. An object made already stays as it is: a
+// second Init would make its parts and enter its owner again.
 void CreateMessage(TObject& self) {
+  if (self.class_name != nullptr) {
+    if (self.bound != nullptr) RetItem(self.bound);
+    return;
+  }
   TObject* owner = nullptr;
   if (Item* p = ParamItem(1, kObjectMask); p != nullptr) owner = GuiObjectOf(p);
   self.Init(owner);

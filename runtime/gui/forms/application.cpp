@@ -115,6 +115,7 @@ void InstanceGet(const TApplication&) {
 }
 uint8_t LanguageGet(const TApplication&) { return g_language; }
 void LanguageSet(TApplication&, uint8_t value) { g_language = value; }
+int32_t PriorityGet(const TApplication& self) { return self.priority; }
 void MinimizeMessage(TApplication& self) { self.MinimizeApplication(); }
 void RestoreMessage(TApplication& self) { self.RestoreApplication(); }
 void ProcessMessagesMessage(TApplication& self) { self.ProcessMessages(); }
@@ -135,7 +136,6 @@ void TAPPLICATION() {
 }
 
 void TApplication::Init(TObject* owner) {
-  if (loaded_libraries != nullptr) return;  // made once; a second Create changes nothing
   TGuiComponent::Init(owner);
   class_name = kClassName;
   loaded_libraries = ObjMake<TItemList>();
@@ -249,7 +249,7 @@ void TApplication::RegisterMessages(uint16_t handle) {
   messages.Event<&TApplication::on_minimize>("OnMinimize");
   messages.Event<&TApplication::on_restore>("OnRestore");
   messages.Event<&TApplication::on_show_hint>("OnShowHint");
-  messages.Property<&TApplication::priority, &TApplication::SetPriority>("Priority");
+  messages.Property<&PriorityGet, &TApplication::SetPriority>("Priority");
   messages.Method<&ProcessMessagesMessage>("ProcessMessages");
   messages.Method<&RegisterDocumentMessage>("RegisterDocument");
   messages.Method<&RunMessage>("Run");
@@ -305,11 +305,11 @@ void TApplication::SetTitle(const char* text) {
   if (Window() != nullptr) SetWindowTextA(Window(), title);
 }
 
-void TApplication::SetPriority(uint8_t value) {
+void TApplication::SetPriority(int32_t value) {
   static constexpr DWORD kClasses[] = {NORMAL_PRIORITY_CLASS, IDLE_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
                                        REALTIME_PRIORITY_CLASS};
-  if (value > 3) value = 0;
-  priority = value;
+  if (value < 0 || value > 3) value = 0;
+  priority = uint8_t(value);
   SetPriorityClass(GetCurrentProcess(), kClasses[value]);
 }
 

@@ -119,7 +119,8 @@ class TApplication : public TGuiComponent {
 
   // --- properties ----------------------------------------------------------------
   void SetTitle(const char* text);
-  void SetPriority(uint8_t value);
+  // The whole number is tested: any value outside 0-3 is stored as 0.
+  void SetPriority(int32_t value);
   [[nodiscard]] const char* GetExeName() const { return exe_name; }
 
   [[nodiscard]] HWND Window() const { return g_application.window; }
