@@ -13,6 +13,7 @@ EXTERNAL GuiThemesOff AS GuiThemesOff
 EXTERNAL TestWindowText AS TestWindowText
 EXTERNAL EditTestClipboard AS EditTestClipboard
 EXTERNAL EditTestIdle AS EditTestIdle
+EXTERNAL EditTestFocusWindow AS EditTestFocusWindow
 
 STATIC s_changes := 0
 
@@ -103,6 +104,8 @@ PROCEDURE Main()
        ", focus kept " + Yes(Focused(e)) + ", value empty " + Yes(EMPTY(e:Caption)))
    other:SetFocus()
    Say("nor does SetFocus take it away: " + Yes(GuiWaitFor({|| Focused(e)}, 3000) .AND. !Focused(other)))
+   EditTestFocusWindow(other:Handle)
+   Say("nor does the system's own focus change: " + Yes(GuiWaitFor({|| Focused(e)}, 3000) .AND. !Focused(other)))
    GuiKey(46)
    GuiWaitFor({|| TestWindowText(e) == "  /  /  "}, 3000)
    GuiKey(9)

@@ -1,5 +1,5 @@
 // Natives of the entry-field test: text put on the clipboard, so that a
-// real Ctrl+V pastes it.
+// real Ctrl+V pastes it; the focus moved by the system itself.
 #include <windows.h>
 
 #include <cstring>
@@ -38,5 +38,9 @@ namespace lv {
 // one has been handled. Timer and paint messages do not count: the caret
 // blinks on.
 void EditTestIdle() { RetLogical(HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE)) == 0 ? 1 : 0); }
+
+// (nWindow): the system's own SetFocus on a window, as when the focus moves
+// without a control asking for it (no CanExit is asked before it).
+void EditTestFocusWindow() { SetFocus(reinterpret_cast<HWND>(uintptr_t(ParamDouble(1)))); }
 
 }  // namespace lv

@@ -141,6 +141,9 @@ void TWinControl::RemoveComponent(TGuiComponent* object) {
       }
     }
     if ((state & ComponentState::kDestroying) == 0) {
+      // The child leaves its owner before the others are realigned: an event
+      // of that realignment that destroys this control then finds no child
+      // to free a second time.
       TGuiComponent::RemoveComponent(object);
       AlignControls();
       return;
@@ -590,6 +593,9 @@ bool TWinControl::SendSetFocus() {
   return ReturnItem()->IsLogical() && ReturnItem()->v.logical != 0;
 }
 
+// The active control's CanExit is not asked when the focus goes back to the
+// active control itself: that is how a control whose CanExit refused gets
+// the focus back after the system moved it away.
 bool TWinControl::SetFocusNative() {
   if (owner_form != nullptr && g_forms.active_control != nullptr) {
     TWinControl* active = g_forms.active_control(owner_form);

@@ -372,22 +372,28 @@ LRESULT TWinControl::WMKillFocus(WPARAM w, LPARAM l) {
                             ? g_forms.active_control(owner_form)
                             : nullptr;
   if (active != nullptr && active->validating) return 0;
-  validating = true;
+  // The form's active control carries the validating mark while this
+  // control's CanExit is asked; the two are the same control unless the
+  // focus is on a control that is not the active one.
+  TWinControl* marked = active != nullptr ? active : this;
+  marked->validating = true;
   ObjectWatch alive(this);
+  ObjectWatch marked_alive(marked);
   bool may_leave = CanExit();
   if (!alive.Alive()) return 0;
   if (!may_leave && (owner_form == nullptr || !owner_form->cancel)) return 0;  // the focus will come back
-  validating = false;
+  if (marked_alive.Alive()) marked->validating = false;
   focused = false;
   return DefaultWndProc(WM_KILLFOCUS, w, l);
 }
 
 LRESULT TWinControl::WMSetFocus(WPARAM w, LPARAM l) {
   ObjectWatch alive(this);
-  if (focus_delegate != nullptr) {
-    // The delegate takes the focus in this control's place; its own
-    // window answers the set-focus.
-    if (focus_delegate->SendSetFocus()) return 0;
+  if (TWinControl* delegate = focus_delegate; delegate != nullptr) {
+    // The delegate takes the focus in this control's place and answers the
+    // set-focus with its own handler.
+    ObjectWatch delegate_alive(delegate);
+    if (delegate->SendSetFocus()) return delegate_alive.Alive() ? delegate->WMSetFocus(w, l) : 0;
     if (!alive.Alive()) return 0;
   }
   validating = false;
