@@ -28,6 +28,14 @@ PROCEDURE Main()
    Say("height " + N(g:Height) + " size " + N(g:Size))
    g:Name := 101
    Say("numbered " + N(g:Name))
+   g:Assign(f)
+   Say("assigned keeps its number: " + N(g:Name) + ", takes the face: " + Yes(g:Handle == f:Handle))
+   x := TFont():Create()
+   y := TFont():Create()
+   x:Name := REPLICATE("Lumivar", 5) + "a"
+   y:Name := REPLICATE("lumivar", 5) + "b"
+   Say("faces alike in their first 31 characters share: " + Yes(x:Handle == y:Handle) + ;
+       ", not the default's: " + Yes(x:Handle != f:Handle) + " " + y:Name)
    Say("handle := " + Try({|| g:Handle := 5}))
    Say("font assigned a brush: " + Try({|| f:Assign(TBrush():Create())}))
 
@@ -64,8 +72,7 @@ PROCEDURE Main()
    y:Bold := .T.
    x:Assign(y)
    Say("subclass assign: " + IIF(x:Bold, "bold", "plain"))
-   f:Assign(x)
-   Say("font from subclass: " + IIF(f:Bold, "bold", "plain"))
+   Say("font from subclass: " + Try({|| f:Assign(x)}) + ", subclass from font: " + Try({|| x:Assign(f)}))
    x:Destroy()
    Say("subclass destroyed: " + Try({|| x:Size}))
 RETURN

@@ -170,6 +170,14 @@ TObject* GuiObjectOf(const Item* item) {
 
 TObject* ParamGuiObject(int n) { return GuiObjectOf(ParamItem(n, kObjectMask)); }
 
+TObject* ParamSameClass(int n, const TObject& self) {
+  const Item* param = ParamItem(n, kObjectMask);
+  TObject* other = GuiObjectOf(param);
+  if (other == nullptr || other->class_name == nullptr || self.bound == nullptr || !self.bound->IsArray())
+    return nullptr;
+  return ItemNode(param)->class_handle == ItemNode(self.bound)->class_handle ? other : nullptr;
+}
+
 // --- messages sent by name ----------------------------------------------------------------
 
 DynSymbol* SentMessage::Symbol() {

@@ -144,6 +144,10 @@ void RebindGuiObject(Item* instance, void* object);
 // The native object of the xBase object in parameter n (0 = Self), or null
 // when the parameter is not an object or its native object is gone.
 [[nodiscard]] TObject* ParamGuiObject(int n);
+// The parameter's native object when the parameter is an object of the same
+// xBase class as `self` (a subclass is another class) and is initialised;
+// null otherwise.
+[[nodiscard]] TObject* ParamSameClass(int n, const TObject& self);
 // The native object of an xBase object item, or null.
 [[nodiscard]] TObject* GuiObjectOf(const Item* item);
 

@@ -50,8 +50,8 @@ void SetMaskColor(TBitmapImage& self, int32_t color) { self.mask_color = color; 
 
 template <class T>
 void AssignMessage(T& self) {
-  TObject* other = ParamGuiObject(1);
-  if (other == nullptr || other->class_name != self.class_name) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }

@@ -11,8 +11,8 @@ constexpr int32_t kWhite = 0xFFFFFF;
 
 // Assign(oBrush): the parameter must be a brush.
 void AssignMessage(TBrush& self) {
-  TObject* other = ParamGuiObject(1);
-  if (other == nullptr || other->class_name != self.class_name) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }

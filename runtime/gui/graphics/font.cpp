@@ -18,8 +18,8 @@ constexpr int32_t kDefaultColor = -9;   // system colour 8, window text
 
 // Assign(oFont): the parameter must be a font.
 void AssignMessage(TFont& self) {
-  TObject* other = ParamGuiObject(1);
-  if (other == nullptr || other->class_name != self.class_name) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }
@@ -147,7 +147,6 @@ void TFont::Assign(const TFont& other) {
   strike_out = other.strike_out;
   underline = other.underline;
   name = StrAssign(name, other.name);
-  resource_id = 0;
   Renew();
 }
 

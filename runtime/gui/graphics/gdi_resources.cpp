@@ -55,6 +55,9 @@ int32_t Count(const R* head) {
 
 }  // namespace
 
+// The face is compared over the 31 characters that a record and the GDI font
+// hold: fonts whose names agree that far are one GDI font and share it (a
+// longer name compared whole would match no record and make a font each time).
 FontResource* AcquireFontResource(const FontKey& key) {
   char face[kFaceNameBytes] = {};
   if (key.face != nullptr) std::strncpy(face, key.face, kFaceNameBytes - 1);

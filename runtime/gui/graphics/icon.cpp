@@ -130,8 +130,8 @@ void FileNameGet(const TIcon& self) { RetString(self.file_name); }
 void FileNameSet(TIcon& self, const char* file) { self.LoadFromFile(file); }
 void LoadMessage(TIcon& self) { self.LoadFromFile(ParamStr(1)); }
 void AssignMessage(TIcon& self) {
-  TObject* other = ParamGuiObject(1);
-  if (other == nullptr || other->class_name != self.class_name) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }

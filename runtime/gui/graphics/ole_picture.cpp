@@ -44,8 +44,8 @@ IPicture* LoadPictureFile(const char* name) {
 
 template <class T>
 void AssignMessage(T& self) {
-  TObject* other = ParamGuiObject(1);
-  if (other == nullptr || other->class_name != self.class_name) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }

@@ -9,8 +9,8 @@ namespace {
 
 // Assign(oPen): the parameter must be a pen.
 void AssignMessage(TPen& self) {
-  TObject* other = ParamGuiObject(1);
-  if (other == nullptr || other->class_name != self.class_name) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
     (void)GuiError(GuiCode::kArgument);
     return;
   }

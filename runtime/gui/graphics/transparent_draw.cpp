@@ -9,6 +9,8 @@
 // so every blit from a mask runs with black text on white.
 #include "gui/graphics/pictures.h"
 
+#include <cstring>
+
 namespace lv {
 
 namespace {
@@ -204,6 +206,41 @@ void StretchDrawTransparent(HDC dc, HBITMAP bitmap, HPALETTE palette, int32_t x,
   SetStretchBltMode(dc, old_mode);
 }
 
+namespace {
+
+// An empty bitmap of the size and format of `bitmap`: a DIB section with its
+// header, masks and colour table; a monochrome bitmap; or, for any other
+// device bitmap, one compatible with the screen, which is its own format.
+HBITMAP BlankLike(HDC screen, HBITMAP bitmap, const BITMAP& info) {
+  DIBSECTION section = {};
+  if (GetObjectA(bitmap, sizeof section, &section) == int(sizeof section)) {
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[256];
+    } layout = {};
+    layout.header = section.dsBmih;
+    layout.header.biSize = sizeof layout.header;
+    layout.header.biSizeImage = 0;
+    if (layout.header.biCompression == BI_BITFIELDS) {
+      static_assert(sizeof section.dsBitfields == 3 * sizeof(RGBQUAD));
+      std::memcpy(layout.colors, section.dsBitfields, sizeof section.dsBitfields);
+    } else if (layout.header.biBitCount <= 8) {
+      MemoryDc source(screen, bitmap);
+      UINT n = source.ok() ? GetDIBColorTable(source.dc(), 0, 256, layout.colors) : 0;
+      layout.header.biClrUsed = n;
+      layout.header.biClrImportant = 0;
+    }
+    void* bits = nullptr;
+    return CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&layout), DIB_RGB_COLORS, &bits, nullptr,
+                            0);
+  }
+  if (info.bmBitsPixel == 1 && info.bmPlanes == 1)
+    return CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+  return CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+}
+
+}  // namespace
+
 HBITMAP ReplaceBitmapColor(HBITMAP bitmap, int32_t from, int32_t to) {
   BITMAP info = {};
   if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 ||
@@ -211,8 +248,7 @@ HBITMAP ReplaceBitmapColor(HBITMAP bitmap, int32_t from, int32_t to) {
     return nullptr;
   HDC screen = GetDC(nullptr);
   if (screen == nullptr) return nullptr;
-  HBITMAP copy = info.bmBitsPixel == 1 ? CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr)
-                                       : CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+  HBITMAP copy = BlankLike(screen, bitmap, info);
   bool done = false;
   {
     MemoryDc source(screen, bitmap);

@@ -248,6 +248,45 @@ TEST_CASE("a replaced colour changes in the copy alone") {
   DeleteObject(bitmap);
 }
 
+TEST_CASE("a replaced colour keeps the bitmap's own format: an 8-bit DIB section stays one") {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[4];
+  } layout = {};
+  layout.header.biSize = sizeof layout.header;
+  layout.header.biWidth = 4;
+  layout.header.biHeight = -1;
+  layout.header.biPlanes = 1;
+  layout.header.biBitCount = 8;
+  layout.header.biClrUsed = 4;
+  layout.colors[0] = RGBQUAD{0, 128, 128, 0};  // olive (blue, green, red)
+  layout.colors[1] = RGBQUAD{0, 0, 255, 0};    // red
+  layout.colors[2] = RGBQUAD{255, 0, 0, 0};    // blue
+  layout.colors[3] = RGBQUAD{255, 255, 255, 0};
+  uint8_t* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&layout), DIB_RGB_COLORS,
+                                    reinterpret_cast<void**>(&bits), nullptr, 0);
+  REQUIRE(bitmap != nullptr);
+  const uint8_t pixels[4] = {0, 1, 2, 0};
+  std::memcpy(bits, pixels, 4);
+  HBITMAP copy = ReplaceBitmapColor(bitmap, int32_t(kOlive), int32_t(kBlue));
+  REQUIRE(copy != nullptr);
+  DIBSECTION section = {};
+  REQUIRE(GetObjectA(copy, sizeof section, &section) == int(sizeof section));
+  CHECK(section.dsBm.bmBitsPixel == 8);
+  CHECK(section.dsBm.bmWidth == 4);
+  Canvas canvas(4, 2, kWhite);
+  DrawBitmapTransparent(canvas.dc(), copy, nullptr, 0, 0, 4, 1, 0, 0, false);
+  DrawBitmapTransparent(canvas.dc(), bitmap, nullptr, 0, 1, 4, 1, 0, 0, false);
+  CHECK(canvas.At(0, 0) == kBlue);
+  CHECK(canvas.At(1, 0) == kRed);
+  CHECK(canvas.At(2, 0) == kBlue);
+  CHECK(canvas.At(3, 0) == kBlue);
+  CHECK(canvas.At(0, 1) == kOlive);
+  DeleteObject(copy);
+  DeleteObject(bitmap);
+}
+
 TEST_CASE("an icon file gives the entry of the system's size, else the last; larger icons keep their size") {
   REQUIRE(GetSystemMetrics(SM_CXICON) == 32);
   Picture picture;
