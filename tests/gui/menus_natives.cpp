@@ -92,9 +92,10 @@ void TestMenuMeasure() {
 }
 
 // (oMenu, hItem, lSelected, lGrayed) -> what DrawMenuItem left in a
-// 200 x 24 canvas: "background B, text T, check C" counting the pixels of
-// the background colour, of the text colour, and of the text colour in
-// the check-mark box.
+// 200 x 24 canvas: "background B, text T from row R, check C" counting the
+// pixels of the background colour, of the text colour, and of the text
+// colour in the check-mark box; R is the first row of caption text (the
+// caption is drawn from the item's top, not centred in it).
 void TestMenuDraw() {
   TMenu* menu = MenuParam();
   TMenuItem* item = ItemParam(menu);
@@ -125,7 +126,7 @@ void TestMenuDraw() {
   uint32_t back = rgb(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
   uint32_t text = rgb(GetSysColor(grayed ? (selected ? COLOR_GRAYTEXT : COLOR_BTNSHADOW)
                                          : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
-  int n_back = 0, n_text = 0, n_check = 0;
+  int n_back = 0, n_text = 0, n_check = 0, first_text_row = -1;
   const MenuMetrics& m = Metrics();
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 200; ++x) {
@@ -134,15 +135,16 @@ void TestMenuDraw() {
       if (p == text) {
         ++n_text;
         if (x >= 2 && x < 2 + m.check_width && y >= 2 && y < 2 + m.check_height) ++n_check;
+        if (x >= m.check_width + 4 && first_text_row < 0) first_text_row = y;
       }
     }
   }
   SelectObject(dc, old);
   DeleteObject(canvas);
   DeleteDC(dc);
-  char out[80];
-  std::snprintf(out, sizeof out, "background %s, text %s, check %s", n_back > 2400 ? "yes" : "no",
-                n_text > 10 ? "yes" : "no", n_check > 3 ? "yes" : "no");
+  char out[96];
+  std::snprintf(out, sizeof out, "background %s, text %s from row %d, check %s", n_back > 2400 ? "yes" : "no",
+                n_text > 10 ? "yes" : "no", first_text_row, n_check > 3 ? "yes" : "no");
   RetString(out);
 }
 

@@ -113,7 +113,7 @@ void DrawMenuItem(TMenu* menu, const DRAWITEMSTRUCT* record) {
   }
   r.top += 1;
   r.left += m.check_width + 4;
-  UINT format = DT_SINGLELINE | DT_EXPANDTABS | DT_VCENTER;
+  UINT format = DT_SINGLELINE | DT_EXPANDTABS;
   if ((record->itemState & ODS_NOACCEL) != 0) format |= DT_HIDEPREFIX;
   const char* shortcut_text = nullptr;
   char shortcut[256] = {};
