@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "area_fixture.h"
 #include "db/cdx/cdx.h"
 #include "db/workarea.h"
 #include "platform/platform.h"
@@ -33,41 +34,9 @@ namespace {
 // An exclusively open bag refuses other readers: its own handle reads it.
 FHANDLE g_open_bag = kNoHandle;
 
-std::vector<uint8_t> Bytes(const char* name) {
-  FHANDLE h = FileOpen(name, 0);
-  const bool own = h != kNoHandle;
-  if (!own) h = g_open_bag;
-  if (h == kNoHandle) return {};
-  uint32_t size = FileSeek(h, 0, 2);
-  std::vector<uint8_t> b(size);
-  (void)FileSeek(h, 0, 0);
-  if (size > 0) (void)FileReadLarge(h, b.data(), size);
-  if (own) (void)FileClose(h);
-  return b;
-}
+std::vector<uint8_t> Bytes(const char* name) { return test::FileBytes(name, 0, g_open_bag); }
 
-const Item* CallPrg(const char* name) {
-  PushSymbol(SymbolFind(name));
-  PushNil();
-  REQUIRE(VmDo(0) == 0);
-  return ReturnItem();
-}
-
-// KeepErrorBlock of lock_answers.prg for the scope.
-struct KeepErrors {
-  KeepErrors() {
-    TempItem block(CallPrg("KEEPERRORBLOCK"));
-    PushSymbol(SymbolFind("ERRORBLOCK"));
-    PushNil();
-    PushItem(block.get());
-    REQUIRE(VmDo(1) == 0);
-  }
-  ~KeepErrors() { ErrorBlockRelease(); }
-  static std::string Last() {
-    const Item* r = CallPrg("LASTERROR");
-    return std::string(ItemString(r), r->StrLen());
-  }
-};
+using test::KeepErrors;
 
 // --- an independent reader of bags ------------------------------------------------------
 uint16_t U16(const std::vector<uint8_t>& f, uint32_t o) { return uint16_t(f[o] | f[o + 1] << 8); }
@@ -273,67 +242,43 @@ std::vector<Entry> TagKeys(const char* bag_name, const char* tag, Tree* tree = n
 }
 
 // --- one DBFCDX area ------------------------------------------------------------------------
-class Table {
+class Table : public test::DriverArea {
  public:
-  Table() {
-    RddRegister("DBF", RddType::kListed);
-    RddRegister("FXDBF", RddType::kHidden);
-    RddRegister("DBFCDX", RddType::kListed);
-    REQUIRE(RddAcquire(&t_, "DBFCDX") == RddStatus::kOk);
-    uint16_t size = 0;
-    (void)t_->StructSize(nullptr, &size);
-    a_ = static_cast<WorkArea*>(MemAllocZero(size));
-    a_->methods = t_;
-    a_->area = 201;
-    REQUIRE(t_->NewArea(a_) == 0);
-    WorkAreaTableSet(201, a_);
+  Table()
+      : DriverArea({{"DBF", RddType::kListed}, {"FXDBF", RddType::kHidden}, {"DBFCDX", RddType::kListed}},
+                   201, true) {
+    area_->area = 201;
+    WorkAreaTableSet(201, area_);
   }
-  ~Table() {
-    g_open_bag = kNoHandle;
-    (void)t_->Close(a_);
-    WorkAreaTableSet(201, nullptr);
-    (void)t_->Release(a_);
-  }
+  ~Table() { g_open_bag = kNoHandle; }
   void Create(const char* file, const char* type, uint16_t length) {
-    REQUIRE(t_->SetFieldExtent(a_, 2) == 0);
-    FieldDef key{"KEY", 0, 0, length, 0};
-    key.type = type[0] == 'C'   ? FieldType::kCharacter
-               : type[0] == 'N' ? FieldType::kNumeric
-               : type[0] == 'D' ? FieldType::kDate
-                                : FieldType::kLogical;
-    FieldDef other{"OTHER", FieldType::kNumeric, 0, 6, 0};
-    REQUIRE(t_->AddField(a_, &key) == 0);
-    REQUIRE(t_->AddField(a_, &other) == 0);
-    OpenInfo info{201, file, nullptr, 0, 0};
-    REQUIRE(t_->Create(a_, &info) == 0);
+    FieldDef fields[] = {{"KEY", 0, 0, length, 0}, {"OTHER", FieldType::kNumeric, 0, 6, 0}};
+    fields[0].type = type[0] == 'C'   ? FieldType::kCharacter
+                     : type[0] == 'N' ? FieldType::kNumeric
+                     : type[0] == 'D' ? FieldType::kDate
+                                      : FieldType::kLogical;
+    REQUIRE(DriverArea::Create(file, fields) == 0);
   }
-  uint16_t Open(const char* file, bool shared = false) {
-    OpenInfo info{201, file, nullptr, shared ? 1 : 0, 0};
-    return t_->Open(a_, &info);
-  }
-  uint16_t Close() { return t_->Close(a_); }
+  uint16_t Close() { return table_->Close(area_); }
   uint16_t AddBag(const char* name) {
     TempItem bag;
     StringNew(bag.get(), name);
     OrderInfoArgs args{bag.get(), nullptr, nullptr};
-    return t_->OrdListAdd(a_, &args);
+    return table_->OrdListAdd(area_, &args);
   }
   uint16_t CreateTag(const char* tag, const char* key, bool unique = false, const char* bag = nullptr) {
     TempItem text;
     StringNew(text.get(), key);
     OrderCreateInfo info{nullptr, bag, tag, unique ? 1 : 0, nullptr, text.get()};
     g_cdx_condition.additive = 1;
-    return t_->OrdCreate(a_, &info);
+    return table_->OrdCreate(area_, &info);
   }
   void Focus(const char* tag) {
     TempItem order;
     StringNew(order.get(), tag);
     OrderInfoArgs args{nullptr, order.get(), nullptr};
-    REQUIRE(t_->OrdSetFocus(a_, &args) == 0);
+    REQUIRE(table_->OrdSetFocus(area_, &args) == 0);
   }
-  void Append() { REQUIRE(t_->Append(a_, 1) == 0); }
-  void GoTo(uint32_t n) { REQUIRE(t_->GoToRecord(a_, n) == 0); }
-  uint16_t Put(uint16_t field, const Item& v) { return t_->PutValue(a_, field, &v); }
   void PutText(std::string_view text) {
     TempItem item;
     StringNew(item.get(), text);
@@ -344,15 +289,13 @@ class Table {
     v.SetInt(n);
     REQUIRE(Put(field, v) == 0);
   }
-  uint32_t RecNo() { return AsDbf(a_)->record_no; }
+  uint32_t RecNo() { return AsDbf(area_)->record_no; }
   // Flushes and lets the reader see the first bag.
   void Show() {
-    REQUIRE(t_->Flush(a_) == 0);
-    g_open_bag = AsDbf(a_)->order_count > 0 ? CdxBag(a_, 1)->file : kNoHandle;
+    REQUIRE(table_->Flush(area_) == 0);
+    g_open_bag = AsDbf(area_)->order_count > 0 ? CdxBag(area_, 1)->file : kNoHandle;
   }
-  bool Eof() { return a_->eof != 0; }
-  WorkArea* a_;
-  const RddMethodTable* t_;
+  bool Eof() { return area_->eof != 0; }
 };
 
 void Remove(const char* stem) {
@@ -510,7 +453,7 @@ TEST_CASE("seeded workloads keep every tag sound and equal to the table's keys")
         size_t at = rng() % want.size();
         t.GoTo(want[at].record);
         int32_t steps = int32_t(rng() % 5) - 2;
-        REQUIRE(t.t_->Skip(t.a_, steps) == 0);
+        REQUIRE(t.table_->Skip(t.area_, steps) == 0);
         int64_t target = c.descending ? int64_t(at) - steps : int64_t(at) + steps;
         if (target >= 0 && target < int64_t(want.size())) {
           CHECK(t.RecNo() == want[size_t(target)].record);
@@ -532,7 +475,7 @@ TEST_CASE("seeded workloads keep every tag sound and equal to the table's keys")
       for (uint32_t r = 1; r <= texts.size(); ++r) set_record(r, false);
     }
     check(false);
-    REQUIRE(t.t_->OrdListRebuild(t.a_) == 0);
+    REQUIRE(t.table_->OrdListRebuild(t.area_) == 0);
     check(true);
     CHECK(depth >= c.depth);
   }
@@ -671,9 +614,9 @@ TEST_CASE("a failing bag write is error 1011, never success, and a rebuild then 
       for (int i = 0; i < 40 && worst == 0; ++i) {
         t.GoTo(uint32_t(1 + i * 3));
         t.PutText("Z" + std::to_string(i));
-        worst = t.t_->GoToRecord(t.a_, 1);
+        worst = t.table_->GoToRecord(t.area_, 1);
       }
-      if (worst == 0) worst = t.t_->Flush(t.a_);
+      if (worst == 0) worst = t.table_->Flush(t.area_);
       platform::SetWriteFaultHook(nullptr);
       last = KeepErrors::Last();
     }
@@ -682,7 +625,7 @@ TEST_CASE("a failing bag write is error 1011, never success, and a rebuild then 
       CHECK(worst != 0);
       CHECK((last.rfind("DBFCDX 24 1011 ", 0) == 0 || last.rfind("FXDBF 24 1011 ", 0) == 0));
     }
-    REQUIRE(t.t_->OrdListRebuild(t.a_) == 0);
+    REQUIRE(t.table_->OrdListRebuild(t.area_) == 0);
     t.Show();
     CheckBag("cdx_fault.cdx");
   }
@@ -702,7 +645,7 @@ TEST_CASE("a shared bag is never changed without its lock: a refused lock leaves
   REQUIRE(t.AddBag("cdx_lock") == 0);
   t.GoTo(1);
   LockInfo lock{1, LockKind::kRecordOnly, 0};
-  REQUIRE(t.t_->Lock(t.a_, &lock) == 0);
+  REQUIRE(t.table_->Lock(t.area_, &lock) == 0);
   t.PutText("after");
   std::vector<uint8_t> before = Bytes("cdx_lock.cdx");
   FHANDLE other = FileOpen("cdx_lock.cdx", FileOpenMode::kReadWrite);
@@ -712,16 +655,16 @@ TEST_CASE("a shared bag is never changed without its lock: a refused lock leaves
   std::string last;
   {
     KeepErrors errors;
-    status = t.t_->GoCold(t.a_);
+    status = t.table_->GoCold(t.area_);
     last = KeepErrors::Last();
   }
   CHECK(status != 0);
   CHECK(last.rfind("DBFCDX 41 103", 0) == 0);
-  CHECK(AsDbf(t.a_)->hot == 1);
+  CHECK(AsDbf(t.area_)->hot == 1);
   CHECK(Bytes("cdx_lock.cdx") == before);
   (void)FileLock(other, kCdxLockOffset, 1, 1);
   (void)FileClose(other);
-  REQUIRE(t.t_->GoCold(t.a_) == 0);
+  REQUIRE(t.table_->GoCold(t.area_) == 0);
   std::vector<Entry> keys = TagKeys("cdx_lock.cdx", "KEYS");
   REQUIRE(keys.size() == 1);
   CHECK(keys[0].key == "after     ");
@@ -798,7 +741,7 @@ TEST_CASE("a damaged bag is error 1012 at the open, and leaves no bag open") {
       last = KeepErrors::Last();
     }
     CHECK(last.find("DBFCDX 32 1012 ") != std::string::npos);
-    CHECK(AsDbf(t.a_)->order_count == 0);
+    CHECK(AsDbf(t.area_)->order_count == 0);
   }
 }
 
@@ -838,20 +781,20 @@ TEST_CASE("loops of pages and of siblings in a damaged tag end") {
     Table t;
     REQUIRE(t.Open("cdx_loops") == 0);
     REQUIRE(t.AddBag("cdx_loops") == 0);
-    REQUIRE(t.t_->GoTop(t.a_) == 0);
+    REQUIRE(t.table_->GoTop(t.area_) == 0);
     uint32_t steps = 0;
     while (!t.Eof() && steps < 5000) {
-      REQUIRE(t.t_->Skip(t.a_, 1) == 0);
+      REQUIRE(t.table_->Skip(t.area_, 1) == 0);
       ++steps;
     }
     CHECK(steps < 5000);
-    REQUIRE(t.t_->GoBottom(t.a_) == 0);
-    for (steps = 0; !t.a_->bof && steps < 5000; ++steps) REQUIRE(t.t_->Skip(t.a_, -1) == 0);
+    REQUIRE(t.table_->GoBottom(t.area_) == 0);
+    for (steps = 0; !t.area_->bof && steps < 5000; ++steps) REQUIRE(t.table_->Skip(t.area_, -1) == 0);
     CHECK(steps < 5000);
     Item count{};
     OrderInfoArgs args{nullptr, nullptr, &count};
     args.setting = nullptr;
-    REQUIRE(t.t_->OrderInfo(t.a_, 26, &args) == 0);
+    REQUIRE(t.table_->OrderInfo(t.area_, 26, &args) == 0);
     TempItemFree(args.setting);
   }
   // an inner page whose child is its own page
@@ -866,7 +809,7 @@ TEST_CASE("loops of pages and of siblings in a damaged tag end") {
   Table t;
   REQUIRE(t.Open("cdx_loops") == 0);
   REQUIRE(t.AddBag("cdx_loops") == 0);
-  REQUIRE(t.t_->GoTop(t.a_) == 0);
+  REQUIRE(t.table_->GoTop(t.area_) == 0);
   CHECK(t.Eof());
 }
 

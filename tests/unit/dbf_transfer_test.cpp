@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "area_fixture.h"
 #include "db/dbf/dbf.h"
 #include "db/workarea.h"
 #include "platform/platform.h"
@@ -22,65 +23,15 @@ using namespace lv;
 
 namespace {
 
-const Item* CallPrg(const char* name) {
-  PushSymbol(SymbolFind(name));
-  PushNil();
-  REQUIRE(VmDo(0) == 0);
-  return ReturnItem();
-}
-
-// Installs KeepErrorBlock (lock_answers.prg) for the scope.
-struct KeepErrors {
-  KeepErrors() {
-    TempItem block(CallPrg("KEEPERRORBLOCK"));
-    PushSymbol(SymbolFind("ERRORBLOCK"));
-    PushNil();
-    PushItem(block.get());
-    REQUIRE(VmDo(1) == 0);
-  }
-  ~KeepErrors() { ErrorBlockRelease(); }
-  static std::string Last() {
-    const Item* r = CallPrg("LASTERROR");
-    return std::string(ItemString(r), r->StrLen());
-  }
-};
-
-struct FieldSpec {
-  const char* name;
-  uint16_t type, length, decimals;
-};
+using test::KeepErrors;
 
 // One open DBF area, closed and released at the end of the scope.
-class Table {
+class Table : public test::DriverArea {
  public:
-  explicit Table(uint16_t area_no) : area_no_(area_no) {
-    RddRegister("DBF", RddType::kListed);
-    REQUIRE(RddAcquire(&table_, "DBF") == RddStatus::kOk);
-    uint16_t size = 0;
-    (void)table_->StructSize(nullptr, &size);
-    area_ = static_cast<WorkArea*>(MemAllocZero(size));
-    area_->methods = table_;
-    REQUIRE(table_->NewArea(area_) == 0);
+  explicit Table(uint16_t area_no) : DriverArea({{"DBF", RddType::kListed}}, area_no) {}
+  void Create(const char* file, std::span<const FieldDef> fields) {
+    REQUIRE(DriverArea::Create(file, fields) == 0);
   }
-  ~Table() {
-    (void)table_->Close(area_);
-    (void)table_->Release(area_);
-  }
-  void Create(const char* file, std::span<const FieldSpec> fields) {
-    REQUIRE(table_->SetFieldExtent(area_, uint16_t(fields.size())) == 0);
-    for (const FieldSpec& f : fields) {
-      FieldDef def{f.name, f.type, 0, f.length, f.decimals};
-      REQUIRE(table_->AddField(area_, &def) == 0);
-    }
-    OpenInfo info{area_no_, file, nullptr, 0, 0};
-    REQUIRE(table_->Create(area_, &info) == 0);
-  }
-  uint16_t Open(const char* file, bool shared = false, bool read_only = false) {
-    OpenInfo info{area_no_, file, nullptr, shared ? 1 : 0, read_only ? 1 : 0};
-    return table_->Open(area_, &info);
-  }
-  void Append() { REQUIRE(table_->Append(area_, 1) == 0); }
-  void GoTo(uint32_t n) { REQUIRE(table_->GoToRecord(area_, n) == 0); }
   void PutText(uint16_t field, std::string_view text) {
     TempItem item(nullptr);
     StringNew(item.get(), text);
@@ -128,11 +79,6 @@ class Table {
     }
     return all;
   }
-  WorkArea* area_;
-  const RddMethodTable* table_;
-
- private:
-  uint16_t area_no_;
 };
 
 void RemoveTable(const char* stem) {
@@ -140,18 +86,18 @@ void RemoveTable(const char* stem) {
   (void)FileDelete((std::string(stem) + ".dbt").c_str());
 }
 
-const FieldSpec kSource[] = {
-    {"NAME", FieldType::kCharacter, 10, 0},
-    {"AGE", FieldType::kNumeric, 3, 0},
-    {"NOTES", FieldType::kMemo, 10, 0},
+const FieldDef kSource[] = {
+    {"NAME", FieldType::kCharacter, 0, 10, 0},
+    {"AGE", FieldType::kNumeric, 0, 3, 0},
+    {"NOTES", FieldType::kMemo, 0, 10, 0},
 };
 enum : uint16_t { kSrcName, kSrcAge, kSrcNotes };
 
 // Another order, a shorter NAME and a field the source does not have.
-const FieldSpec kTarget[] = {
-    {"NOTES", FieldType::kMemo, 10, 0},
-    {"EXTRA", FieldType::kLogical, 1, 0},
-    {"NAME", FieldType::kCharacter, 4, 0},
+const FieldDef kTarget[] = {
+    {"NOTES", FieldType::kMemo, 0, 10, 0},
+    {"EXTRA", FieldType::kLogical, 0, 1, 0},
+    {"NAME", FieldType::kCharacter, 0, 4, 0},
 };
 enum : uint16_t { kDstNotes, kDstExtra, kDstName };
 
@@ -225,7 +171,7 @@ TEST_CASE("a transfer with FOR and NEXT maps fields by name, carries memos and d
 }
 
 TEST_CASE("tables of one layout without memos copy whole records over a WHILE and REST scope") {
-  const FieldSpec plain[] = {{"NAME", FieldType::kCharacter, 10, 0}, {"AGE", FieldType::kNumeric, 3, 0}};
+  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
   RemoveTable("xfer_plain");
   RemoveTable("xfer_copy");
   Table src(210);
@@ -258,7 +204,7 @@ TEST_CASE("tables of one layout without memos copy whole records over a WHILE an
 }
 
 TEST_CASE("a failing FOR block or a refused target append ends the transfer with its error") {
-  const FieldSpec plain[] = {{"NAME", FieldType::kCharacter, 10, 0}, {"AGE", FieldType::kNumeric, 3, 0}};
+  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
   struct Case {
     const char* for_text;
     bool target_read_only;
@@ -302,7 +248,7 @@ TEST_CASE("an append whose record would end beyond the reachable offsets is refu
   // Record length 1000 and a count just below the limit: the records held
   // end below 4 GB, the next one would not. Opening clamps a header's count
   // to the file's size, so the count is set on the open area.
-  const FieldSpec wide[] = {{"TEXT", FieldType::kCharacter, 999, 0}};
+  const FieldDef wide[] = {{"TEXT", FieldType::kCharacter, 0, 999, 0}};
   RemoveTable("xfer_full");
   Table t(212);
   t.Create("xfer_full", wide);

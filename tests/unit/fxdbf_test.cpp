@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "area_fixture.h"
 #include "db/fxdbf/fxdbf.h"
 #include "db/workarea.h"
 #include "platform/platform.h"
@@ -22,16 +23,8 @@ using namespace lv;
 
 namespace {
 
-std::vector<uint8_t> FileBytes(const char* name) {
-  FHANDLE h = FileOpen(name, 0);
-  if (h == kNoHandle) return {};
-  uint32_t size = FileSeek(h, 0, 2);
-  std::vector<uint8_t> b(size);
-  (void)FileSeek(h, 0, 0);
-  if (size > 0) (void)FileReadLarge(h, b.data(), size);
-  (void)FileClose(h);
-  return b;
-}
+using test::FileBytes;
+using test::KeepErrors;
 
 void PutBytes(const char* name, uint32_t at, std::vector<uint8_t> bytes) {
   FHANDLE h = FileOpen(name, 2);
@@ -41,37 +34,7 @@ void PutBytes(const char* name, uint32_t at, std::vector<uint8_t> bytes) {
   (void)FileClose(h);
 }
 
-// Calls an xBase function of lock_answers.prg with up to one argument.
-const Item* CallPrg(const char* name, const Item* argument = nullptr) {
-  PushSymbol(SymbolFind(name));
-  PushNil();
-  if (argument != nullptr) PushItem(argument);
-  REQUIRE(VmDo(argument != nullptr ? 1 : 0) == 0);
-  return ReturnItem();
-}
-
-// Installs KeepErrorBlock for the scope; LastError() tells what it saw.
-struct KeepErrors {
-  KeepErrors() {
-    TempItem block(CallPrg("KEEPERRORBLOCK"));
-    PushSymbol(SymbolFind("ERRORBLOCK"));
-    PushNil();
-    PushItem(block.get());
-    REQUIRE(VmDo(1) == 0);
-  }
-  ~KeepErrors() { ErrorBlockRelease(); }
-  static std::string Last() {
-    const Item* r = CallPrg("LASTERROR");
-    return std::string(ItemString(r), r->StrLen());
-  }
-};
-
-struct FieldSpec {
-  const char* name;
-  uint16_t type, ext, length, decimals;
-};
-
-const FieldSpec kFields[] = {
+const FieldDef kFields[] = {
     {"NAME", FieldType::kCharacter, 0, 12, 0}, {"AMOUNT", FieldType::kNumeric, 0, 10, 2},
     {"PRICE", FieldType::kOther, 'f', 12, 3},  {"DAY", FieldType::kDate, 0, 8, 0},
     {"OK", FieldType::kLogical, 0, 1, 0},      {"NOTES", FieldType::kMemo, 0, 10, 0},
@@ -79,39 +42,11 @@ const FieldSpec kFields[] = {
 enum : uint16_t { kName, kAmount, kPrice, kDay, kOk, kNotes };
 
 // One open FXDBF area in area 200, closed and released at the end of the scope.
-class Table {
+class Table : public test::DriverArea {
  public:
-  Table() {
-    RddRegister("DBF", RddType::kListed);
-    RddRegister("FXDBF", RddType::kHidden);
-    REQUIRE(RddAcquire(&table_, "FXDBF") == RddStatus::kOk);
-    uint16_t size = 0;
-    (void)table_->StructSize(nullptr, &size);
-    CHECK(size == sizeof(FxDbfWorkArea));
-    area_ = static_cast<WorkArea*>(MemAllocZero(size));
-    area_->methods = table_;
-    REQUIRE(table_->NewArea(area_) == 0);
+  Table() : DriverArea({{"DBF", RddType::kListed}, {"FXDBF", RddType::kHidden}}, 200) {
+    CHECK(size_ == sizeof(FxDbfWorkArea));
   }
-  ~Table() {
-    (void)table_->Close(area_);
-    (void)table_->Release(area_);
-  }
-  uint16_t Create(const char* file, std::span<const FieldSpec> fields) {
-    REQUIRE(table_->SetFieldExtent(area_, uint16_t(fields.size())) == 0);
-    for (const FieldSpec& f : fields) {
-      FieldDef def{f.name, f.type, f.ext, f.length, f.decimals};
-      REQUIRE(table_->AddField(area_, &def) == 0);
-    }
-    OpenInfo info{200, file, nullptr, 0, 0};
-    return table_->Create(area_, &info);
-  }
-  uint16_t Open(const char* file, bool shared = false) {
-    OpenInfo info{200, file, nullptr, shared ? 1 : 0, 0};
-    return table_->Open(area_, &info);
-  }
-  void Append() { REQUIRE(table_->Append(area_, 1) == 0); }
-  void GoTo(uint32_t n) { REQUIRE(table_->GoToRecord(area_, n) == 0); }
-  uint16_t Put(uint16_t field, const Item& value) { return table_->PutValue(area_, field, &value); }
   uint16_t PutText(uint16_t field, std::string_view text) {
     TempItem item(nullptr);
     StringNew(item.get(), text);
@@ -137,8 +72,6 @@ class Table {
   }
   uint16_t Close() { return table_->Close(area_); }
   FxDbfWorkArea* Fx() { return AsFxDbf(area_); }
-  WorkArea* area_;
-  const RddMethodTable* table_;
 };
 
 void RemoveTable(const char* stem) {

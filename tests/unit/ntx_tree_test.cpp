@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "area_fixture.h"
 #include "db/ntx/ntx.h"
 #include "db/workarea.h"
 #include "rtl/text.h"
@@ -29,38 +30,10 @@ using namespace lv;
 
 namespace {
 
-const Item* CallPrg(const char* name) {
-  PushSymbol(SymbolFind(name));
-  PushNil();
-  REQUIRE(VmDo(0) == 0);
-  return ReturnItem();
-}
+using test::KeepErrors;
 
-struct KeepErrors {
-  KeepErrors() {
-    TempItem block(CallPrg("KEEPERRORBLOCK"));
-    PushSymbol(SymbolFind("ERRORBLOCK"));
-    PushNil();
-    PushItem(block.get());
-    REQUIRE(VmDo(1) == 0);
-  }
-  ~KeepErrors() { ErrorBlockRelease(); }
-  static std::string Last() {
-    const Item* r = CallPrg("LASTERROR");
-    return std::string(ItemString(r), r->StrLen());
-  }
-};
-
-std::vector<uint8_t> FileBytes(const char* name) {
-  FHANDLE h = FileOpen(name, 0x40);
-  if (h == kNoHandle) return {};
-  uint32_t size = FileSeek(h, 0, 2);
-  std::vector<uint8_t> b(size);
-  (void)FileSeek(h, 0, 0);
-  if (size > 0) (void)FileReadLarge(h, b.data(), size);
-  (void)FileClose(h);
-  return b;
-}
+// The page reader opens the file shared, beside the driver.
+std::vector<uint8_t> FileBytes(const char* name) { return test::FileBytes(name, 0x40); }
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
@@ -169,36 +142,17 @@ struct Model {
 };
 
 // A DBFNTX area in area 201 over KEY (C, K) and FLAG (L).
-class NtxTable {
+class NtxTable : public test::DriverArea {
  public:
-  NtxTable() {
-    RddRegister("DBF", RddType::kListed);
-    RddRegister("DBFNTX", RddType::kListed);
-    REQUIRE(RddAcquire(&table_, "DBFNTX") == RddStatus::kOk);
-    uint16_t size = 0;
-    (void)table_->StructSize(nullptr, &size);
-    area_ = static_cast<WorkArea*>(MemAllocZero(size));
-    area_->methods = table_;
-    REQUIRE(table_->NewArea(area_) == 0);
-  }
-  ~NtxTable() {
-    (void)table_->Close(area_);
-    WorkAreaTableSet(kArea, nullptr);
-    (void)table_->Release(area_);
-  }
+  NtxTable() : DriverArea({{"DBF", RddType::kListed}, {"DBFNTX", RddType::kListed}}, kArea, true) {}
   void Create(const char* file, uint16_t k) {
-    REQUIRE(table_->SetFieldExtent(area_, 2) == 0);
-    FieldDef key{"KEY", FieldType::kCharacter, 0, k, 0};
-    FieldDef flag{"FLAG", FieldType::kLogical, 0, 1, 0};
-    REQUIRE(table_->AddField(area_, &key) == 0);
-    REQUIRE(table_->AddField(area_, &flag) == 0);
-    OpenInfo info{kArea, file, nullptr, 0, 0};
-    REQUIRE(table_->Create(area_, &info) == 0);
+    const FieldDef fields[] = {{"KEY", FieldType::kCharacter, 0, k, 0},
+                               {"FLAG", FieldType::kLogical, 0, 1, 0}};
+    REQUIRE(DriverArea::Create(file, fields) == 0);
     WorkAreaTableSet(kArea, area_);
   }
   void Open(const char* file, bool shared) {
-    OpenInfo info{kArea, file, nullptr, shared ? 1 : 0, 0};
-    REQUIRE(table_->Open(area_, &info) == 0);
+    REQUIRE(DriverArea::Open(file, shared) == 0);
     WorkAreaTableSet(kArea, area_);
   }
   void Close() {
@@ -256,8 +210,6 @@ class NtxTable {
   }
   NtxIndex* Order() { return NtxCurrent(AsDbf(area_)); }
   static constexpr uint16_t kArea = 201;
-  WorkArea* area_ = nullptr;
-  const RddMethodTable* table_ = nullptr;
 
  private:
   void Put(const std::string& key, bool flag) {
