@@ -1,7 +1,9 @@
 // The grid seen from xBase, in real windows: over Items and over an xBase
 // subclass that answers the data-source messages. Keys, mouse, wheel,
-// both scroll bars, resizing, column dragging, the editor, the
-// incremental search, OnDrawCell colours and picture cells; a seeded run
+// both scroll bars, resizing, column dragging, the corner panel, a header
+// font change, the editor (a TEdit on a form, entered and left with keys
+// and the mouse, written back to Items and to a data source, destroyed or
+// broken from its events), the incremental search, OnDrawCell colours and picture cells; a seeded run
 // of random moves that checks Row, RowPos and the data source after each;
 // a page down that reads the same few rows with 100 or 1,000,000 rows
 // behind it; row heights, windows and rows that leave nothing to show;
@@ -21,6 +23,11 @@ EXTERNAL TestGridPixel AS TestGridPixel
 EXTERNAL TestGdiObjects AS TestGdiObjects
 EXTERNAL TestShrink AS TestShrink
 EXTERNAL TestGridThumb AS TestGridThumb
+EXTERNAL GuiWaitFor AS GuiWaitFor
+EXTERNAL GuiFocus AS GuiFocus
+EXTERNAL GuiWindowInfo AS GuiWindowInfo
+EXTERNAL GuiCursorTo AS GuiCursorTo
+EXTERNAL GuiSnap AS GuiSnap
 
 // Messages: 256 WM_KEYDOWN, 258 WM_CHAR, 277 WM_VSCROLL, 276 WM_HSCROLL,
 // 512 WM_MOUSEMOVE, 513/514 WM_LBUTTONDOWN/UP, 516 WM_RBUTTONDOWN,
@@ -30,6 +37,7 @@ EXTERNAL TestGridThumb AS TestGridThumb
 STATIC s_log := ""
 STATIC s_count := 0
 STATIC s_cls := 0
+STATIC s_editors := {}
 
 PROCEDURE Main()
    LOCAL root, host
@@ -44,7 +52,8 @@ PROCEDURE Main()
    Section("Defaults", {|| Defaults(root)})
    Section("OverItems", {|| OverItems(root)})
    Section("Columns", {|| Columns(root)})
-   Section("Editor", {|| Editor(root)})
+   Section("Parts", {|| Parts(root)})
+   Section("Editor", {|| Editor()})
    Section("Search", {|| Search(root)})
    Section("Colours", {|| Colours(root)})
    Section("OverSubclass", {|| OverSubclass(root)})
@@ -279,48 +288,304 @@ STATIC PROCEDURE Columns(root)
    g:Destroy()
 RETURN
 
+// --- the corner panel and the header's font -------------------------------------------------
+
+STATIC PROCEDURE Parts(root)
+   LOCAL g := NewGrid(root, 10, 4), corner, info, h0, rows0
+   corner := TestGridPart(g, 6)
+   info := GuiWindowInfo(corner)
+   Say("corner: class " + info[12] + " visible " + Yes(info[3]) + " " + N(info[8] - info[6]) + "x" + ;
+       N(info[9] - info[7]) + " as the bars: " + Yes(info[8] - info[6] == GuiWindowInfo(TestGridPart(g, 4))[8] - ;
+       GuiWindowInfo(TestGridPart(g, 4))[6]))
+   g:ScrollBars := 2
+   Say("ScrollBars 2: corner visible " + Yes(GuiWindowInfo(corner)[3]))
+   g:ScrollBars := 3
+   Say("ScrollBars 3: corner visible " + Yes(GuiWindowInfo(corner)[3]))
+   // A header font change takes effect at once: the header's height and
+   // the lines that fit follow it without another layout.
+   h0 := Bar(g, 1)
+   rows0 := TestGridState(g)[1]
+   g:HeaderFont:Size := 24
+   Say("header font 24: the header grew " + Yes(Bar(g, 1) > h0) + ", the rows start below it " + ;
+       Yes(TestGridState(g)[2] >= Bar(g, 1) - 2) + ", fewer lines " + Yes(TestGridState(g)[1] < rows0))
+   g:HeaderFont:Size := 8
+   Say("header font 8: the rows follow the header " + Yes(ABS(TestGridState(g)[2] - Bar(g, 1)) <= 2) + ;
+       ", lines back " + Yes(TestGridState(g)[1] >= rows0))
+   g:ShowHeader := .F.
+   g:HeaderFont:Size := 14
+   Say("hidden header, font 14: header height " + N(TestGridState(g)[2]))
+   g:ShowHeader := .T.
+   g:ShowFooter := .T.
+   g:Footer := {"1", "2", "3"}
+   rows0 := TestGridState(g)[1]
+   h0 := TestGridState(g)[2]
+   g:FooterFont:Size := 24
+   Say("footer font 24: fewer lines " + Yes(TestGridState(g)[1] < rows0) + ", header height kept " + ;
+       Yes(TestGridState(g)[2] == h0))
+   g:Destroy()
+RETURN
+
+// The height of a bar's window (1 header, 2 footer).
+STATIC FUNCTION Bar(g, nPart)
+   LOCAL info := GuiWindowInfo(TestGridPart(g, nPart))
+RETURN info[9] - info[7]
+
 // --- the editor -------------------------------------------------------------------------------
 
-STATIC PROCEDURE Editor(root)
-   LOCAL g := NewGrid(root, 10, 4), ed, y0
-   g:OnEnterEditor := {|o| s_log += "enter " + N(o:Row) + "," + N(o:Col) + ";"}
-   g:OnExitEditor := {|o| s_log += "exit;"}
-   s_log := ""
-   Key(g, 13)
-   Say("Enter without AllowEdit: editor " + Yes(TestGridState(g)[7]))
+// A form with a button, the grid and an entry field after it.
+STATIC FUNCTION EditorForm(bGrid, lButtonFirst)
+   LOCAL f := TForm():Create(APPLICATION), g, b, e
+   MEMVAR APPLICATION
+   f:Caption := "Grid editor"
+   f:SetBounds(60, 60, 480, 300)
+   IF lButtonFirst
+      b := TButton():Create(f)
+      b:SetBounds(400, 240, 60, 24)
+      b:Caption := "Before"
+   ENDIF
+   g := EVAL(bGrid, f)
+   g:SetBounds(10, 10, 400, 100)
+   g:RowHeight := 20
    g:AllowEdit := .T.
+   e := TEdit():Create(f)
+   e:SetBounds(10, 240, 100, 0)
+   f:Show()
+   GuiWaitFor({|| f:Visible}, 5000)
+   FitLines(g, 4)
    g:SetFocus()
+   GuiWaitFor({|| GuiFocus() == g:Handle}, 5000)
+RETURN {f, g, e, b}
+
+STATIC FUNCTION ItemsGrid(f)
+   LOCAL g := TStringGrid():Create(f), a := {}, i
+   g:Header := {"Nombre", "Apellido", "Dirección"}
+   FOR i := 1 TO 10
+      AADD(a, {"n" + N(i), "a" + N(i), "d" + N(i)})
+   NEXT
+   g:Items := a
+RETURN g
+
+STATIC FUNCTION CountGrid(f)
+   LOCAL g := TCountGrid():Create(f)
+   g:nPos := 1
+   g:nCount := 30
+   g:Header := {"Uno", "Dos", "Tres"}
+RETURN g
+
+// Logs the editor's events with what they receive.
+STATIC PROCEDURE Watch(g, oOther)
+   g:OnEnter := {|| s_log += "grid enter;"}
+   g:OnExit := {|| s_log += "grid exit;"}
+   g:OnEnterEditor := {|o, ed| s_log += "enter " + Who(o, ed) + " [" + ed:Caption + "] " + N(o:Row) + "," + ;
+                        N(o:Col) + ";"}
+   g:OnExitEditor := {|o, ed| s_log += "exit " + Who(o, ed) + " [" + ed:Caption + "];"}
+   oOther:OnEnter := {|| s_log += "other enter;"}
+RETURN
+
+// The grid and the editor as the events receive them: always the same TEdit.
+STATIC FUNCTION Who(o, ed)
+   IF ed:Cargo == NIL
+      ed:Cargo := LEN(s_editors) + 1
+      AADD(s_editors, ed)
+   ENDIF
+RETURN IIF(o:ClassName == "TSTRINGGRID" .OR. o:ClassName == "TCOUNTGRID", "", "self? ") + ed:ClassName
+
+STATIC FUNCTION Editing(g)
+RETURN TestGridState(g)[7]
+
+STATIC PROCEDURE EdChars(g, cText)
+   LOCAL i
+   FOR i := 1 TO LEN(cText)
+      TestSendWindow(TestGridPart(g, 5), 258, ASC(SUBSTR(cText, i, 1)), 0)
+   NEXT
+RETURN
+
+STATIC PROCEDURE EdKey(g, nKey)
+   TestSendWindow(TestGridPart(g, 5), 256, nKey, 0)
+RETURN
+
+STATIC FUNCTION Take()
+   LOCAL c := s_log
+   s_log := ""
+RETURN c
+
+STATIC PROCEDURE Editor()
+   LOCAL w := EditorForm({|f| ItemsGrid(f)}, .F.), f := w[1], g := w[2], other := w[3], ed, y0, x, info, n
+   Watch(g, other)
+   g:AllowEdit := .F.
+   Key(g, 13)
+   Say("Enter without AllowEdit: editor " + Yes(Editing(g)))
+   g:AllowEdit := .T.
+   Take()
    Key(g, 40)
    Key(g, 39)
    Key(g, 13)
-   Say("Enter: editor " + Yes(TestGridState(g)[7]) + " " + s_log)
-   ed := TestGridPart(g, 5)
-   TestSendWindow(ed, 258, ASC("Z"), 0)
-   TestSendWindow(ed, 258, ASC("q"), 0)
-   TestSendWindow(ed, 256, 13, 0)
-   Say("typed Zq and Enter: editor " + Yes(TestGridState(g)[7]) + " " + s_log + " Items[2][2] " + g:Items[2][2])
-   // A click on the current cell opens it, on another cell it only selects.
+   Say("Enter on row 2, column 2: editor " + Yes(Editing(g)) + " focused " + Yes(GuiFocus() == TestGridPart(g, 5)) + ;
+       " / " + Take())
+   ed := s_editors[1]
+   Say("the editor: " + ed:ClassName + " picture of " + ;
+       N(LEN(ed:Picture)) + " X " + Yes(ed:Picture == REPLICATE("X", 256)) + " border " + N(ed:BorderStyle) + ;
+       " autosize " + Yes(ed:AutoSize) + " margins " + N(ed:LeftMargin) + "," + N(ed:RightMargin) + ;
+       " all selected " + Yes(ed:SelStart == 0 .AND. ed:SelLength == 2))
+   // Over the cell: one pixel inside its lines, as high as a row less 2.
+   y0 := TestGridState(g)[2]
+   Say("placed over the cell: left " + N(ed:Left) + " (column 1 is " + N(g:Sizes[1]) + ") top " + N(ed:Top) + ;
+       " (line 2 starts at " + N(y0 + 20) + ") " + N(ed:Width) + "x" + N(ed:Height))
+   EdChars(g, "Zq")
+   GuiWaitFor({|| .T.})
+   GuiSnap(f:Handle, "grid_editor")
+   Say("typed Zq: text [" + ed:Caption + "] Items[2][2] still " + g:Items[2][2])
+   EdKey(g, 13)
+   Say("Enter: editor " + Yes(Editing(g)) + " grid focused " + Yes(GuiFocus() == g:Handle) + " Items[2][2] " + ;
+       g:Items[2][2] + " / " + Take())
+   // Down and Esc leave the editor as Enter does; Esc keeps what was typed.
+   Key(g, 13)
+   EdChars(g, "Dn")
+   EdKey(g, 40)
+   Say("Down: editor " + Yes(Editing(g)) + " Items[2][2] " + g:Items[2][2] + " " + Where(g))
+   Key(g, 13)
+   EdChars(g, "Es")
+   EdKey(g, 27)
+   Say("Esc: editor " + Yes(Editing(g)) + " Items[2][2] " + g:Items[2][2] + " / " + Take())
+   // The mouse: a click on the current cell opens it, on another cell it
+   // only selects; a click on the grid while editing leaves the editor.
    y0 := TestGridState(g)[2] + 1
-   s_log := ""
-   TestSend(g, 513, 1, MakeLong(5, y0 + 2 * 20 + 10))
-   TestSend(g, 514, 0, MakeLong(5, y0 + 2 * 20 + 10))
-   Say("click on another cell: editor " + Yes(TestGridState(g)[7]) + " " + Where(g))
-   TestSend(g, 513, 1, MakeLong(5, y0 + 2 * 20 + 10))
-   TestSend(g, 514, 0, MakeLong(5, y0 + 2 * 20 + 10))
-   Say("click on the current cell: editor " + Yes(TestGridState(g)[7]) + " " + s_log)
+   x := g:Sizes[1] + 5
+   TestSend(g, 513, 1, MakeLong(x, y0 + 2 * 20 + 10))
+   TestSend(g, 514, 0, MakeLong(x, y0 + 2 * 20 + 10))
+   Say("click on another cell: editor " + Yes(Editing(g)) + " " + Where(g))
+   TestSend(g, 513, 1, MakeLong(x, y0 + 2 * 20 + 10))
+   TestSend(g, 514, 0, MakeLong(x, y0 + 2 * 20 + 10))
+   Say("click on the current cell: editor " + Yes(Editing(g)) + " / " + Take())
+   EdChars(g, "Mo")
+   TestSend(g, 513, 1, MakeLong(5, y0 + 10))
+   TestSend(g, 514, 0, MakeLong(5, y0 + 10))
+   Say("click on row 1 while editing: editor " + Yes(Editing(g)) + " Items[3][2] " + g:Items[3][2] + " " + ;
+       Where(g) + " / " + Take())
+   TestSend(g, 515, 1, MakeLong(5, y0 + 10))
+   TestSend(g, 514, 0, MakeLong(5, y0 + 10))
+   Say("double click: editor " + Yes(Editing(g)) + " / " + Take())
+   // Leaving for another control of the form commits as well.
+   other:SetFocus()
+   Say("focus to the next control: editor " + Yes(Editing(g)) + " Items[1][1] " + g:Items[1][1] + " / " + Take())
+   // HideEditor closes without a key and gives the grid the focus.
+   g:SetFocus()
+   Key(g, 13)
+   EdChars(g, "Hi")
+   Take()
    g:HideEditor()
-   Say("HideEditor: editor " + Yes(TestGridState(g)[7]))
+   Say("HideEditor: editor " + Yes(Editing(g)) + " grid focused " + Yes(GuiFocus() == g:Handle) + " Items[1][1] " + ;
+       g:Items[1][1] + " / " + Take())
+   // A window made again brings the editor's window with it; with RowSelect
+   // the editor never opens.
    g:BorderStyle := 0
    g:SetFocus()
    Key(g, 13)
-   Say("a window made again without border: editor " + Yes(TestGridState(g)[7]) + " " + Where(g))
-   g:HideEditor()
+   Say("a window made again without border: editor " + Yes(Editing(g)) + " focused " + ;
+       Yes(GuiFocus() == TestGridPart(g, 5)) + " left " + N(ed:Left) + " / " + Take())
+   EdKey(g, 13)
+   g:BorderStyle := 1
    g:RowSelect := .T.
    Key(g, 13)
-   Say("RowSelect: Enter leaves the editor closed: " + Yes(!TestGridState(g)[7]))
+   Say("RowSelect: Enter leaves the editor closed: " + Yes(!Editing(g)) + " / " + Take())
    g:RowSelect := .F.
+   // An OnExitEditor that calls ShowEditor keeps the editor open, with the
+   // text as typed; it is not entered a second time.
+   g:OnExitEditor := {|o, ed| s_log += "exit [" + ed:Caption + "];", IIF(ed:Caption == "bad", o:ShowEditor(), NIL)}
    Key(g, 13)
-   Say("destroyed while its editor has the focus: " + Yes(TestGridState(g)[7]) + " " + Try({|| g:Destroy()}))
+   EdChars(g, "bad")
+   Take()
+   EdKey(g, 13)
+   GuiWaitFor({|| GuiFocus() == TestGridPart(g, 5)}, 5000)
+   Say("kept open by OnExitEditor: editor " + Yes(Editing(g)) + " focused " + ;
+       Yes(GuiFocus() == TestGridPart(g, 5)) + " text [" + ed:Caption + "] / " + Take())
+   EdChars(g, "ok")
+   EdKey(g, 13)
+   Say("then ok and Enter: editor " + Yes(Editing(g)) + " Items[1][1] " + g:Items[1][1] + " / " + Take())
+   // The editor is a part of the grid: Destroy sent to it does nothing.
+   g:OnEnterEditor := {|o, ed| ed:Destroy()}
+   Key(g, 13)
+   Say("Destroy sent to the editor: editor " + Yes(Editing(g)) + " " + ed:ClassName + " " + Try({|| ed:Caption}))
+   g:HideEditor()
+   // The wheel over the corner panel moves the grid.
+   Key(g, 36)
+   info := GuiWindowInfo(TestGridPart(g, 6))
+   GuiCursorTo(INT((info[6] + info[8]) / 2), INT((info[7] + info[9]) / 2))
+   TestSendWindow(TestGridPart(g, 6), 522, Wheel(-1), MakeLong(INT((info[6] + info[8]) / 2), INT((info[7] + info[9]) / 2)))
+   Say("wheel over the corner panel: " + Where(g))
+   Say("one editor object throughout: " + Yes(LEN(s_editors) == 1))
+   // Destroyed while its editor has the focus.
+   g:OnEnterEditor := NIL
+   Key(g, 13)
+   Say("destroyed while its editor has the focus: " + Yes(Editing(g)) + " " + Try({|| g:Destroy()}) + ;
+       " then the form's entry field takes the focus: " + Try({|| other:SetFocus()}) + " " + ;
+       Yes(GuiFocus() == other:Handle))
+   f:Destroy()
+
+   // With a control before the grid, the editor takes the grid's place in
+   // the tab order when entered, so Enter moves the focus to that control.
+   w := EditorForm({|f| ItemsGrid(f)}, .T.)
+   f := w[1]
+   g := w[2]
+   s_editors := {}
+   Watch(g, w[4])
+   Say("button first: grid TabOrder " + N(g:TabOrder))
+   Take()
+   Key(g, 13)
+   Say("entered: editor TabOrder " + N(s_editors[1]:TabOrder) + " grid " + N(g:TabOrder))
+   EdChars(g, "Bt")
+   EdKey(g, 13)
+   Say("Enter: editor " + Yes(Editing(g)) + " button focused " + Yes(GuiFocus() == w[4]:Handle) + " Items[1][1] " + ;
+       g:Items[1][1] + " / " + Take())
+   f:Destroy()
+
+   // A data-source subclass: Items stays empty; OnExitEditor stores the value.
+   w := EditorForm({|f| CountGrid(f)}, .F.)
+   f := w[1]
+   g := w[2]
+   Watch(g, w[3])
+   g:OnExitEditor := {|o, ed| s_log += "store row " + N(o:nPos) + " col " + N(o:Col) + " [" + ed:Caption + "];"}
+   Key(g, 40)
+   Take()
+   Key(g, 13)
+   EdChars(g, "xy")
+   EdKey(g, 13)
+   Say("data source: " + Take() + " Items " + N(LEN(g:Items)) + " editor " + Yes(Editing(g)))
+   // An OnExitEditor that breaks: the editor closes, the grid goes on.
+   g:OnExitEditor := {|| BREAK("stop")}
+   Key(g, 13)
+   EdKey(g, 13)
+   Say("OnExitEditor breaks: editor " + Yes(Editing(g)) + " AllowSelect " + Yes(g:AllowSelect) + " " + Where(g) + ;
+       " source " + N(g:nPos))
+   g:OnExitEditor := NIL
+   Key(g, 13)
+   Say("and opens again: " + Yes(Editing(g)))
+   EdKey(g, 13)
+   // A GetData that breaks while the editor is entered: the editor stays
+   // open and is left as usual (what it holds is not the cell's value, so
+   // a grid over Items would not store it).
+   // (The grid's OnExit comes just before the editor's entry.)
+   n := 0
+   g:OnExit := {|| n := 1}
+   g:bTrap := {|o, c| IIF(c == "getdata" .AND. n == 1, (n := 2, BREAK("stop")), NIL)}
+   g:OnExitEditor := {|o, ed| s_log += "exit;"}
+   Take()
+   Say("GetData breaks on entering: " + Try({|| Key(g, 13)}) + " editor " + Yes(Editing(g)) + " / " + Take())
+   g:bTrap := NIL
+   EdKey(g, 13)
+   Say("then Enter: editor " + Yes(Editing(g)) + " grid focused " + Yes(GuiFocus() == g:Handle) + " / " + Take())
+   // Destroyed by its own editor events.
+   g:OnExitEditor := {|o| o:Destroy()}
+   Key(g, 13)
+   Say("destroyed by OnExitEditor: " + Try({|| EdKey(g, 13)}) + " then " + Try({|| g:Row}) + " the form goes on: " + ;
+       Try({|| w[3]:SetFocus()}) + " " + Yes(GuiFocus() == w[3]:Handle))
+   f:Destroy()
+   w := EditorForm({|f| CountGrid(f)}, .F.)
+   g := w[2]
+   g:OnEnterEditor := {|o| o:Destroy()}
+   Say("destroyed by OnEnterEditor: " + Try({|| Key(g, 13)}) + " then " + Try({|| g:Row}) + " the form goes on: " + ;
+       Try({|| w[3]:SetFocus()}) + " " + Yes(GuiFocus() == w[3]:Handle))
+   w[1]:Destroy()
 RETURN
 
 // --- the incremental search --------------------------------------------------------------------

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include "gui/buttons/buttons.h"
+#include "gui/edit/edit.h"
 #include "gui/grid/grid.h"
 #include "gui/headers/headers.h"
+#include "gui/panel/panel.h"
 #include "gui/widgets/widgets.h"
 #include "vm/api.h"
 #include "vm/gc.h"
@@ -45,7 +47,7 @@ void TestGridState() {
   SetNumber(out, 5, g->hbar->max);
   SetNumber(out, 6, g->hbar->position);
   Item flag;
-  flag.SetLogical(g->editor != nullptr && IsWindowVisible(g->editor));
+  flag.SetLogical(g->editor != nullptr && g->editor->window != nullptr && IsWindowVisible(g->editor->window));
   (void)ArraySet(out, 7, &flag);
   flag.SetLogical(g->search_label != nullptr && g->search_label->window != nullptr &&
                   IsWindowVisible(g->search_label->window));
@@ -55,13 +57,14 @@ void TestGridState() {
 }
 
 // (oGrid, nPart) -> the window of a part: 1 header, 2 footer, 3 horizontal
-// bar, 4 vertical bar, 5 editor.
+// bar, 4 vertical bar, 5 editor, 6 corner panel.
 void TestGridPart() {
   TStringGrid* g = GridParam(1);
   if (g == nullptr) return RetDouble(0);
-  HWND parts[] = {g->header->window, g->footer->window, g->hbar->window, g->vbar->window, g->editor};
+  HWND parts[] = {g->header->window, g->footer->window, g->hbar->window,
+                  g->vbar->window,   g->editor->window, g->corner->window};
   int n = ParamInt(2);
-  RetDouble(n >= 1 && n <= 5 ? double(reinterpret_cast<uintptr_t>(parts[n - 1])) : 0);
+  RetDouble(n >= 1 && n <= 6 ? double(reinterpret_cast<uintptr_t>(parts[n - 1])) : 0);
 }
 
 // (nWindow, nMessage, nWParam, nLParam) -> SendMessageA's answer.

@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "gui/buttons/buttons.h"
+#include "gui/controls/links.h"
 #include "gui/core/events.h"
 #include "gui/core/lists.h"
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
+#include "gui/edit/edit.h"
 #include "gui/graphics/graphic.h"
 #include "gui/graphics/pictures.h"
+#include "gui/panel/panel.h"
 #include "rtl/classes.h"
 #include "vm/api.h"
 #include "vm/memory.h"
@@ -26,7 +29,6 @@ constexpr int32_t kDefaultWidth = 281;
 constexpr int32_t kDefaultHeight = 150;
 constexpr int32_t kRowExtra = 5;  // pixels per row beyond the characters
 constexpr int32_t kCaptionTextColor = -10;
-constexpr int32_t kButtonFaceColor = -16;
 
 TItemList* NewList() {
   TItemList* list = ObjMake<TItemList>();
@@ -197,8 +199,15 @@ void ShowEditorMessage(TStringGrid& g) {
   g.editor_kept_open = true;
   g.ShowEditor(true);
 }
+// The grid takes the focus first when the editor has it, so that the
+// editor is left straight for the grid: its exit callback closes it.
 void HideEditorMessage(TStringGrid& g) {
   ObjectWatch alive(&g);
+  if (g.window != nullptr && g.editor != nullptr && g.editor->window != nullptr &&
+      GetFocus() == g.editor->window) {
+    SetFocus(g.window);
+    if (!alive.Alive()) return;
+  }
   g.ShowEditor(false);
   if (alive.Alive() && g.window != nullptr) SetFocus(g.window);
 }
@@ -218,6 +227,7 @@ void TStringGrid::Init(TObject* owner) {
   brush->SetColor(-6);
   color = -6;
   Set3DLook(true);
+  SetTabStop(true);  // joins the form's tab list, when it has a form
   tab_stop = true;
   auto_expand = true;
   border_style = 1;
@@ -266,6 +276,7 @@ void TStringGrid::Init(TObject* owner) {
   search_label->visible = false;
   search_label->SetColor(-25);  // the system's info-background colour, as hints use
   search_label->SendSetBounds(2, 2, search_label->width, search_label->height);
+  GridEditorMake(*this);
   HDC screen = GetDC(nullptr);
   HGDIOBJ old = SelectObject(screen, font->GetHandle());
   TEXTMETRICA metrics{};
@@ -278,6 +289,10 @@ void TStringGrid::Init(TObject* owner) {
 }
 
 void TStringGrid::Destroy() {
+  // The parts go with the component tree, which frees them as owned ones.
+  for (TObject* part : {static_cast<TObject*>(editor), static_cast<TObject*>(corner)}) {
+    if (part != nullptr) part->holder = nullptr;
+  }
   MemFree(cell_text);
   cell_text = nullptr;
   if (grid_pen != nullptr) DeleteObject(grid_pen);
@@ -518,9 +533,6 @@ void TStringGrid::CreateParams(lv::CreateParams* params) {
 }
 
 void TStringGrid::CreateWnd() {
-  // A window made again (RecreateWnd) gets new bars and a new editor; the
-  // old ones go with the old window.
-  editor = nullptr;
   TWinControl::CreateWnd();
   if (window == nullptr) return;
   GridBarsCreate(*this);
@@ -530,11 +542,6 @@ void TStringGrid::CreateWnd() {
   GridBarSetPosition(*vbar, row);
   UpdateHorizontalRange();
   first_paint = true;
-}
-
-void TStringGrid::DestroyWindowHandle() {
-  for (HWND* w : {&corner, &editor}) *w = nullptr;
-  TWinControl::DestroyWindowHandle();
 }
 
 void TStringGrid::SetThemed(bool flag) {

@@ -15,10 +15,15 @@
 // away (painting, paging) comes back.
 //
 // Lifetimes and failures:
-// - The header, footer, scroll bars and search label are children of the grid's
-//   window: THeaderControl and TScrollBar objects and a TLabel that the
-//   grid owns (they go with the component tree; grid_bars.cpp). The pen, the fonts, the
-//   cell picture, the lists and the items are the grid's own.
+// - The header, footer, scroll bars, corner panel, search label and editor
+//   are children of the grid's window: THeaderControl, TScrollBar, TPanel,
+//   TLabel and TEdit objects that the grid owns (they go with the component
+//   tree; grid_bars.cpp). The editor and the panel are held as parts, so an
+//   xBase Destroy sent to the editor that the events hand out leaves it
+//   alone. The pen, the fonts, the cell picture, the lists and the items
+//   are the grid's own.
+// - The editor's enter, exit and key callbacks point to the grid; they do
+//   nothing while the grid is being destroyed.
 // - Each data-source message and each event may run xBase code that
 //   destroys the grid or leaves by BREAK. Every send is checked: the
 //   operation in progress then stops at once and touches the grid no more
@@ -34,10 +39,12 @@
 
 namespace lv {
 
+class TEdit;
 class TFont;
 class THeaderControl;
 class TItemList;
 class TLabel;
+class TPanel;
 class TPicture;
 class TScrollBar;
 
@@ -73,6 +80,7 @@ class TStringGrid : public TWinControl {
   static constexpr const char* kDbClassName = "TDbGrid";
   static constexpr int32_t kCellMargin = 6;
   static constexpr int32_t kSearchMax = 255;
+  static constexpr int32_t kEditorTemplate = 256;     // the editor's PICTURE: that many "X"
   static constexpr int32_t kCellPictureMask = 32896;  // red 128, green 128, blue 0
 
   // --- virtual operations (TWinControl's, overridden) ---
@@ -83,7 +91,6 @@ class TStringGrid : public TWinControl {
   void FontChanged(TFont* font) override;
   void CreateParams(lv::CreateParams* params) override;
   void CreateWnd() override;
-  void DestroyWindowHandle() override;
   void Paint(HDC dc) override;
   void Refresh() override;
   void SetThemed(bool flag) override;
@@ -97,6 +104,7 @@ class TStringGrid : public TWinControl {
   LRESULT WMSetFocus(WPARAM w, LPARAM l) override;
   LRESULT WMSize(WPARAM w, LPARAM l) override;
   LRESULT WMMouseWheel(WPARAM w, LPARAM l) override;
+  LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override;
 
   // --- the data source (grid_data.cpp) ---
   // Sends one data-source message (to the xBase object, or the native
@@ -151,6 +159,9 @@ class TStringGrid : public TWinControl {
   void ClearSearch();
   void EditorEnter();  // the editor got the focus
   void EditorExit();   // the editor lost it
+  // The header's or footer's font changed: the bar takes its new height,
+  // then the grid's layout follows at once.
+  void HeaderFontChanged(THeaderControl* bar);
   void HeaderResized(THeaderControl* bar, int32_t section, int32_t new_width);
   void HeaderClicked(THeaderControl* bar, int32_t section);
   [[nodiscard]] int32_t ColumnAt(int32_t x) const;
@@ -214,7 +225,7 @@ class TStringGrid : public TWinControl {
   TLabel* search_label = nullptr;
   TFont* selected_font = nullptr;
   TFont* drawing_font = nullptr;
-  HWND corner = nullptr;  // the panel between the two bars
+  TPanel* corner = nullptr;  // the panel between the two bars
   TItemList* sizes = nullptr;
   bool show_search = true;
   TItemList* widths = nullptr;
@@ -223,8 +234,8 @@ class TStringGrid : public TWinControl {
   bool show_footer = false;
   THeaderControl* header = nullptr;
   THeaderControl* footer = nullptr;
-  HWND editor = nullptr;  // the in-place editor's window
-  Item* items = nullptr;  // the rows
+  TEdit* editor = nullptr;  // the in-place editor
+  Item* items = nullptr;    // the rows
   Item* search_text = nullptr;
   Item* cell_value = nullptr;
   bool word_wrap = false;
@@ -241,6 +252,14 @@ class TStringGrid : public TWinControl {
   Item* on_enter_editor = nullptr;
   Item* on_exit_editor = nullptr;
   RECT paint_area{};  // the area of the paint in progress
+  // The exit callback is running: an OnExitEditor that calls ShowEditor
+  // gets the focus back to the editor once the focus change in progress
+  // has ended (a message posted to the grid), without entering it again.
+  bool editor_exiting = false;
+  bool editor_returning = false;
+  // The entry into the editor broke before the cell's value was in: the
+  // editor's value is not the cell's, and it is not written back.
+  bool editor_unfilled = false;
 
  protected:
   ~TStringGrid() = default;
@@ -249,6 +268,7 @@ class TStringGrid : public TWinControl {
 // The grid's owned bars (grid_bars.cpp): made by Init, given their
 // callbacks, placed by the layout.
 void GridBarsMake(TStringGrid& grid);
+void GridEditorMake(TStringGrid& grid);
 void GridBarsCreate(TStringGrid& grid);
 void GridHeaderSetTitles(THeaderControl& bar, const Item* titles);
 [[nodiscard]] int32_t GridHeaderCharWidth(const THeaderControl& bar);

@@ -1,7 +1,8 @@
 // The grid's bars: the header and footer (THeaderControl: one section per
 // column, resized by dragging a divider unless the columns are fixed), the
 // two scroll bars (TScrollBar, whose codes reach the grid through their
-// scroll callback), and the corner panel between the bars.
+// scroll callback), and the corner panel between the bars (a TPanel
+// without bevels in the button-face colour, held as a part of the grid).
 //
 // A header's sections hold every column, those scrolled out at the left
 // included; the bar is moved left by their widths, so section i is always
@@ -13,9 +14,11 @@
 #include "gui/buttons/buttons.h"
 #include "gui/controls/links.h"
 #include "gui/core/lists.h"
+#include "gui/edit/edit.h"
 #include "gui/graphics/graphic.h"
 #include "gui/grid/grid.h"
 #include "gui/headers/headers.h"
+#include "gui/panel/panel.h"
 #include "gui/widgets/widgets.h"
 #include "vm/api.h"
 #include "vm/memory.h"
@@ -23,6 +26,8 @@
 namespace lv {
 
 namespace {
+
+constexpr int32_t kButtonFace = -16;
 
 void Scrolled(void* data, TScrollBar* bar, int32_t code) {
   auto* grid = static_cast<TStringGrid*>(data);
@@ -39,6 +44,18 @@ void Resized(void* data, THeaderControl* bar, int32_t section, int32_t width) {
 
 void Clicked(void* data, THeaderControl* bar, int32_t section) {
   static_cast<TStringGrid*>(data)->HeaderClicked(bar, section);
+}
+
+// The hook of the header's and the footer's font: the grid's, which finds
+// the bar by its font.
+void BarFontChanged(TObject* object, TGraphic* graphic) {
+  auto* grid = static_cast<TStringGrid*>(object);
+  for (THeaderControl* bar : {grid->header, grid->footer}) {
+    if (bar != nullptr && static_cast<TGraphic*>(bar->font) == graphic) {
+      grid->HeaderFontChanged(bar);
+      return;
+    }
+  }
 }
 
 void Delegate(TStringGrid& grid, TWinControl* part) {
@@ -58,6 +75,7 @@ void GridBarsMake(TStringGrid& grid) {
     (*bar)->resize_data = &grid;
     (*bar)->click_callback = &Clicked;
     (*bar)->header_click_data = &grid;
+    (*bar)->font->SetChangeHook({&BarFontChanged, &grid});
     Delegate(grid, *bar);
   }
   grid.footer->visible = false;
@@ -69,16 +87,33 @@ void GridBarsMake(TStringGrid& grid) {
   }
   grid.vbar->SetKind(1);
   grid.hbar->SetMin(0);
+  grid.corner = MakeBound<TPanel>(&grid);
+  grid.corner->holder = &grid;
+  grid.corner->bevel_inner = Bevel::kNone;
+  grid.corner->bevel_outer = Bevel::kNone;
+  grid.corner->color = kButtonFace;
+  grid.corner->brush->SetColor(kButtonFace);
+  grid.corner->wheel_callback = &GridWheelCallback;
+  grid.corner->wheel_data = &grid;
 }
 
 void GridBarsCreate(TStringGrid& grid) {
   for (TWinControl* part : {static_cast<TWinControl*>(grid.header), static_cast<TWinControl*>(grid.footer),
                             static_cast<TWinControl*>(grid.hbar), static_cast<TWinControl*>(grid.vbar),
-                            static_cast<TWinControl*>(grid.search_label)}) {
+                            static_cast<TWinControl*>(grid.search_label),
+                            static_cast<TWinControl*>(grid.corner), static_cast<TWinControl*>(grid.editor)}) {
     if (part != nullptr && part->window == nullptr) part->EnsureHandle();
   }
-  grid.corner = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, grid.window, nullptr,
-                                ModuleInstance(), nullptr);
+}
+
+void TStringGrid::HeaderFontChanged(THeaderControl* bar) {
+  ObjectWatch alive(this);
+  bar->FontChanged(bar->font);  // the bar takes the height of its new font
+  if (!alive.Alive()) return;
+  if (bar == header) header_height = show_header ? header->height - (header->window != nullptr ? 2 : 1) : 0;
+  if (bar == footer && !show_footer) return;
+  Layout();
+  Invalidated();
 }
 
 int32_t GridTitleCount(const THeaderControl& bar) { return bar.items != nullptr ? bar.items->count : 0; }

@@ -18,6 +18,7 @@
 #include "gui/core/gui_error.h"
 #include "gui/core/lists.h"
 #include "gui/core/strings.h"
+#include "gui/edit/edit.h"
 #include "gui/graphics/graphic.h"
 #include "gui/grid/grid.h"
 #include "gui/headers/headers.h"
@@ -70,13 +71,17 @@ uint16_t FireNumbers(const Item* block, const TObject& self, int32_t a, int32_t 
   return VmCallFrame(two ? 3 : 2);
 }
 
-// The editor's and its events' argument: no editor object yet.
-uint16_t FireEditorEvent(const Item* block, const TObject& self) {
+// OnEnterEditor and OnExitEditor: Self and the editor.
+uint16_t FireEditorEvent(const Item* block, const TObject& self, const TEdit& editor) {
   if (block == nullptr || self.bound == nullptr) return 0;
   PushSymbol(g_sym_eval);
   PushItem(block);
   PushItem(self.bound);
-  PushNil();
+  if (editor.bound != nullptr) {
+    PushItem(editor.bound);
+  } else {
+    PushNil();
+  }
   return VmCallFrame(2);
 }
 
@@ -113,42 +118,6 @@ class Suspend {
   Item* block_;
   ObjectWatch alive_{grid_};
 };
-
-// The in-place editor's window procedure: Enter, Down and Esc leave the
-// editor; its focus changes open and close it.
-LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  auto* grid = reinterpret_cast<TStringGrid*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, "LvEditorProc"));
-  if (previous == nullptr) return DefWindowProcA(window, message, w, l);
-  // A grid going away takes no part in its editor's last messages.
-  if (grid == nullptr || (grid->state & ComponentState::kDestroying) != 0) {
-    return CallWindowProcA(previous, window, message, w, l);
-  }
-  switch (message) {
-    case WM_KEYDOWN:
-      if (w == VK_RETURN || w == VK_DOWN || w == VK_ESCAPE || w == VK_UP) {
-        if (grid->window != nullptr) SetFocus(grid->window);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (w == '\r' || w == 27) return 0;
-      break;
-    case WM_KILLFOCUS: {
-      LRESULT result = CallWindowProcA(previous, window, message, w, l);
-      grid->EditorExit();
-      return result;
-    }
-    case WM_SETFOCUS: {
-      LRESULT result = CallWindowProcA(previous, window, message, w, l);
-      grid->EditorEnter();
-      return result;
-    }
-    default:
-      break;
-  }
-  return CallWindowProcA(previous, window, message, w, l);
-}
 
 }  // namespace
 
@@ -855,70 +824,161 @@ void TStringGrid::PlaceControl(TControl* control, int32_t a, bool inner) {
   control->SendSetBounds(x, y, w, h);
 }
 
+namespace {
+
+// Posted to the grid when OnExitEditor kept the editor open: the editor
+// takes the focus back once the focus change that left it is over.
+constexpr UINT kEditorReturn = WM_APP + 0x4C47;
+
+bool Going(const TStringGrid& g) { return (g.state & ComponentState::kDestroying) != 0; }
+
+void EditorEntered(void* data) {
+  auto* grid = static_cast<TStringGrid*>(data);
+  if (!Going(*grid)) grid->EditorEnter();
+}
+
+void EditorLeft(void* data) {
+  auto* grid = static_cast<TStringGrid*>(data);
+  if (!Going(*grid)) grid->EditorExit();
+}
+
+// Enter, Down and Esc become Up, which commits the value and moves the
+// focus to the previous control of the form's tab order.
+void EditorKey(void* data, int32_t* key) {
+  if (Going(*static_cast<TStringGrid*>(data))) return;
+  if (*key == VK_RETURN || *key == VK_DOWN || *key == VK_ESCAPE) *key = VK_UP;
+}
+
+// The form stops counting the editor as its active control, so that the
+// editor, hidden while the focus moves to another control, does not send
+// the focus on once more.
+void LetGo(TEdit& editor) {
+  TWinControl* form = editor.owner_form;
+  if (form == nullptr || g_forms.active_control == nullptr || g_forms.set_active_control == nullptr) return;
+  if (g_forms.active_control(form) == &editor) g_forms.set_active_control(form, nullptr);
+}
+
+}  // namespace
+
+void GridEditorMake(TStringGrid& grid) {
+  TEdit* editor = MakeBound<TEdit>(&grid);
+  grid.editor = editor;
+  editor->holder = &grid;
+  editor->auto_size = false;  // its height is the one the grid gives it
+  editor->border_style = 0;
+  editor->left_margin = TStringGrid::kCellMargin;
+  editor->right_margin = TStringGrid::kCellMargin;
+  editor->visible = false;
+  editor->SetParentFont(true);  // the cell's text in the cell's font
+  editor->enter_callback = &EditorEntered;
+  editor->enter_data = &grid;
+  editor->exit_callback = &EditorLeft;
+  editor->exit_data = &grid;
+  editor->key_callback = &EditorKey;
+  editor->key_data = &grid;
+}
+
 void TStringGrid::ShowEditor(bool open) {
-  if (!allow_edit || row_select) return;
+  if (editor == nullptr) return;
   ObjectWatch alive(this);
   bool eof = true;
-  if (!AskEof(&eof) || eof) return;
-  if (window == nullptr) return;
-  if (editor == nullptr) {
-    editor = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, window, nullptr,
-                             ModuleInstance(), nullptr);
-    if (editor == nullptr) return;
-    SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetHandle()), 0);
-    SendMessageA(editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kCellMargin, kCellMargin));
-    SetWindowLongPtrA(editor, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetPropA(editor, "LvEditorProc",
-             reinterpret_cast<HANDLE>(
-                 SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc))));
+  if (!open) {
+    // An editor that is open always closes, even when AllowEdit or
+    // RowSelect changed meanwhile or a data-source message breaks.
+    bool shown = editor->visible;
+    if (!shown && (!allow_edit || row_select)) return;
+    if (shown) allow_select = saved_select;
+    bool asked = AskEof(&eof);
+    if (!alive.Alive()) return;
+    if (asked && !eof) {
+      PaintRow(row_pos, true);
+      if (!alive.Alive()) return;
+    }
+    editor->SetVisible(false);
+    return;
   }
-  if (open) {
-    if (!IsWindowVisible(editor)) saved_select = allow_select;
+  if (!allow_edit || row_select) return;
+  if (!AskEof(&eof) || eof || window == nullptr) return;
+  {
+    if (!editor->visible) saved_select = allow_select;
     PaintRow(row_pos, false);
     if (!alive.Alive()) return;
     allow_select = false;
-    int32_t x = 0;
-    for (int32_t c = left_col; c < current_col; ++c) x += At(widths, c);
-    int32_t y = header_height + (row_pos - 1) * row_height + 1;
-    int32_t w = At(widths, current_col) - 1;
-    if (vbar->visible && x + w > paint_area.right) w = paint_area.right - x - 1;
-    SetWindowPos(editor, HWND_TOP, x + 1, y + 1, w > 0 ? w : 1, row_height > 1 ? row_height - 1 : 1,
-                 SWP_SHOWWINDOW);
-    SetFocus(editor);
-  } else {
-    if (IsWindowVisible(editor)) allow_select = saved_select;
-    PaintRow(row_pos, true);
-    if (!alive.Alive() || editor == nullptr) return;
-    ShowWindow(editor, SW_HIDE);
+    PlaceControl(editor, current_col, true);
+    if (!alive.Alive()) return;
+    int32_t x = editor->left + 1, y = editor->top + 1, w = editor->width - 1, h = editor->height - 1;
+    if (vbar->visible && x + w > vbar->left) w = vbar->left - x - 1;
+    editor->SendSetBounds(x, y, w, h);
+    if (!alive.Alive()) return;
+    editor->SetVisible(true);
+    if (!alive.Alive()) return;
+    if (editor_exiting) return;  // the focus comes back when the exit is over
+    (void)editor->SendSetFocus();
   }
 }
 
 void TStringGrid::EditorEnter() {
+  if (editor_returning) return;  // kept open: the value stays as it was typed
+  if (tab_order > 1 && tab_order < editor->tab_order) editor->SetTabOrder(tab_order);
   ObjectWatch alive(this);
+  char xs[kEditorTemplate];
+  std::memset(xs, 'X', sizeof xs);
+  TempItem picture;
+  StringNew(picture.get(), std::string_view(xs, sizeof xs));
+  editor->SetEditPicture(picture.get());
+  // Until the cell's value is in, the editor holds nothing to write back.
+  editor_unfilled = true;
   TempItem value;
   if (!AskData(current_col + 1, value.get())) return;
   const Item* v = value.get();
   const char* shown = v->IsArray() || v->IsBlock() ? "" : ItemToText(v, false);
-  if (editor != nullptr) SetWindowTextA(editor, shown != nullptr ? shown : "");
-  if (editor != nullptr) SendMessageA(editor, EM_SETSEL, 0, -1);
-  (void)FireEditorEvent(on_enter_editor, *this);
+  TempItem caption;
+  StringNew(caption.get(), shown != nullptr ? shown : "");
+  editor->SetEditValue(caption.get());
+  if (!alive.Alive()) return;
+  editor_unfilled = false;
+  (void)FireEditorEvent(on_enter_editor, *this, *editor);
 }
 
 void TStringGrid::EditorExit() {
   ObjectWatch alive(this);
   editor_kept_open = false;
-  if (FireEditorEvent(on_exit_editor, *this) == kUnwind || !alive.Alive()) return;
-  if (editor == nullptr) return;
+  editor_exiting = true;
+  uint16_t status = FireEditorEvent(on_exit_editor, *this, *editor);
+  if (!alive.Alive()) return;
+  editor_exiting = false;
+  if (status == kUnwind) {
+    // No write-back and no data-source message while the BREAK goes on:
+    // the editor closes, the grid paints its selection later.
+    if (editor->visible) allow_select = saved_select;
+    LetGo(*editor);
+    editor->SetVisible(false);
+    Invalidated();
+    return;
+  }
   Item* line = row >= 1 ? ArrayElement(items, uint32_t(row)) : nullptr;
   int32_t col = GetCol();
-  if (line != nullptr && line->IsArray() && col >= 1 && uint32_t(col) <= ArrayLen(line)) {
-    int length = GetWindowTextLengthA(editor);
-    auto* text = static_cast<char*>(MemAlloc(uint32_t(length) + 1));
-    int got = GetWindowTextA(editor, text, length + 1);
-    ArraySetStringLen(line, uint32_t(col), text, uint32_t(got > 0 ? got : 0));
-    MemFree(text);
+  if (line != nullptr && line->IsArray() && col >= 1 && uint32_t(col) <= ArrayLen(line) &&
+      editor->value != nullptr && !editor_unfilled) {
+    (void)ArraySet(line, uint32_t(col), editor->value);
   }
-  if (!editor_kept_open) ShowEditor(false);
+  if (editor_kept_open) {
+    if (window != nullptr) PostMessageA(window, kEditorReturn, 0, 0);
+    return;
+  }
+  LetGo(*editor);
+  ShowEditor(false);
+}
+
+LRESULT TStringGrid::WndProc(UINT message, WPARAM w, LPARAM l) {
+  if (message != kEditorReturn) return TWinControl::WndProc(message, w, l);
+  if (editor == nullptr || !editor->visible || editor->window == nullptr || GetFocus() == editor->window)
+    return 0;
+  ObjectWatch alive(this);
+  editor_returning = true;
+  (void)editor->SendSetFocus();
+  if (alive.Alive()) editor_returning = false;
+  return 0;
 }
 
 // --- the incremental search ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "gui/graphics/pictures.h"
 #include "gui/grid/grid.h"
 #include "gui/headers/headers.h"
+#include "gui/panel/panel.h"
 #include "gui/widgets/widgets.h"
 #include "vm/api.h"
 #include "vm/memory.h"
@@ -98,13 +99,12 @@ void TStringGrid::Layout() {
   if (scroll_bars == 3) {
     vbar->SetBounds(cw - vw, 0, vw, ch - hh);
     hbar->SetBounds(0, ch - hh, cw - vw, hh);
-    if (corner != nullptr) {
-      SetWindowPos(corner, nullptr, cw - vw, ch - hh, vw, hh, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    }
+    corner->SetBounds(vbar->left, hbar->top, vbar->width, hbar->height);
+    corner->SetVisible(true);
   } else {
     vbar->SetBounds(cw - vw, 0, vw, ch);
     hbar->SetBounds(0, ch - hh, cw, hh);
-    if (corner != nullptr) ShowWindow(corner, SW_HIDE);
+    corner->SetVisible(false);
   }
   header->last_fixed = auto_expand;
   ComputeColumnWidths();
