@@ -899,22 +899,21 @@ void TStringGrid::ShowEditor(bool open) {
   }
   if (!allow_edit || row_select) return;
   if (!AskEof(&eof) || eof || window == nullptr) return;
-  {
-    if (!editor->visible) saved_select = allow_select;
-    PaintRow(row_pos, false);
-    if (!alive.Alive()) return;
-    allow_select = false;
-    PlaceControl(editor, current_col, true);
-    if (!alive.Alive()) return;
-    int32_t x = editor->left + 1, y = editor->top + 1, w = editor->width - 1, h = editor->height - 1;
-    if (vbar->visible && x + w > vbar->left) w = vbar->left - x - 1;
-    editor->SendSetBounds(x, y, w, h);
-    if (!alive.Alive()) return;
-    editor->SetVisible(true);
-    if (!alive.Alive()) return;
-    if (editor_exiting) return;  // the focus comes back when the exit is over
-    (void)editor->SendSetFocus();
-  }
+  if (!editor->visible) saved_select = allow_select;
+  PaintRow(row_pos, false);
+  if (!alive.Alive()) return;
+  allow_select = false;
+  // Over the cell's inside, then one pixel further in at the left and top.
+  PlaceControl(editor, current_col, true);
+  if (!alive.Alive()) return;
+  int32_t x = editor->left + 1, y = editor->top + 1, w = editor->width - 1, h = editor->height - 1;
+  if (vbar->visible && x + w > vbar->left) w = vbar->left - x - 1;
+  editor->SendSetBounds(x, y, w > 0 ? w : 0, h > 0 ? h : 0);  // no row height: no editor to see
+  if (!alive.Alive()) return;
+  editor->SetVisible(true);
+  if (!alive.Alive()) return;
+  if (editor_exiting) return;  // the focus comes back when the exit is over
+  (void)editor->SendSetFocus();
 }
 
 void TStringGrid::EditorEnter() {
