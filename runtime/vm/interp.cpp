@@ -826,7 +826,8 @@ uint16_t VmExecuteMacro(const uint8_t* pcode) {
 
 // --- the call protocol ------------------------------------------------------------
 
-uint16_t CallFrameRun(uint16_t n, CallKind kind) {
+template <CallKind kKind>
+uint16_t RunCallFrame(uint16_t n) {
   NativeStackCheck();
   Item* const base = g_stack.base;
   ReturnItem()->SetNil();
@@ -850,7 +851,7 @@ uint16_t CallFrameRun(uint16_t n, CallKind kind) {
   frame.frame_size = 0;
   frame.flags = 0;
   frame.line = 0;
-  g_vm.flags = kind == CallKind::kDoQuiet ? VmFlag::kProbe : 0;
+  g_vm.flags = kKind == CallKind::kDoQuiet ? VmFlag::kProbe : 0;
   g_vm.line = 0;
   g_vm.param_count = n;
   g_vm.frame_size = 0;
@@ -858,13 +859,13 @@ uint16_t CallFrameRun(uint16_t n, CallKind kind) {
   g_vm.call_status = 0;
   g_vm.caller_block = g_vm.block;
 
-  switch (kind) {
+  switch (kKind) {
     case CallKind::kDo:
     case CallKind::kFunction:
     case CallKind::kDoQuiet: {
       DynSymbol* sym = frame.symbol;
       if (sym->fn == nullptr) {
-        if (kind == CallKind::kDoQuiet) {
+        if (kKind == CallKind::kDoQuiet) {
           g_vm.call_status = kUnwind;
           break;
         }
@@ -883,14 +884,14 @@ uint16_t CallFrameRun(uint16_t n, CallKind kind) {
     case CallKind::kEval:
     case CallKind::kCallFrame: {
       uint16_t status = VmDispatch();
-      if (kind == CallKind::kCallFrame) g_vm.call_status = status;
+      if (kKind == CallKind::kCallFrame) g_vm.call_status = status;
       break;
     }
   }
 
   // Leave the frame.
   g_stack.top = base + slot;
-  if (kind != CallKind::kEval && kind != CallKind::kCallFrame && base[slot].type == ItemType::kArray)
+  if (kKind != CallKind::kEval && kKind != CallKind::kCallFrame && base[slot].type == ItemType::kArray)
     BlockDetachFrame(slot);
   if (g_vm.flags & VmFlag::kHasPrivates) PrivateRelease();
 
@@ -902,7 +903,7 @@ uint16_t CallFrameRun(uint16_t n, CallKind kind) {
   g_vm.statics = statics;
   g_vm.block_locals = block_locals;
 
-  if (kind == CallKind::kFunction || kind == CallKind::kSend || kind == CallKind::kEval) {
+  if (kKind == CallKind::kFunction || kKind == CallKind::kSend || kKind == CallKind::kEval) {
     if (g_vm.call_status != kUnwind) {
       CopyItem(base + slot, ReturnItem());
       ReturnItem()->SetNil();
@@ -913,6 +914,13 @@ uint16_t CallFrameRun(uint16_t n, CallKind kind) {
   }
   return g_vm.call_status;
 }
+
+template uint16_t RunCallFrame<CallKind::kDo>(uint16_t);
+template uint16_t RunCallFrame<CallKind::kFunction>(uint16_t);
+template uint16_t RunCallFrame<CallKind::kSend>(uint16_t);
+template uint16_t RunCallFrame<CallKind::kEval>(uint16_t);
+template uint16_t RunCallFrame<CallKind::kCallFrame>(uint16_t);
+template uint16_t RunCallFrame<CallKind::kDoQuiet>(uint16_t);
 
 uint16_t VmDo(uint16_t n) { return CallFrameRun(n, CallKind::kDo); }
 

@@ -69,7 +69,26 @@ DynSymbol* OperandPointer(const uint8_t* p);
 // --- the call protocol (interp.cpp) ----------------------------------------------
 enum class CallKind : uint8_t { kDo, kFunction, kSend, kEval, kCallFrame, kDoQuiet };
 // Runs the frame of n arguments on the stack; answers the call status.
-[[nodiscard]] uint16_t CallFrameRun(uint16_t n, CallKind kind);
+// One instance per kind, so that each call opcode runs only its own steps.
+template <CallKind kKind>
+[[nodiscard]] uint16_t RunCallFrame(uint16_t n);
+[[nodiscard]] inline uint16_t CallFrameRun(uint16_t n, CallKind kind) {
+  switch (kind) {
+    case CallKind::kDo:
+      return RunCallFrame<CallKind::kDo>(n);
+    case CallKind::kFunction:
+      return RunCallFrame<CallKind::kFunction>(n);
+    case CallKind::kSend:
+      return RunCallFrame<CallKind::kSend>(n);
+    case CallKind::kEval:
+      return RunCallFrame<CallKind::kEval>(n);
+    case CallKind::kCallFrame:
+      return RunCallFrame<CallKind::kCallFrame>(n);
+    case CallKind::kDoQuiet:
+      break;
+  }
+  return RunCallFrame<CallKind::kDoQuiet>(n);
+}
 
 // --- the dispatch table ----------------------------------------------------------
 // Indexed by the opcode byte; every number without a handler holds
