@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "db/sort/sorter.h"
+#include "rtl/text.h"
 #include "vm/memory.h"
 
 using namespace lv;
@@ -133,6 +135,39 @@ TEST_CASE("many records over many pages come out as a stable sort: equal keys ke
       return int32_t(TagOf(a, 0)) < int32_t(TagOf(b, 0));
     });
     CHECK(s.total == uint32_t(shape.count));
+    CHECK(rows == expected);
+    CHECK(SorterFree(&s) == 0);
+  }
+}
+
+TEST_CASE("text keys that share long prefixes, ascending and descending, sort as the collation orders them") {
+  // 12-byte text keys that differ only past their first eight bytes, or
+  // not at all, in letters whose weights differ from their byte order
+  // (N, Ñ, O, lower case), followed by a record number part.
+  const uint8_t letters[] = {'N', 0xD1, 'O', 'b', 'C', ' '};
+  std::mt19937 rng(4242);
+  for (uint16_t flags : {uint16_t(SortFlag::kUsed), uint16_t(SortFlag::kUsed | SortFlag::kDescending)}) {
+    CAPTURE(flags);
+    std::vector<std::vector<uint8_t>> input;
+    for (uint32_t i = 0; i < 3000; ++i) {
+      std::vector<uint8_t> r(16, 'A');
+      for (int b = 8; b < 12; ++b) r[b] = letters[rng() % std::size(letters)];
+      if (i % 5 == 0) r[2] = letters[rng() % std::size(letters)];
+      for (int b = 0; b < 4; ++b) r[12 + b] = uint8_t((i % 7) >> (8 * b));
+      input.push_back(r);
+    }
+    RecordSorter s{};
+    REQUIRE(SorterCreate(&s, 0, 16, 2, 200) == 0);
+    SorterDefineKey(&s, 0, 0, 12, flags);
+    SorterDefineKey(&s, 1, 12, 4, SortFlag::kInt32);
+    auto rows = SortAll(s, input);
+    auto expected = input;
+    std::stable_sort(expected.begin(), expected.end(), [flags](const auto& a, const auto& b) {
+      int sign = CollateCompare(std::string_view(reinterpret_cast<const char*>(a.data()), 12),
+                                std::string_view(reinterpret_cast<const char*>(b.data()), 12));
+      if (flags & SortFlag::kDescending) sign = -sign;
+      return sign != 0 ? sign < 0 : TagOf(a, 12) < TagOf(b, 12);
+    });
     CHECK(rows == expected);
     CHECK(SorterFree(&s) == 0);
   }

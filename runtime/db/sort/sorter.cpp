@@ -1,9 +1,10 @@
-// The record sorter: a list of pages in key order, each holding its records
-// in fixed slots and its order in an index of slot offsets, so that an
-// insertion moves offsets, not records. A full page passes its last record
-// on to the next page (or a new one), at most one record per insertion.
+// The record sorter: flushed records are copied once, in flush order, into
+// a list of pages; the walk sorts an array of small entries, each the first
+// eight bytes of a record's key in a byte-comparable form and the record's
+// place, and compares whole records only where those bytes are equal.
 #include "db/sort/sorter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -15,11 +16,10 @@
 
 namespace lv {
 
-// A page's records are at records + slots[i] for positions 0..count - 1;
-// slots from count on name the free slots.
+// A page holds up to records_per_page records one after another, in the
+// order in which they were flushed.
 struct SorterPage {
   uint32_t count;
-  uint32_t* slots;
   uint8_t* records;
 };
 
@@ -28,7 +28,7 @@ namespace {
 constexpr uint32_t kPageHeader = 12;
 constexpr uint32_t kListGrowth = 512;
 constexpr size_t kPageRef = sizeof(void*);  // one entry of the page list
-constexpr uint16_t kSorterNoPage = 4414;    // internal error: no memory for a sorted page
+constexpr uint16_t kSorterNoPage = 4414;    // internal error: no memory for the records
 
 int ComparePart(const SortKeyPart& part, const uint8_t* x, const uint8_t* y) {
   const uint8_t* a = x + part.offset;
@@ -58,106 +58,81 @@ int CompareRecords(const RecordSorter& s, const uint8_t* x, const uint8_t* y) {
   return 0;
 }
 
-const uint8_t* RecordAt(const SorterPage& page, uint32_t position) {
-  return page.records + page.slots[position];
+// Byte j of a part in a form that compares as unsigned bytes in the order
+// the part's own rule gives: collation weights for text, the integer
+// big-endian with its sign bit flipped, every bit inverted when descending.
+// Comparing the parts one after another by their rules is then the same as
+// comparing the concatenation of these bytes.
+uint8_t OrderedByte(const SortKeyPart& part, const uint8_t* record, uint16_t j) {
+  const uint8_t* a = record + part.offset;
+  uint8_t byte;
+  if (part.flags & SortFlag::kInt32) {
+    byte = j == 0 ? uint8_t(a[3] ^ 0x80) : a[3 - j];
+  } else if (part.flags & SortFlag::kBytes) {
+    byte = a[j];
+  } else {
+    byte = kCollationWeights[a[j]];
+  }
+  return (part.flags & SortFlag::kDescending) ? uint8_t(~byte) : byte;
 }
 
-// The sorter never spills to disk: a page it cannot have ends the program
-// with a word of its own.
+// One record of the walk's order: the first eight ordered bytes of its key
+// (zero-filled past a shorter key) and its place in flush order.
+struct SortEntry {
+  uint32_t high;
+  uint32_t low;
+  uint32_t index;
+};
+
+SortEntry EntryOf(const RecordSorter& s, const uint8_t* record, uint32_t index) {
+  uint64_t prefix = 0;
+  int filled = 0;
+  for (uint16_t i = 0; i < s.key_count && filled < 8; ++i) {
+    const SortKeyPart& part = s.keys[i];
+    uint16_t length = (part.flags & SortFlag::kInt32) ? 4 : part.length;
+    for (uint16_t j = 0; j < length && filled < 8; ++j, ++filled) {
+      prefix = prefix << 8 | OrderedByte(part, record, j);
+    }
+  }
+  if (filled > 0 && filled < 8) prefix <<= 8 * (8 - filled);  // (a shift by 64 is undefined)
+  return SortEntry{uint32_t(prefix >> 32), uint32_t(prefix), index};
+}
+
+const uint8_t* RecordAt(const RecordSorter& s, uint32_t index) {
+  return s.pages[index / s.records_per_page]->records + size_t(index % s.records_per_page) * s.record_size;
+}
+
+// The sorter never spills to disk: memory it cannot have for its records
+// ends the program with a word of its own.
+[[noreturn]] void NoMemory() {
+  ErrorOutput("Swap no implementado.");
+  ErrorFatal(kSorterNoPage);
+}
+
 SorterPage* NewPage(const RecordSorter& s) {
   auto* page = static_cast<SorterPage*>(MemTryAlloc(sizeof(SorterPage)));
-  auto* slots = static_cast<uint32_t*>(MemTryAlloc(s.records_per_page * sizeof(uint32_t)));
   auto* records = static_cast<uint8_t*>(MemTryAlloc(size_t(s.records_per_page) * s.record_size));
-  if (page == nullptr || slots == nullptr || records == nullptr) {
+  if (page == nullptr || records == nullptr) {
     MemFree(records);
-    MemFree(slots);
     MemFree(page);
-    ErrorOutput("Swap no implementado.");
-    ErrorFatal(kSorterNoPage);
+    NoMemory();
   }
   page->count = 0;
-  page->slots = slots;
   page->records = records;
-  for (uint32_t i = 0; i < s.records_per_page; ++i) page->slots[i] = i * s.record_size;
   return page;
 }
 
 void FreePage(SorterPage* page) {
   MemFree(page->records);
-  MemFree(page->slots);
   MemFree(page);
 }
 
-void PageListInsert(RecordSorter& s, uint32_t at, SorterPage* page) {
+void PageListAppend(RecordSorter& s, SorterPage* page) {
   if (s.page_count == s.page_capacity) {
     s.page_capacity += kListGrowth;
     s.pages = static_cast<SorterPage**>(MemRealloc(s.pages, s.page_capacity * kPageRef));
   }
-  MemMove(s.pages + at + 1, s.pages + at, (s.page_count - at) * kPageRef);
-  s.pages[at] = page;
-  ++s.page_count;
-}
-
-// The first page whose last record is greater than x, else the last page.
-uint32_t FindPage(const RecordSorter& s, const uint8_t* x) {
-  uint32_t lo = 0, hi = s.page_count - 1;
-  while (lo < hi) {
-    uint32_t mid = lo + (hi - lo) / 2;
-    const SorterPage& page = *s.pages[mid];
-    if (CompareRecords(s, x, RecordAt(page, page.count - 1)) < 0) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
-// The position after the last record not greater than x.
-uint32_t FindSlot(const RecordSorter& s, const SorterPage& page, const uint8_t* x) {
-  uint32_t lo = 0, hi = page.count;
-  while (lo < hi) {
-    uint32_t mid = lo + (hi - lo) / 2;
-    if (CompareRecords(s, x, RecordAt(page, mid)) < 0) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
-// Frees position b of the page: the first free slot's offset moves to b.
-void ShiftSlots(SorterPage& page, uint32_t b) {
-  uint32_t free_slot = page.slots[page.count];
-  MemMove(page.slots + b + 1, page.slots + b, (page.count - b) * sizeof(uint32_t));
-  page.slots[b] = free_slot;
-}
-
-void PutAt(const RecordSorter& s, SorterPage& page, uint32_t b, const uint8_t* record) {
-  ShiftSlots(page, b);
-  MemCopy(page.records + page.slots[b], record, s.record_size);
-  ++page.count;
-}
-
-void InsertAt(RecordSorter& s, uint32_t k, uint32_t b, const uint8_t* x) {
-  SorterPage* page = s.pages[k];
-  if (page->count == s.records_per_page) {
-    SorterPage* next = k + 1 < s.page_count ? s.pages[k + 1] : nullptr;
-    if (next == nullptr || next->count == s.records_per_page) {
-      next = NewPage(s);
-      PageListInsert(s, k + 1, next);
-    }
-    if (b == page->count) {
-      PutAt(s, *next, 0, x);
-      ++s.total;
-      return;
-    }
-    PutAt(s, *next, 0, RecordAt(*page, page->count - 1));
-    --page->count;
-  }
-  PutAt(s, *page, b, x);
-  ++s.total;
+  s.pages[s.page_count++] = page;
 }
 
 }  // namespace
@@ -179,7 +154,7 @@ uint16_t SorterCreate(RecordSorter* sorter, uint32_t count_hint, uint32_t record
   s.pages = static_cast<SorterPage**>(MemAlloc(s.page_capacity * kPageRef));
   s.work_count = 0;
   s.work_records = static_cast<uint8_t*>(MemAlloc(size_t(s.records_per_page) * record_size));
-  PageListInsert(s, 0, NewPage(s));
+  PageListAppend(s, NewPage(s));
   return 0;
 }
 
@@ -196,22 +171,38 @@ uint16_t SorterFlushWorkPage(RecordSorter* sorter) {
   RecordSorter& s = *sorter;
   if (s.key_count == 0) return 0;
   for (uint32_t i = 0; i < s.work_count; ++i) {
-    const uint8_t* x = s.work_records + size_t(i) * s.record_size;
-    uint32_t k = FindPage(s, x);
-    InsertAt(s, k, FindSlot(s, *s.pages[k], x), x);
+    SorterPage* page = s.pages[s.page_count - 1];
+    if (page->count == s.records_per_page) {
+      page = NewPage(s);
+      PageListAppend(s, page);
+    }
+    MemCopy(page->records + size_t(page->count) * s.record_size, s.work_records + size_t(i) * s.record_size,
+            s.record_size);
+    ++page->count;
+    ++s.total;
   }
   return 0;
 }
 
 uint16_t SorterWalk(RecordSorter* sorter, void* context, SorterOutputFn output) {
-  for (uint32_t k = 0; k < sorter->page_count; ++k) {
-    const SorterPage& page = *sorter->pages[k];
-    for (uint32_t i = 0; i < page.count; ++i) {
-      uint16_t answer = output(context, RecordAt(page, i));
-      if (answer != 0) return answer;
-    }
-  }
-  return 0;
+  const RecordSorter& s = *sorter;
+  if (s.total == 0) return 0;
+  auto* entries = static_cast<SortEntry*>(MemTryAlloc(size_t(s.total) * sizeof(SortEntry)));
+  if (entries == nullptr) NoMemory();
+  for (uint32_t i = 0; i < s.total; ++i) entries[i] = EntryOf(s, RecordAt(s, i), i);
+  // Equal prefixes fall to the full comparison, equal records to the flush
+  // order, so the order is total and the same as a stable sort's.
+  std::sort(entries, entries + s.total, [&s](const SortEntry& x, const SortEntry& y) {
+    if (x.high != y.high) return x.high < y.high;
+    if (x.low != y.low) return x.low < y.low;
+    int sign = CompareRecords(s, RecordAt(s, x.index), RecordAt(s, y.index));
+    return sign != 0 ? sign < 0 : x.index < y.index;
+  });
+  uint16_t answer = 0;
+  for (uint32_t i = 0; i < s.total && answer == 0; ++i)
+    answer = output(context, RecordAt(s, entries[i].index));
+  MemFree(entries);
+  return answer;
 }
 
 uint16_t SorterFree(RecordSorter* sorter) {

@@ -7,16 +7,18 @@
 //
 // The caller fills the work page itself: record i of the page is at
 // work_records + i * record_size, for i below records_per_page, and
-// work_count says how many are filled. A flush inserts them, in work-page
-// order, into the sorted pages; it copies each record once.
+// work_count says how many are filled. A flush copies them, in work-page
+// order, into the sorter's pages (each record once); the walk puts them in
+// key order.
 //
 // Order. Records compare part by part (the first unequal part decides). A
 // record equal to records already held goes after them, so equal keys keep
 // the order in which they were flushed and no record is lost.
 //
 // Memory. Pages hold (page size - 12) / record size records, and at least
-// one, so a record longer than a page still sorts. The sorter never spills
-// to disk: when a sorted page cannot be had it writes "Swap no
+// one, so a record longer than a page still sorts; the walk takes 12 bytes
+// a record more while it runs. The sorter never spills to disk: when its
+// pages or the walk's entries cannot be had it writes "Swap no
 // implementado." to the error output and ends the program with internal
 // error 4414; any other allocation failure ends it inside the allocator.
 //
@@ -52,9 +54,9 @@ struct RecordSorter {
   uint16_t page_size;
   uint16_t key_count;
   SortKeyPart* keys;
-  uint32_t total;             // records held in the sorted pages
+  uint32_t total;             // records held in the pages
   uint16_t records_per_page;  // also the work page's capacity
-  SorterPage** pages;         // in key order
+  SorterPage** pages;         // in flush order
   uint32_t page_count;
   uint32_t page_capacity;
   uint16_t work_count;    // records filled in the work page
