@@ -77,6 +77,12 @@ void SetLastError(uint16_t code);
 // new position, or UINT64_MAX on failure.
 [[nodiscard]] uint64_t FileSeek(FileHandle h, int64_t offset, int origin);
 [[nodiscard]] bool FileTruncate(FileHandle h);  // at the current position
+// The caller holds the file so that no other handle writes it (the files
+// of a table used exclusively): small reads may then be served from up to
+// `kilobytes` of blocks the handle read before, or read ahead. A handle
+// whose own sharing denies writing does so without asking. Writes still
+// reach the file at once.
+void FileCacheReads(FileHandle h, uint32_t kilobytes);
 [[nodiscard]] bool FileFlush(FileHandle h);
 // One byte-range lock per call, Win32 semantics: exclusive, per handle, not
 // re-entrant (a handle that locks a range overlapping one it holds is

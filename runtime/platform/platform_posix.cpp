@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/read_cache.h"
 
 namespace lv::platform {
 
@@ -171,7 +172,14 @@ struct OpenFile {
   // the descriptor's own offset is then never used.
   bool positioned;
   int64_t position;
+  // Reads go through a cache of this many kilobytes when no other handle
+  // can write the file (0: none); it is made on the first read.
+  uint32_t cache_kb;
+  ReadCache* cache;
 };
+
+// The cache of a handle whose own sharing keeps other writers out.
+constexpr uint32_t kDefaultCacheKb = 64;
 
 OpenFile* g_files = nullptr;
 size_t g_file_slots = 0;
@@ -181,7 +189,7 @@ OpenFile* FileOf(FileHandle h) {
   return &g_files[h];
 }
 
-bool Register(int fd, bool may_read, bool may_write, bool fd_reads) {
+bool Register(int fd, bool may_read, bool may_write, bool fd_reads, bool others_write) {
   if (size_t(fd) >= g_file_slots) {
     size_t slots = g_file_slots ? g_file_slots : 64;
     while (slots <= size_t(fd)) slots *= 2;
@@ -192,8 +200,17 @@ bool Register(int fd, bool may_read, bool may_write, bool fd_reads) {
     g_file_slots = slots;
   }
   off_t at = lseek(fd, 0, SEEK_CUR);
-  g_files[fd] =
-      OpenFile{true, may_read, may_write, fd_reads, nullptr, 0, 0, at >= 0, at >= 0 ? int64_t(at) : 0};
+  g_files[fd] = OpenFile{true,
+                         may_read,
+                         may_write,
+                         fd_reads,
+                         nullptr,
+                         0,
+                         0,
+                         at >= 0,
+                         at >= 0 ? int64_t(at) : 0,
+                         others_write ? 0 : kDefaultCacheKb,
+                         nullptr};
   return true;
 }
 
@@ -311,7 +328,7 @@ FileHandle OpenShared(const char* path, bool want_read, bool want_write, Sharing
       return kNoFile;
     }
   }
-  if (!Register(fd, want_read, want_write, fd_reads)) {
+  if (!Register(fd, want_read, want_write, fd_reads, sharing.write)) {
     close(fd);
     g_last_error = OsError::kTooManyOpenFiles;
     return kNoFile;
@@ -340,6 +357,24 @@ bool SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {
   fl.l_start = off_t(offset);
   fl.l_len = off_t(length);
   return Fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Reads n bytes at offset, as many as the file holds; on an error the bytes
+// read before it count and the error stays in the last error word.
+int64_t ReadAt(intptr_t h, void* buffer, size_t n, int64_t offset) {
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(int(h), out + done, n - done, off_t(offset + int64_t(done)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      Fail(errno, OsError::kReadFault);
+      break;
+    }
+    if (r == 0) break;
+    done += size_t(r);
+  }
+  return int64_t(done);
 }
 
 // --- native stack ---------------------------------------------------------------------
@@ -378,6 +413,7 @@ bool FileClose(FileHandle h) {
   g_last_error = 0;
   if (OpenFile* f = FileOf(h)) {
     free(f->locks);
+    ReadCacheFree(f->cache);
     *f = OpenFile{};
   }
   if (h < 0 || close(int(h)) != 0) {
@@ -394,9 +430,19 @@ uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
     g_last_error = OsError::kAccessDenied;
     return 0;
   }
+  const bool positioned = f && f->positioned;
+  if (positioned && f->cache_kb != 0 && f->cache == nullptr) {
+    f->cache = ReadCacheNew(f->cache_kb);
+    if (f->cache == nullptr) f->cache_kb = 0;
+  }
+  if (positioned && f->cache != nullptr) {
+    int64_t got = ReadCacheRead(f->cache, h, ReadAt, buffer, n, f->position);
+    uint32_t done = got > 0 ? uint32_t(got) : 0;
+    f->position += done;
+    return done;
+  }
   auto* out = static_cast<char*>(buffer);
   uint32_t done = 0;
-  const bool positioned = f && f->positioned;
   while (done < n) {
     ssize_t r = positioned ? pread(int(h), out + done, n - done, off_t(f->position + done))
                            : read(int(h), out + done, n - done);
@@ -431,6 +477,7 @@ uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
   const auto* in = static_cast<const char*>(buffer);
   uint32_t done = 0;
   const bool positioned = f && f->positioned;
+  if (positioned) ReadCacheWritten(f->cache, f->position, allowed);
   while (done < allowed) {
     ssize_t r = positioned ? pwrite(int(h), in + done, allowed - done, off_t(f->position + done))
                            : write(int(h), in + done, allowed - done);
@@ -478,11 +525,18 @@ bool FileTruncate(FileHandle h) {
   g_last_error = 0;
   OpenFile* f = FileOf(h);
   off_t at = f && f->positioned ? off_t(f->position) : lseek(int(h), 0, SEEK_CUR);
+  if (f) ReadCacheClear(f->cache);
   if (at < 0 || ftruncate(int(h), at) != 0) {
     Fail(errno, OsError::kAccessDenied);
     return false;
   }
   return true;
+}
+
+void FileCacheReads(FileHandle h, uint32_t kilobytes) {
+  OpenFile* f = FileOf(h);
+  if (f == nullptr || f->cache != nullptr || !f->positioned) return;
+  f->cache_kb = kilobytes;
 }
 
 bool FileFlush(FileHandle h) {

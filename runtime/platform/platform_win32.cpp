@@ -156,6 +156,9 @@ bool FileTruncate(FileHandle h) {
   return Result(::SetEndOfFile(Win(h)));
 }
 
+// Reads go to the system every time here; its own cache serves them.
+void FileCacheReads(FileHandle, uint32_t) {}
+
 bool FileFlush(FileHandle h) {
   g_last_error = 0;
   return Result(::FlushFileBuffers(Win(h)));

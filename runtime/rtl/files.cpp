@@ -131,6 +131,8 @@ int FileLock(FHANDLE h, uint32_t offset, uint32_t length, uint16_t flag) {
 
 int FileCommit(FHANDLE h) { return platform::FileFlush(Os(h)) ? 1 : 0; }
 
+void FileCacheReads(FHANDLE h, uint32_t kilobytes) { platform::FileCacheReads(Os(h), kilobytes); }
+
 // --- names ----------------------------------------------------------------------
 int FileDelete(const char* name) {
   ClearErrors();

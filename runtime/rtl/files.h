@@ -74,6 +74,10 @@ uint32_t FileSeek(FHANDLE h, int32_t offset, uint16_t origin);
 // 4,294,967,295. Non-zero when granted.
 [[nodiscard]] int FileLock(FHANDLE h, uint32_t offset, uint32_t length, uint16_t flag);
 int FileCommit(FHANDLE h);  // flushes to the disk; non-zero on success
+// Nobody but this handle writes the file while it is open: reads may come
+// from a cache of about `kilobytes` in the file layer
+// (platform::FileCacheReads).
+void FileCacheReads(FHANDLE h, uint32_t kilobytes);
 
 // --- names ----------------------------------------------------------------------
 int FileDelete(const char* name);

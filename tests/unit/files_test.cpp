@@ -3,6 +3,7 @@
 // path splitter and the search of OpenFileInPath.
 #include <doctest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -197,6 +198,71 @@ TEST_CASE("reads and writes move the position; a write past the end leaves zeros
   CHECK(FileSeek(h, 0, 2) == 9);
   CHECK(Content(h) == std::string("abcdef\0\0z", 9));
   CHECK(FileClose(h) != 0);
+}
+
+TEST_CASE("a handle that caches its reads always reads what the file holds") {
+  // Random reads, runs of record-sized reads, writes (past the end too)
+  // and truncations through one handle, against a copy kept here; once
+  // with the cache its exclusive open gives, once with a small cache asked
+  // for, so that blocks are dropped and replaced all the time.
+  struct Way {
+    uint16_t mode;
+    uint32_t ask_kb;
+  };
+  for (Way way : {Way{FileOpenMode::kReadWrite | FileOpenMode::kNoShare, 0},
+                  Way{FileOpenMode::kReadWrite | FileOpenMode::kNoReadShare, 8}}) {
+    CAPTURE(way.ask_kb);
+    Scratch scratch;
+    std::string shadow;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t below) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % below;
+    };
+    for (int i = 0; i < 20000; ++i) shadow += char('a' + next(26));
+    Put("ft.tmp\\data.bin", "");
+    FHANDLE h = FileOpen("ft.tmp\\data.bin", way.mode);
+    REQUIRE(h != kNoHandle);
+    if (way.ask_kb != 0) FileCacheReads(h, way.ask_kb);
+    CHECK(FileWrite(h, shadow.data(), uint16_t(shadow.size())) == shadow.size());
+    auto expect = [&shadow](uint32_t at, uint32_t n) {
+      return at >= shadow.size() ? std::string() : shadow.substr(at, n);
+    };
+    char buf[6000];
+    for (int step = 0; step < 3000; ++step) {
+      CAPTURE(step);
+      uint32_t at = next(uint32_t(shadow.size()) + 1200);
+      uint32_t kind = next(10);
+      if (kind < 5) {  // one read of a few bytes to a few pages
+        const uint32_t sizes[] = {1, 61, 512, 700, 1024, 4096, 5000};
+        uint32_t n = sizes[next(7)];
+        REQUIRE(FileSeek(h, int32_t(at), 0) == at);
+        uint16_t got = FileRead(h, buf, uint16_t(n));
+        REQUIRE(std::string(buf, got) == expect(at, n));
+        CHECK(FileSeek(h, 0, 1) == at + got);
+      } else if (kind < 7) {  // a run of records, as a scan reads them
+        REQUIRE(FileSeek(h, int32_t(at), 0) == at);
+        for (int r = 0; r < 120; ++r, at += 61) {
+          uint16_t got = FileRead(h, buf, 61);
+          REQUIRE(std::string(buf, got) == expect(at, 61));
+        }
+      } else if (kind < 9) {  // a write, sometimes past the end
+        uint32_t n = 1 + next(900);
+        std::string bytes;
+        for (uint32_t i = 0; i < n; ++i) bytes += char('A' + next(26));
+        REQUIRE(FileSeek(h, int32_t(at), 0) == at);
+        REQUIRE(FileWrite(h, bytes.data(), uint16_t(n)) == n);
+        if (shadow.size() < at) shadow.resize(at, '\0');
+        shadow.replace(at, std::min<size_t>(n, shadow.size() - at), bytes);
+      } else if (at < shadow.size()) {  // a truncation
+        REQUIRE(FileSeek(h, int32_t(at), 0) == at);
+        REQUIRE(FileWrite(h, "", 0) == 0);
+        shadow.resize(at);
+      }
+    }
+    CHECK(FileSeek(h, 0, 2) == shadow.size());
+    CHECK(FileClose(h) != 0);
+  }
 }
 
 TEST_CASE("FileError reads the three words") {

@@ -296,6 +296,7 @@ OrderBag* CdxOpenBag(WorkArea* a, const char* name, const char* full, bool retry
   OrderBag* bag = static_cast<OrderBag*>(MemAllocZero(sizeof(OrderBag)));
   bag->file = h;
   bag->shared = area->shared != 0;
+  if (!bag->shared) FileCacheReads(h, kIndexReadCacheKb);
   std::memcpy(bag->path, path, sizeof path);
   CdxBagName(name, bag->name);
   bool loaded = false;

@@ -38,6 +38,12 @@ inline constexpr uint16_t kCount = 8;
 
 inline constexpr uint16_t kDbfMaxOrders = 15;
 
+// What the file layer may keep of the files of a table used exclusively
+// (FileCacheReads): a table's records are read ahead in runs, an index
+// keeps the pages near its root that every search reads again.
+inline constexpr uint32_t kTableReadCacheKb = 64;
+inline constexpr uint32_t kIndexReadCacheKb = 512;
+
 struct DbfWorkArea : WorkArea {
   DbfHeader header;         // the file's first 32 bytes
   uint16_t* field_offsets;  // offset of each field in the record (the first at 1)

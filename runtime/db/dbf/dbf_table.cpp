@@ -170,6 +170,7 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
     (void)a->methods->Close(a);
     return 1;
   }
+  if (!area->shared) FileCacheReads(area->table_file, kTableReadCacheKb);
   uint16_t status = DbfReadHeader(area);
   if (status == 0 && area->header.bytes[0] == DbfVersion::kWithMemo) {
     area->has_memo = 1;
@@ -180,6 +181,7 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
       (void)a->methods->Close(a);
       return 1;
     }
+    if (!area->shared) FileCacheReads(area->memo_file, kTableReadCacheKb);
   }
   if (status == 0) status = DbfReadFields(area);
   // A count beyond the records the file holds would send reads past its end.

@@ -342,6 +342,7 @@ uint16_t FxOpen(WorkArea* a, const OpenInfo* given) {
     return 1;
   }
   KeepPath(area);
+  if (!area->shared) FileCacheReads(area->table_file, kTableReadCacheKb);
   uint16_t status = FxReadHeader(area);
   if (status == 0 && area->header.bytes[0] != DbfVersion::kPlain &&
       area->header.bytes[0] != kFxVersionWithMemo) {
@@ -355,6 +356,7 @@ uint16_t FxOpen(WorkArea* a, const OpenInfo* given) {
       (void)a->methods->Close(a);
       return 1;
     }
+    if (!area->shared) FileCacheReads(area->memo_file, kTableReadCacheKb);
     uint16_t size = 0;
     if (FptReadBlockSize(area->memo_file, &size) != FptStatus::kOk) {
       status = Corrupt(area, area->memo_name);

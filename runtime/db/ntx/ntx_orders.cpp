@@ -307,6 +307,7 @@ uint16_t NtxOrdListAdd(WorkArea* a, OrderInfoArgs* args) {
     CloseOrder(x);
     return 1;
   }
+  if (!x->shared) FileCacheReads(x->file, kIndexReadCacheKb);
   if (uint16_t status = LoadHeader(area, x)) {
     CloseOrder(x);
     return status;

@@ -1,0 +1,37 @@
+// A cache of a file's bytes for a handle that no other handle can write
+// (opened exclusive or deny-write): reads of small ranges are served from
+// 512-byte blocks read earlier, and a read that continues where the last
+// one ended reads a larger run ahead. Writes still go to the file at once;
+// the handle's own writes drop the blocks they touch, so the cache only
+// ever holds bytes the file holds. Only whole blocks are kept, so a read
+// near the end of the file still sees the file's own end.
+//
+// The cache is a set-associative table of blocks (from 2 KB to 2 MB, as
+// asked), allocated on the first read through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lv::platform {
+
+// Reads n bytes at offset into out; answers the bytes read or -1 on error
+// (the caller's error state says which).
+using PositionedRead = int64_t (*)(intptr_t file, void* out, size_t n, int64_t offset);
+
+struct ReadCache;
+
+// A cache of about `kilobytes` (rounded up to a power of two); null when
+// memory is short: the handle then reads uncached.
+[[nodiscard]] ReadCache* ReadCacheNew(uint32_t kilobytes);
+void ReadCacheFree(ReadCache* cache);
+
+// Reads n bytes at offset through the cache; answers as `read` does.
+[[nodiscard]] int64_t ReadCacheRead(ReadCache* cache, intptr_t file, PositionedRead read, void* out, size_t n,
+                                    int64_t offset);
+// The handle wrote (or tried to write) n bytes at offset.
+void ReadCacheWritten(ReadCache* cache, int64_t offset, size_t n);
+// The file's length changed other than by a write: everything goes.
+void ReadCacheClear(ReadCache* cache);
+
+}  // namespace lv::platform
