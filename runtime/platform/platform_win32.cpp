@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "platform/platform.h"
+#include "platform/read_cache.h"
 
 namespace lv::platform {
 
@@ -62,6 +63,61 @@ bool Result(BOOL ok) {
   return ok != 0;
 }
 
+// Handles that cache their reads (FileCacheReads). Such a handle keeps its
+// own position, so that a seek costs no call, and reads and writes at it;
+// the system's file pointer is set only for a truncation.
+struct CachedFile {
+  FileHandle handle;
+  int64_t position;
+  uint32_t kilobytes;
+  ReadCache* cache;  // made on the first read
+};
+CachedFile* g_cached = nullptr;
+uint32_t g_cached_count = 0;
+uint32_t g_cached_capacity = 0;
+
+// The cache of a handle whose own sharing keeps other writers out.
+constexpr uint32_t kDefaultCacheKb = 64;
+
+CachedFile* CachedOf(FileHandle h) {
+  for (uint32_t i = 0; i < g_cached_count; ++i) {
+    if (g_cached[i].handle == h) return &g_cached[i];
+  }
+  return nullptr;
+}
+
+void Forget(FileHandle h) {
+  CachedFile* c = CachedOf(h);
+  if (c == nullptr) return;
+  ReadCacheFree(c->cache);
+  *c = g_cached[--g_cached_count];
+}
+
+OVERLAPPED At(int64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = DWORD(uint64_t(offset));
+  at.OffsetHigh = DWORD(uint64_t(offset) >> 32);
+  return at;
+}
+
+// Reads n bytes at offset, as many as the file holds; the end of the file
+// is no error.
+int64_t ReadAt(intptr_t h, void* buffer, size_t n, int64_t offset) {
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    OVERLAPPED at = At(offset + int64_t(done));
+    DWORD got = 0;
+    if (!::ReadFile(Win(h), out + done, DWORD(n - done), &got, &at)) {
+      if (::GetLastError() != ERROR_HANDLE_EOF) TakeError();
+      break;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return int64_t(done);
+}
+
 uintptr_t g_stack_base = 0;
 uintptr_t g_stack_end = 0;
 
@@ -92,8 +148,13 @@ void SetLastError(uint16_t code) { g_last_error = code; }
 
 FileHandle FileOpen(const char* path, Access access, Share share) {
   g_last_error = 0;
-  return Handle(::CreateFileA(path, AccessBits(access), ShareBits(share), nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle h = Handle(::CreateFileA(path, AccessBits(access), ShareBits(share), nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (h != kNoFile && access != Access::kWrite && !(ShareBits(share) & FILE_SHARE_WRITE)) {
+    FileCacheReads(h, kDefaultCacheKb);
+    g_last_error = 0;
+  }
+  return h;
 }
 
 FileHandle FileCreate(const char* path, uint32_t attributes) {
@@ -105,11 +166,23 @@ FileHandle FileCreate(const char* path, uint32_t attributes) {
 
 bool FileClose(FileHandle h) {
   g_last_error = 0;
+  Forget(h);
   return Result(::CloseHandle(Win(h)));
 }
 
 uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
   g_last_error = 0;
+  if (CachedFile* c = CachedOf(h)) {
+    if (c->cache == nullptr && c->kilobytes != 0) {
+      c->cache = ReadCacheNew(c->kilobytes);
+      if (c->cache == nullptr) c->kilobytes = 0;
+    }
+    int64_t got = c->cache != nullptr ? ReadCacheRead(c->cache, h, ReadAt, buffer, n, c->position)
+                                      : ReadAt(h, buffer, n, c->position);
+    uint32_t moved = got > 0 ? uint32_t(got) : 0;
+    c->position += moved;
+    return moved;
+  }
   DWORD done = 0;
   if (!::ReadFile(Win(h), buffer, n, &done, nullptr)) TakeError();
   return done;
@@ -127,7 +200,17 @@ uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
     if (allowed > n) allowed = n;
   }
   DWORD done = 0;
-  if (!::WriteFile(Win(h), buffer, allowed, &done, nullptr)) {
+  CachedFile* c = CachedOf(h);
+  BOOL ok;
+  if (c != nullptr) {
+    ReadCacheWritten(c->cache, c->position, allowed);
+    OVERLAPPED at = At(c->position);
+    ok = ::WriteFile(Win(h), buffer, allowed, &done, &at);
+    c->position += done;
+  } else {
+    ok = ::WriteFile(Win(h), buffer, allowed, &done, nullptr);
+  }
+  if (!ok) {
     TakeError();
     return done;
   }
@@ -142,22 +225,57 @@ uint64_t FileSeek(FileHandle h, int64_t offset, int origin) {
     g_last_error = OsError::kInvalidParameter;
     return UINT64_MAX;
   }
+  CachedFile* c = CachedOf(h);
+  if (c != nullptr && method != FILE_END) {
+    int64_t to = method == FILE_BEGIN ? offset : c->position + offset;
+    if (to < 0) {
+      g_last_error = OsError::kNegativeSeek;
+      return UINT64_MAX;
+    }
+    c->position = to;
+    return uint64_t(to);
+  }
   LARGE_INTEGER distance, position;
   distance.QuadPart = offset;
   if (!::SetFilePointerEx(Win(h), distance, &position, method)) {
     TakeError();
     return UINT64_MAX;
   }
+  if (c != nullptr) c->position = position.QuadPart;
   return uint64_t(position.QuadPart);
 }
 
 bool FileTruncate(FileHandle h) {
   g_last_error = 0;
+  if (CachedFile* c = CachedOf(h)) {
+    ReadCacheClear(c->cache);
+    LARGE_INTEGER distance;
+    distance.QuadPart = c->position;
+    if (!::SetFilePointerEx(Win(h), distance, nullptr, FILE_BEGIN)) {
+      TakeError();
+      return false;
+    }
+  }
   return Result(::SetEndOfFile(Win(h)));
 }
 
-// Reads go to the system every time here; its own cache serves them.
-void FileCacheReads(FileHandle, uint32_t) {}
+void FileCacheReads(FileHandle h, uint32_t kilobytes) {
+  if (CachedFile* c = CachedOf(h)) {
+    if (c->cache == nullptr) c->kilobytes = kilobytes;
+    return;
+  }
+  LARGE_INTEGER zero, position;
+  zero.QuadPart = 0;
+  if (!::SetFilePointerEx(Win(h), zero, &position, FILE_CURRENT)) return;
+  if (g_cached_count == g_cached_capacity) {
+    uint32_t capacity = g_cached_capacity ? g_cached_capacity * 2 : 16;
+    auto* grown = static_cast<CachedFile*>(realloc(g_cached, capacity * sizeof(CachedFile)));
+    if (grown == nullptr) return;
+    g_cached = grown;
+    g_cached_capacity = capacity;
+  }
+  g_cached[g_cached_count++] = CachedFile{h, position.QuadPart, kilobytes, nullptr};
+}
 
 bool FileFlush(FileHandle h) {
   g_last_error = 0;
