@@ -125,6 +125,15 @@ int64_t ReadCacheRead(ReadCache* c, intptr_t file, PositionedRead read, void* ou
     c->next = offset + int64_t(n);
     return int64_t(n);
   }
+  // A read of part of a block, out of a run, is a record fetched at
+  // random: it reads only its bytes, since whole blocks would cost more to
+  // copy than their rare reuse saves.
+  const bool whole_blocks = offset % kBlock == 0 && n % kBlock == 0;
+  if (c->streak < 2 && !whole_blocks) {
+    int64_t got = read(file, out, n, offset);
+    c->next = got > 0 ? offset + got : -1;
+    return got;
+  }
   // Read the blocks the range covers, and further ahead when this is the
   // third read in a row that goes on from the last (one such read is
   // often a page's neighbour by chance); keep every whole block that came.

@@ -1,7 +1,8 @@
 // A cache of a file's bytes for a handle that no other handle can write
 // (opened exclusive or deny-write): reads of small ranges are served from
-// 512-byte blocks read earlier, and a read that continues where the last
-// one ended reads a larger run ahead. Writes still go to the file at once;
+// 512-byte blocks read earlier (pages, which are whole blocks, are kept when
+// read; parts of a block only when they come in a run), and a read that
+// continues where the last ones ended reads a larger run ahead. Writes still go to the file at once;
 // the handle's own writes drop the blocks they touch, so the cache only
 // ever holds bytes the file holds. Only whole blocks are kept, so a read
 // near the end of the file still sees the file's own end.
