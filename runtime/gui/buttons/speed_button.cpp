@@ -36,6 +36,7 @@ void TSpeedButton::Init(TObject* owner) {
   width = kSide;
   height = kSide;
   glyph = MakeBound<TPicture>(nullptr);
+  glyph->holder = this;
   glyph->bitmap->mask_color = kGlyphMaskColor;
   glyph->jpeg->mask_color = kGlyphMaskColor;
   glyph->gif->mask_color = kGlyphMaskColor;
@@ -47,6 +48,7 @@ void TSpeedButton::Destroy() {
   glyph = nullptr;
   if (picture != nullptr) {
     picture->SetChangeHook(GraphicChangeHook{});
+    picture->holder = nullptr;  // the glyph goes with the button
     Free(picture);
   }
   TButton::Destroy();

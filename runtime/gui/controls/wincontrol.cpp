@@ -43,12 +43,15 @@ void RenumberTabOrder(TItemList* list) {
 
 // Places a child without activation or z-order change, under its aligning
 // flag; nothing for a child without window or already being placed.
-void PlaceChild(TWinControl* child, int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (child->window == nullptr || child->aligning) return;
+// Answers whether the child is still there: its events may destroy it.
+bool PlaceChild(TWinControl* child, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (child->window == nullptr || child->aligning) return true;
   child->aligning = true;
   ObjectWatch alive(child);
   SetWindowPos(child->window, nullptr, x, y, w, h, SWP_NOACTIVATE | SWP_NOZORDER);
-  if (alive.Alive()) child->aligning = false;
+  if (!alive.Alive()) return false;
+  child->aligning = false;
+  return true;
 }
 
 }  // namespace
@@ -262,25 +265,32 @@ void TWinControl::AlignControls() {
     if (child->align == uint8_t(Align::kClient) && !child->visible) return;
     if (!child->visible) continue;
     if (r.right <= r.left || r.bottom <= r.top) return;
+    // A placed child's events may destroy it, or this control: a child
+    // gone leaves the size it had, a control gone ends the pass.
+    const int32_t child_width = child->width, child_height = child->height;
     switch (Align(child->align)) {
-      case Align::kTop:
-        PlaceChild(child, r.left, r.top, r.right - r.left, child->height);
-        r.top += child->height;
+      case Align::kTop: {
+        bool placed = PlaceChild(child, r.left, r.top, r.right - r.left, child_height);
+        if (!alive.Alive()) return;
+        r.top += placed ? child->height : child_height;
         break;
+      }
       case Align::kBottom:
-        r.bottom -= child->height;
-        PlaceChild(child, r.left, r.bottom, r.right - r.left, child->height);
+        r.bottom -= child_height;
+        (void)PlaceChild(child, r.left, r.bottom, r.right - r.left, child_height);
         break;
-      case Align::kLeft:
-        PlaceChild(child, r.left, r.top, child->width, r.bottom - r.top);
-        r.left += child->width;
+      case Align::kLeft: {
+        bool placed = PlaceChild(child, r.left, r.top, child_width, r.bottom - r.top);
+        if (!alive.Alive()) return;
+        r.left += placed ? child->width : child_width;
         break;
+      }
       case Align::kRight:
-        r.right -= child->width;
-        PlaceChild(child, r.right, r.top, child->width, r.bottom - r.top);
+        r.right -= child_width;
+        (void)PlaceChild(child, r.right, r.top, child_width, r.bottom - r.top);
         break;
       case Align::kClient:
-        PlaceChild(child, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        (void)PlaceChild(child, r.left, r.top, r.right - r.left, r.bottom - r.top);
         return;
       default:
         if (child->window != nullptr && !child->aligning) {

@@ -29,9 +29,11 @@ void CreateMessage(TObject& self) {
 }
 
 // Destroy(): the native object goes; the xBase object lives on without it.
-// A part of another object (a control's font) stays as long as its holder.
+// A part of another object (a control's font) stays as long as its holder;
+// an object already going (an event of its destruction sends Destroy
+// again) is left to the destruction under way.
 void DestroyMessage(TObject& self) {
-  if (self.holder != nullptr) return;
+  if (self.holder != nullptr || BeingDeleted(self)) return;
   ObjDelete(&self);
   if (Item* me = ParamItem(0, kObjectMask); me != nullptr) ItemNode(me)->native_object = nullptr;
 }
@@ -106,17 +108,23 @@ void TGuiComponent::RemoveComponent(TGuiComponent* object) {
 void* ObjNew(size_t size) { return MemAllocZero(size); }
 
 void ObjDelete(TObject* object) {
-  if (object == nullptr) return;
+  if (object == nullptr || BeingDeleted(*object)) return;
+  if (object->Is(Family::kComponent)) static_cast<TGuiComponent*>(object)->state |= ComponentState::kDeleting;
   ObjectWatch::Forget(object);
   object->Destroy();
   MemFree(object);
 }
 
 void Free(TObject* object) {
-  if (object == nullptr) return;
+  if (object == nullptr || BeingDeleted(*object)) return;
   if (object->bound == nullptr) return ObjDelete(object);
   PushSend(g_destroy, object->bound);
   (void)VmSendFromC(0);
+}
+
+bool BeingDeleted(const TObject& object) {
+  return object.Is(Family::kComponent) &&
+         (static_cast<const TGuiComponent&>(object).state & ComponentState::kDeleting) != 0;
 }
 
 ObjectWatch::ObjectWatch(const TObject* object) : object_(object), next_(g_watches) { g_watches = this; }

@@ -78,6 +78,9 @@ class TObject {
 namespace ComponentState {
 inline constexpr uint8_t kCreating = 1;
 inline constexpr uint8_t kDestroying = 8;
+// Set by ObjDelete before the component's Destroy runs: a Destroy that an
+// event of that destruction sends again finds it and does nothing.
+inline constexpr uint8_t kDeleting = 0x10;
 }  // namespace ComponentState
 
 class TWinControl;
@@ -102,10 +105,15 @@ class TGuiComponent : public TObject {
 
 // --- creation and deletion ---------------------------------------------------------
 [[nodiscard]] void* ObjNew(size_t size);
-void ObjDelete(TObject* object);  // Destroy, then free; null ignored
+// Destroy, then free; null ignored. A component whose deletion has started
+// already (an event of its own destruction asks again) is left to it.
+void ObjDelete(TObject* object);
 // How native code destroys an object it owns: a bound object receives the
 // xBase message Destroy (so an override runs), an unbound one ObjDelete.
+// An object whose deletion has started is left alone.
 void Free(TObject* object);
+// Whether ObjDelete has started on the object and not finished.
+[[nodiscard]] bool BeingDeleted(const TObject& object);
 
 // Watches an object across code that may destroy it (an event block, a
 // message sent to xBase code, a native callback): once ObjDelete has

@@ -147,6 +147,7 @@ void TApplication::Init(TObject* owner) {
   ReadVersion();
 
   icon = MakeBound<TIcon>(nullptr);
+  icon->holder = this;
   icon->SetChangeHook({[](TObject* object, TGraphic*) {
                          auto* app = static_cast<TApplication*>(object);
                          if (app->Window() != nullptr)

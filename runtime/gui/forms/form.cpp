@@ -120,10 +120,12 @@ void TForm::Init(TObject* owner) {
   parent_font = false;
   Set3DLook(true);
   border_icons = MakeBound<TBorderIcons>(nullptr);
+  border_icons->holder = this;
   border_icons->form = this;
   border_style = uint8_t(BorderStyle::kSizeable);
   window_state = 0;
   icon = MakeBound<TIcon>(nullptr);
+  icon->holder = this;
   icon->SetChangeHook({&IconHook, this});
   tab_list = ObjMake<TItemList>();
   tab_list->Init(nullptr);

@@ -199,8 +199,9 @@ LRESULT CALLBACK TForm::MdiClientWndProc(HWND window, UINT message, WPARAM w, LP
 }
 
 void TForm::AlignControls() {
+  ObjectWatch alive(this);
   TWinControl::AlignControls();
-  if (mdi_client == nullptr) return;
+  if (!alive.Alive() || mdi_client == nullptr) return;  // an event of the pass may destroy the form
   // The area the aligned controls left free (all of it without children).
   RECT r = align_rect;
   if (ChildCount() == 0) GetClientRect(&r);

@@ -132,6 +132,7 @@ void THeaderControl::Init(TObject* owner) {
   items = ObjMake<TTextList>();
   items->Init(nullptr);
   image_list = MakeBound<TImageList>(this);
+  image_list->holder = this;
   image_list->change_callback = &ImagesChanged;
   image_list->change_data = this;
   fixed_section = -1;
@@ -150,7 +151,10 @@ void THeaderControl::Destroy() {
   items = nullptr;
   sizes = nullptr;
   alignments = nullptr;
-  if (image_list != nullptr) image_list->change_callback = nullptr;
+  if (image_list != nullptr) {
+    image_list->change_callback = nullptr;
+    image_list->holder = nullptr;
+  }
   image_list = nullptr;  // goes with the owned components
   TWinControl::Destroy();
 }

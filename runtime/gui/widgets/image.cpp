@@ -58,6 +58,7 @@ void TImage::Init(TObject* owner) {
   TWinControl::Init(owner);
   class_name = kClassName;
   picture = MakeBound<TPicture>(nullptr);
+  picture->holder = this;
   picture->SetChangeHook(GraphicChangeHook{&PictureChanged, this});
   auto_size = true;
   width = kSide;
@@ -70,6 +71,7 @@ void TImage::Destroy() {
   picture = nullptr;
   if (owned_picture != nullptr) {
     owned_picture->SetChangeHook(GraphicChangeHook{});
+    owned_picture->holder = nullptr;  // the picture goes with the image
     Free(owned_picture);
   }
   TWinControl::Destroy();
