@@ -164,6 +164,8 @@ class Compiler {
   void Close(Ctrl& c);
   void Return(int line);
   void Break(int line);
+  // The rest of a RETURN or BREAK: its optional value, pushed (NIL without one).
+  void PushOptionalValue(int line);
 
   // --- expressions: parsing ------------------------------------------------------
   // Trees are kept shallow enough that walking and freeing them cannot

@@ -545,7 +545,7 @@ void Compiler::Close(Ctrl& c) {
   fn_->ctrl.pop_back();
 }
 
-void Compiler::Return(int line) {
+void Compiler::PushOptionalValue(int line) {
   ++pos_;
   NodePtr value;
   if (Cur().kind != Tok::kNewline && Cur().kind != Tok::kEnd) value = Expression();
@@ -555,6 +555,10 @@ void Compiler::Return(int line) {
     Expr(value.get());
   else
     C().Op(Op::PUSHNIL);
+}
+
+void Compiler::Return(int line) {
+  PushOptionalValue(line);
   C().Op(Op::RETVALUE);
   for (size_t i = fn_->ctrl.size(); i-- > 0;) Unwind(fn_->ctrl[i]);
   C().Op(Op::ENDPROC);
@@ -562,15 +566,7 @@ void Compiler::Return(int line) {
 }
 
 void Compiler::Break(int line) {
-  ++pos_;
-  NodePtr value;
-  if (Cur().kind != Tok::kNewline && Cur().kind != Tok::kEnd) value = Expression();
-  EndOfStatement();
-  Line(line);
-  if (value)
-    Expr(value.get());
-  else
-    C().Op(Op::PUSHNIL);
+  PushOptionalValue(line);
   C().Op(Op::BREAK);
 }
 
