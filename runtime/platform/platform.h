@@ -19,6 +19,7 @@ namespace lv::platform {
 [[nodiscard]] bool HeapCreate();
 void HeapDestroy();
 [[nodiscard]] void* HeapAlloc(size_t n);             // null on failure
+[[nodiscard]] void* HeapAllocZero(size_t n);         // the same, every byte 0
 [[nodiscard]] void* HeapRealloc(void* p, size_t n);  // null on failure, p untouched
 void HeapFree(void* p);
 

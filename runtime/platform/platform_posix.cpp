@@ -389,6 +389,7 @@ uintptr_t StackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_a
 bool HeapCreate() { return true; }
 void HeapDestroy() {}
 void* HeapAlloc(size_t n) { return malloc(n ? n : 1); }
+void* HeapAllocZero(size_t n) { return calloc(n ? n : 1, 1); }
 void* HeapRealloc(void* p, size_t n) { return realloc(p, n ? n : 1); }
 void HeapFree(void* p) { free(p); }
 

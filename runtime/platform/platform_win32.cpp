@@ -137,6 +137,7 @@ void HeapDestroy() {
 }
 
 void* HeapAlloc(size_t n) { return g_heap ? ::HeapAlloc(g_heap, 0, n) : nullptr; }
+void* HeapAllocZero(size_t n) { return g_heap ? ::HeapAlloc(g_heap, HEAP_ZERO_MEMORY, n) : nullptr; }
 void* HeapRealloc(void* p, size_t n) { return g_heap ? ::HeapReAlloc(g_heap, 0, p, n) : nullptr; }
 void HeapFree(void* p) {
   if (g_heap && p) ::HeapFree(g_heap, 0, p);

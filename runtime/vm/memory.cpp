@@ -167,9 +167,9 @@ void* MemAlloc(size_t n) {
   return data;
 }
 
-void* MemTryAlloc(size_t n) {
-  BlockHeader* block = TakeBlock(WithHeader(n));
-  if (!block) return nullptr;
+namespace {
+// Links a new block of n data bytes into the live list and counts it.
+void* Adopt(BlockHeader* block, size_t n) {
   block->size = uint32_t(n);
   block->prev = nullptr;
   block->next = g_blocks;
@@ -178,11 +178,25 @@ void* MemTryAlloc(size_t n) {
   Count(uint32_t(n), 0);
   return DataOf(block);
 }
+}  // namespace
+
+void* MemTryAlloc(size_t n) {
+  BlockHeader* block = TakeBlock(WithHeader(n));
+  return block != nullptr ? Adopt(block, n) : nullptr;
+}
 
 void* MemAllocZero(size_t n) {
-  void* data = MemAlloc(n);
-  memset(data, 0, n);
-  return data;
+  const size_t total = WithHeader(n);
+  if (SizeClass(total) != 0) {
+    void* data = MemAlloc(n);
+    memset(data, 0, n);
+    return data;
+  }
+  // A large block comes zeroed from the heap, which gives fresh pages
+  // without writing them (the stacks and tables made at start-up).
+  void* block = total <= kHeapMax && g_heap ? platform::HeapAllocZero(total) : nullptr;
+  if (!block) ErrorFatal(kFatalMemory);
+  return Adopt(static_cast<BlockHeader*>(block), n);
 }
 
 void* MemRealloc(void* data, size_t n) {

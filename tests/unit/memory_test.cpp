@@ -34,6 +34,23 @@ TEST_CASE("allocations are counted by their requested size, and the peak stays")
   CHECK(MemBytesPeak() == peak);
 }
 
+TEST_CASE("a large zeroed block is zero even where a freed block of the same size was written") {
+  constexpr size_t kLarge = 256 * 1024;  // past the sizes kept for reuse
+  uint32_t before = MemBytesInUse();
+  auto* dirty = static_cast<uint8_t*>(MemAlloc(kLarge));
+  std::memset(dirty, 0xA5, kLarge);
+  MemFree(dirty);
+  auto* zeroed = static_cast<uint8_t*>(MemAllocZero(kLarge));
+  CHECK(MemBytesInUse() == before + kLarge);
+  bool all_zero = true;
+  for (size_t i = 0; i < kLarge; ++i) all_zero = all_zero && zeroed[i] == 0;
+  CHECK(all_zero);
+  void* newer = MemAlloc(8);  // the zeroed block is linked among the others
+  MemFree(zeroed);
+  MemFree(newer);
+  CHECK(MemBytesInUse() == before);
+}
+
 TEST_CASE("a resized block keeps its bytes and its neighbours stay linked") {
   uint32_t before = MemBytesInUse();
   auto* oldest = static_cast<char*>(MemAlloc(16));
