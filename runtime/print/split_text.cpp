@@ -33,7 +33,7 @@ class LineBuffer {
 
  private:
   void Reserve(size_t n) {
-    if (n <= capacity_) return;
+    if (bytes_ != nullptr && n <= capacity_) return;
     size_t capacity = capacity_ < 64 ? 64 : capacity_;
     while (capacity < n) capacity *= 2;
     auto* bytes = static_cast<char*>(MemAlloc(capacity));

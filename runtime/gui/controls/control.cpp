@@ -91,8 +91,9 @@ char* HintPart(const char* hint, bool short_part) {
   const char* bar = std::strchr(hint, '|');
   if (short_part) {
     size_t n = bar != nullptr ? size_t(bar - hint) : std::strlen(hint);
-    char* out = static_cast<char*>(MemAllocZero(n + 1));
+    char* out = static_cast<char*>(MemAlloc(n + 1));
     std::memcpy(out, hint, n);
+    out[n] = '\0';
     return out;
   }
   return StrAssign(nullptr, bar != nullptr && bar[1] != '\0' ? bar + 1 : hint);

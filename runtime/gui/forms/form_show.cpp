@@ -35,8 +35,8 @@ bool StillThere(const TempItem& watch, const TObject* object) { return GuiObject
 // Position 4 centres on the screen (an MDI child on the main form's client
 // area), 5 on the active form when it is a visible form, else the screen.
 void TForm::PlaceForShow(HWND active_window) {
-  int32_t x = left;
-  int32_t y = top;
+  int32_t x;
+  int32_t y;
   if (position == uint8_t(Position::kScreenCenter)) {
     int32_t area_w = GetSystemMetrics(SM_CXSCREEN);
     int32_t area_h = GetSystemMetrics(SM_CYSCREEN);

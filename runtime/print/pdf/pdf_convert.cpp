@@ -23,6 +23,7 @@
 // diagnostic boxes; in the printer's pages it is passed over.
 #include <windows.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -381,7 +382,7 @@ void FontEntry(PdfHandleEntry* entry, const LOGFONTW& lf) {
   double em = lf.lfHeight < 0 ? -double(lf.lfHeight) : double(lf.lfHeight);
   if (em == 0) em = 10 * kUnitsPerPoint;
   entry->em = em;
-  entry->size = int32_t(em / kUnitsPerPoint + 0.5) * 100;  // whole points
+  entry->size = int32_t(std::lround(em / kUnitsPerPoint)) * 100;  // whole points
   entry->bold = lf.lfWeight >= FW_SEMIBOLD ? 1 : 0;
   entry->italic = lf.lfItalic != 0 ? 1 : 0;
   entry->underline = lf.lfUnderline != 0 ? 1 : 0;
@@ -412,7 +413,7 @@ void TPdfDoc::EnsureFont() {
   LOGFONTW lf{};
   if (default_font == nullptr || GetObjectW(default_font, sizeof lf, &lf) == 0) {
     lf = LOGFONTW{};
-    lf.lfHeight = -int32_t(10 * kUnitsPerPoint + 0.5);
+    lf.lfHeight = -int32_t(std::lround(10 * kUnitsPerPoint));
     lf.lfWeight = FW_NORMAL;
     std::memcpy(lf.lfFaceName, L"Arial", sizeof L"Arial");
   }

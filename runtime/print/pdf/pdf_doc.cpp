@@ -13,6 +13,7 @@
 // the page's content makes.
 #include "print/pdf/pdf_doc.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -40,7 +41,7 @@ constexpr PageSize kPageSizes[32] = {
     {499, 354},   {312, 624},   {312, 652},   {279, 540},  {261, 468},  {1071, 792}, {612, 864},  {612, 936},
 };
 
-int32_t MmToPoints(int16_t mm) { return int32_t(mm * 72.0 / 25.4 + 0.5); }
+int32_t MmToPoints(int16_t mm) { return int32_t(std::lround(mm * 72.0 / 25.4)); }
 
 }  // namespace
 
