@@ -220,7 +220,7 @@ void RetDouble(double value) { ReturnItem()->SetDouble(value, 0, SetNumber(SetId
 void RetDate(const char* yyyymmdd) { SetDateFromText(ReturnItem(), yyyymmdd); }
 Item* RetArray(uint32_t n) { return ArrayNew(n); }
 
-void RetItem(const Item* item) {
+void RetItemDeref(const Item* item) {
   const Item* value = Deref(const_cast<Item*>(item));
   if (value)
     StoreCopy(ReturnItem(), value);

@@ -58,7 +58,14 @@ void RetDouble(double value);
 void RetDate(const char* yyyymmdd);
 Item* RetArray(uint32_t n);
 inline void RetNone() {}
-void RetItem(const Item* item);  // a copy, memo bit cleared
+void RetItemDeref(const Item* item);  // RetItem of a reference or of null
+// A copy, memo bit cleared; a reference answers what it refers to, null NIL.
+inline void RetItem(const Item* item) {
+  if (item == nullptr || item->IsRef()) return RetItemDeref(item);
+  Item* to = ReturnItem();
+  *to = *item;
+  to->type &= uint16_t(~ItemType::kMemoBit);
+}
 
 // --- stores into by-reference parameters -----------------------------------------
 uint16_t StoreParam(const Item* value, int n, uint32_t i = 0);
