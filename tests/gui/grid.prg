@@ -7,7 +7,9 @@
 // of random moves that checks Row, RowPos and the data source after each;
 // a page down that reads the same few rows with 100 or 1,000,000 rows
 // behind it; row heights, windows and rows that leave nothing to show;
-// data-source messages that BREAK or destroy the grid in the middle.
+// data-source messages that BREAK or destroy the grid in the middle; the
+// bars' alignments reached by message; the focus mark of each focus style
+// with visual styles on, then off (which stays so for the session).
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TestHostWindow AS TestHostWindow
 EXTERNAL TestDestroyHost AS TestDestroyHost
@@ -28,6 +30,9 @@ EXTERNAL GuiFocus AS GuiFocus
 EXTERNAL GuiWindowInfo AS GuiWindowInfo
 EXTERNAL GuiCursorTo AS GuiCursorTo
 EXTERNAL GuiSnap AS GuiSnap
+EXTERNAL GuiSend AS GuiSend
+EXTERNAL GuiThemesOff AS GuiThemesOff
+EXTERNAL CLASSADD AS ClassAddMethod
 
 // Messages: 256 WM_KEYDOWN, 258 WM_CHAR, 277 WM_VSCROLL, 276 WM_HSCROLL,
 // 512 WM_MOUSEMOVE, 513/514 WM_LBUTTONDOWN/UP, 516 WM_RBUTTONDOWN,
@@ -61,6 +66,8 @@ PROCEDURE Main()
    Section("Paging", {|| Paging(root)})
    Section("Degenerate", {|| Degenerate(root)})
    Section("Breaking", {|| Breaking(root)})
+   Section("BarAlignments", {|| BarAlignments(root)})
+   Section("FocusMarks", {|| FocusMarks()})
 
    root:Destroy()
    TestDestroyHost(host)
@@ -82,6 +89,13 @@ STATIC PROCEDURE Defaults(root)
    Say("Items := 5: " + Try({|| g:Items := 5}) + ", Sizes := 'x': " + Try({|| g:Sizes := "x"}) + ;
        ", Alignments := 'x': " + Try({|| g:Alignments := "x"}) + ", Header := {1}: " + Try({|| g:Header := {1}}))
    Say("LeftCol := 1: " + Try({|| g:LeftCol := 1}) + ", TopRow := 1: " + Try({|| g:TopRow := 1}))
+   Say("SelectedFont := 1: " + Try({|| g:SelectedFont := 1}) + ", HeaderFont := 1: " + ;
+       Try({|| g:HeaderFont := 1}) + ", FooterFont := 1: " + Try({|| g:FooterFont := 1}))
+   Say("HeaderImageList := 1: " + Try({|| g:HeaderImageList := 1}) + ", FooterImageList := 1: " + ;
+       Try({|| g:FooterImageList := 1}))
+   // RowPos has no setter message: assigning it fails as for any message
+   // the class lacks, and changes nothing.
+   Say("RowPos := 2: " + Try({|| g:RowPos := 2}) + ", RowPos " + N(g:RowPos))
    g:WordWrap := .T.
    g:MultiLine := .T.
    Say("multiline clears wordwrap: " + Yes(g:MultiLine .AND. !g:WordWrap))
@@ -311,10 +325,16 @@ STATIC PROCEDURE Parts(root)
    g:HeaderFont:Size := 8
    Say("header font 8: the rows follow the header " + Yes(ABS(TestGridState(g)[2] - Bar(g, 1)) <= 2) + ;
        ", lines back " + Yes(TestGridState(g)[1] >= rows0))
+   h0 := Bar(g, 1)
    g:ShowHeader := .F.
    g:HeaderFont:Size := 14
    Say("hidden header, font 14: header height " + N(TestGridState(g)[2]))
+   // The font changed while the header was hidden: shown again, the header
+   // draws with it and has its height.
    g:ShowHeader := .T.
+   Say("shown again: the header's window has the new font " + ;
+       Yes(GuiSend(TestGridPart(g, 1), 49, 0, 0) == g:HeaderFont:Handle) + ", grew " + Yes(Bar(g, 1) > h0) + ;
+       ", the rows start below it " + Yes(ABS(TestGridState(g)[2] - Bar(g, 1)) <= 2))
    g:ShowFooter := .T.
    g:Footer := {"1", "2", "3"}
    rows0 := TestGridState(g)[1]
@@ -893,6 +913,85 @@ STATIC PROCEDURE Breaking(root)
    Say("destroyed by DataEof in a click: " + Try({|| TestSend(g, 513, 1, MakeLong(5, 30))}) + " then " + ;
        Try({|| g:Row}))
    Say("GDI objects after: " + Yes(TestGdiObjects() <= gdi))
+RETURN
+
+// --- the bars' alignments -------------------------------------------------------------------------
+
+// HeaderAlignments and FooterAlignments are the bar's Alignments: padded
+// to its sections, cut to 16 bits, checked by the bar, and reached by
+// message, so a method that replaces the bar's answers them.
+STATIC PROCEDURE BarAlignments(root)
+   LOCAL g := NewGrid(root, 10, 4), h
+   g:HeaderAlignments := {1, 65538}
+   Say("HeaderAlignments := {1, 65538}: " + AJoin(g:HeaderAlignments))
+   g:HeaderAlignments := {2, "x"}
+   Say("then {2, 'x'}: " + AJoin(g:HeaderAlignments) + ", := 'x': " + Try({|| g:HeaderAlignments := "x"}) + ;
+       " " + AJoin(g:HeaderAlignments))
+   Say("footer without titles: " + AJoin(g:FooterAlignments))
+   g:Footer := {"1", "2", "3"}
+   g:FooterAlignments := {2}
+   Say("footer with three titles, := {2}: " + AJoin(g:FooterAlignments) + ", header kept " + ;
+       AJoin(g:HeaderAlignments))
+   h := THeaderControl():ClassH
+   CLASSADD(h, "Alignments", "BarAlignmentsGet")
+   CLASSADD(h, "_Alignments", "BarAlignmentsSet")
+   s_log := ""
+   g:HeaderAlignments := {2, 2, 1}
+   Say("replaced by a method: read " + AJoin(g:HeaderAlignments) + ", assigned " + s_log)
+   g:Destroy()
+RETURN
+
+FUNCTION BarAlignmentsGet()
+RETURN {7, 7}
+
+FUNCTION BarAlignmentsSet(a)
+   s_log += AJoin(a) + ";"
+RETURN a
+
+// --- the focus mark ----------------------------------------------------------------------------
+
+// Paints the selected first cell with each focus style and tells what lies
+// along its left edge: "edge" (every pixel differs from the selection's
+// colour), "dotted" (some do) or "none".
+STATIC FUNCTION Marks(g)
+   LOCAL c := "", nStyle, y0, y, nDiff, nBack
+   FOR nStyle := 0 TO 4
+      g:FocusStyle := nStyle
+      TestGridSnapshot(g)
+      y0 := TestGridState(g)[2]
+      nBack := TestGridPixel(3, y0 + 10)
+      nDiff := 0
+      FOR y := y0 + 3 TO y0 + 17
+         IF TestGridPixel(0, y) != nBack
+            nDiff++
+         ENDIF
+      NEXT
+      c += IIF(c == "", "", ", ") + N(nStyle) + " " + IIF(nDiff == 15, "edge", IIF(nDiff == 0, "none", "dotted"))
+   NEXT
+RETURN c
+
+STATIC PROCEDURE FocusMarks()
+   LOCAL w := EditorForm({|f| ItemsGrid(f)}, .F.), f := w[1], g := w[2]
+   MEMVAR APPLICATION
+   g:AllowEdit := .F.
+   g:SelectedFocusColor := 65280
+   g:SelectedUnfocusColor := 65280
+   Say("focused " + Yes(GuiFocus() == g:Handle) + ", visual styles " + Yes(APPLICATION:UseThemes))
+   Say("styles: " + Marks(g))
+   g:FocusStyle := 3
+   g:Repaint()
+   GuiWaitFor({|| .T.})
+   GuiSnap(f:Handle, "grid_focus3_themed")
+   Say("visual styles off: " + Yes(GuiThemesOff() .AND. GuiWaitFor({|| !APPLICATION:UseThemes})))
+   Say("styles: " + Marks(g))
+   g:FocusStyle := 3
+   g:Repaint()
+   GuiWaitFor({|| .T.})
+   GuiSnap(f:Handle, "grid_focus3_classic")
+   w[3]:SetFocus()
+   GuiWaitFor({|| GuiFocus() == w[3]:Handle})
+   Say("unfocused: " + Marks(g))
+   f:Destroy()
 RETURN
 
 // Runs one part of the test; an error that escapes it is reported.

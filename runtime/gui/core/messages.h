@@ -6,15 +6,17 @@
 //     Messages<TPen> messages(handle);
 //     messages.Property<&TPen::color, &TPen::SetColor>("Color");
 //     messages.ReadOnly<&TPen::GetHandle>("Handle");
+//     messages.GetterOnly<&TStringGrid::row_pos>("RowPos");  // (a grid's)
 //     messages.Method<&AssignMessage>("Assign");
 //     messages.Event<&TTimer::on_timer>("OnTimer");      // (a timer's)
 //   }
 //
 // Each line adds "Name" and, for properties and events, "_Name" to the
-// class; a name already present (from a base class) is replaced. Every
-// generated message function starts with ParamGuiObject(0): a receiver
-// whose native object is gone, never was, or was never initialised (no
-// Create yet) raises GUI error 21 and the message does nothing.
+// class (GetterOnly adds "Name" alone); a name already present (from a
+// base class) is replaced. Every generated message function starts with
+// ParamGuiObject(0): a receiver whose native object is gone, never was,
+// or was never initialised (no Create yet) raises GUI error 21 and the
+// message does nothing.
 //
 // Getters: a data member, a const member function or a function of
 // (const T&) answering the value; one answering void sets the result
@@ -176,6 +178,13 @@ class Messages {
   void ReadOnly(const char* name) {
     Add(name, &GetMessage<Get>);
     AddSetter(name, &ErrorReadOnly);
+  }
+
+  // A value with no setter message at all: "_Name" is not one of the
+  // class's messages, so assigning it fails as any unknown message does.
+  template <auto Get>
+  void GetterOnly(const char* name) {
+    Add(name, &GetMessage<Get>);
   }
 
   // Create and Destroy: the messages an uninitialised object takes.

@@ -127,18 +127,31 @@ void SetTitles(TStringGrid& g, THeaderControl& bar, const Item* value) {
 void SetHeader(TStringGrid& g, const Item* value) { SetTitles(g, *g.header, value); }
 void SetFooter(TStringGrid& g, const Item* value) { SetTitles(g, *g.footer, value); }
 
-void GetHeaderAlignments(const TStringGrid& g) { ReturnList(g.header->alignments); }
-void SetHeaderAlignments(TStringGrid& g, const Item* value) {
-  if (!AllNumbers(value)) return;
-  FillList(g.header->alignments, value);
-  HeaderUpdateItems(g.header);
+// HeaderAlignments and FooterAlignments are the bar's own Alignments, sent
+// to the bar's xBase object: what the bar answers (padded to its sections)
+// and what it keeps (its checks, its 16-bit codes) stay the bar's business.
+SentMessage g_bar_alignments("ALIGNMENTS");
+SentMessage g_bar_set_alignments("_ALIGNMENTS");
+
+void AskBarAlignments(const THeaderControl& bar) {
+  if (bar.bound == nullptr) return;
+  TempItem receiver(bar.bound);
+  PushSend(g_bar_alignments, receiver.get());
+  (void)VmSendFromC(0);  // the bar's answer is this message's result
 }
-void GetFooterAlignments(const TStringGrid& g) { ReturnList(g.footer->alignments); }
-void SetFooterAlignments(TStringGrid& g, const Item* value) {
-  if (!AllNumbers(value)) return;
-  FillList(g.footer->alignments, value);
-  HeaderUpdateItems(g.footer);
+void TellBarAlignments(const THeaderControl& bar, const Item* value) {
+  if (bar.bound == nullptr) return;
+  TempItem receiver(bar.bound);
+  TempItem argument(value);  // the send may release the caller's parameter
+  PushSend(g_bar_set_alignments, receiver.get());
+  PushItem(argument.get());
+  (void)VmSendFromC(1);
 }
+
+void GetHeaderAlignments(const TStringGrid& g) { AskBarAlignments(*g.header); }
+void SetHeaderAlignments(TStringGrid& g, const Item* value) { TellBarAlignments(*g.header, value); }
+void GetFooterAlignments(const TStringGrid& g) { AskBarAlignments(*g.footer); }
+void SetFooterAlignments(TStringGrid& g, const Item* value) { TellBarAlignments(*g.footer, value); }
 
 void GetHeaderFont(const TStringGrid& g) {
   if (g.header->font != nullptr && g.header->font->bound != nullptr) RetItem(g.header->font->bound);
@@ -176,8 +189,6 @@ int32_t GetColMessage(const TStringGrid& g) { return g.GetCol(); }
 void SetColMessage(TStringGrid& g, int32_t n) { g.SetCol(n); }
 int32_t GetTopRow(const TStringGrid& g) { return g.TopRow(); }
 int32_t GetLeftCol(const TStringGrid& g) { return g.left_col; }
-int32_t GetRowPos(const TStringGrid& g) { return g.row_pos; }
-void SetRowPos(TStringGrid&, int32_t) {}  // no setter: "RowPos" reads only its value
 
 void SetShowSearch(TStringGrid& g, bool flag) { g.show_search = flag; }
 void SetAllowEdit(TStringGrid& g, bool flag) { g.allow_edit = flag; }
@@ -346,7 +357,7 @@ void TStringGrid::RegisterMessages(uint16_t handle) {
       "SelectedUnfocusColor");
   messages.Property<&GetRowMessage, &SetRowMessage>("Row");
   messages.Property<&TStringGrid::row_height, &TStringGrid::SetRowHeight>("RowHeight");
-  messages.Property<&GetRowPos, &SetRowPos>("RowPos");
+  messages.GetterOnly<&TStringGrid::row_pos>("RowPos");
   messages.Property<&TStringGrid::row_select, &TStringGrid::SetRowSelect>("RowSelect");
   messages.Property<&TStringGrid::scroll_bars, &TStringGrid::SetScrollBars>("ScrollBars");
   messages.ReadOnly<&GetSelectedFont>("SelectedFont");

@@ -108,7 +108,10 @@ void GridBarsCreate(TStringGrid& grid) {
 
 void TStringGrid::HeaderFontChanged(THeaderControl* bar) {
   ObjectWatch alive(this);
-  bar->FontChanged(bar->font);  // the bar takes the height of its new font
+  // The bar takes its new font and that font's height, hidden or not: the
+  // font reaches the bar's window only here, and a bar shown later must
+  // show it.
+  bar->FontChanged(bar->font);
   if (!alive.Alive()) return;
   if (bar == header) header_height = show_header ? header->height - (header->window != nullptr ? 2 : 1) : 0;
   if (bar == footer && !show_footer) return;

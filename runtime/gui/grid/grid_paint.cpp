@@ -165,6 +165,12 @@ struct CellPaint {
   int32_t background;
 };
 
+// Whether the focus style draws raised edges: style 2 always, style 3 only
+// while visual styles are not in use.
+bool DrawsEdges(const TStringGrid& g) {
+  return g.focus_style == 2 || (g.focus_style == 3 && !g_application.use_themes);
+}
+
 uint8_t KindOf(const TObject* object) {
   if (object == nullptr) return GridCell::kText;
   if (object->Is(Family::kPicture)) return GridCell::kPicture;
@@ -250,7 +256,7 @@ static bool PaintCell(TStringGrid& g, CellPaint& cell) {
   fill.top += 1;
   if (!g.grid_horizontal) {
     fill.bottom += 1;
-    if (g.focus_style == 2 || (g.focus_style == 3 && !g_application.use_themes)) fill.top -= 1;
+    if (DrawsEdges(g)) fill.top -= 1;
   }
   ExtTextOutA(cell.dc, 0, 0, ETO_OPAQUE, &fill, "", 0, nullptr);
   RECT t = cell.r;
@@ -344,7 +350,7 @@ static bool PaintLine(TStringGrid& g, HDC dc, int32_t r, bool selected, const RE
   SelectObject(dc, g.grid_pen);
   row.left = 0;
   if (row.right > area.right) row.right = area.right;
-  bool edges = g.focus_style == 2 || (g.focus_style == 3 && !g_application.use_themes);
+  bool edges = DrawsEdges(g);
   if (g.grid_horizontal) {
     if (edges) {
       MoveToEx(dc, row.left, row.top, nullptr);
@@ -353,7 +359,10 @@ static bool PaintLine(TStringGrid& g, HDC dc, int32_t r, bool selected, const RE
     MoveToEx(dc, row.left, row.bottom, nullptr);
     LineTo(dc, row.right, row.bottom);
   }
-  if (g.allow_select && selected && g.focus_style != 0 && focus) {
+  // The focus mark: a dotted rectangle for style 1, a raised edge for an
+  // edge style; the other styles (0, 3 under visual styles, 4 and above)
+  // show the selection by its colours alone.
+  if (g.allow_select && selected && (g.focus_style == 1 || edges) && focus) {
     RECT mark = row;
     if (edges && span_left > 0) span_left -= 1;
     if (g.focus_style == 1) mark.top += 1;
