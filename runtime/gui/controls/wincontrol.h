@@ -254,6 +254,17 @@ void ForgetPopupMenu(TPopupMenu* menu);
 // window's user data answers through its WndProc.
 LRESULT CALLBACK ControlWndProc(HWND window, UINT message, WPARAM w, LPARAM l);
 
+// Paints the control's parent behind `client` of the control's DC: the
+// parent's themed background when themes are on and the parent has a
+// theme, else the parent's brush. False when there is neither.
+bool PaintParentBackground(const TWinControl& control, HDC dc, const RECT& client);
+
+// The background erase of a control that either shows its parent through
+// (`transparent`) or fills its client area with its own brush. Only the
+// erase that the double-buffered paint asks for (the DC in both
+// parameters) draws; the system's own erase is answered and skipped.
+LRESULT EraseOwnBackground(const TWinControl& control, bool transparent, WPARAM w, LPARAM l);
+
 // The control whose window this is (its user data), or null.
 [[nodiscard]] TWinControl* ControlOfWindow(HWND window);
 

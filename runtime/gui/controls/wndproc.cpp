@@ -664,23 +664,40 @@ LRESULT TWinControl::WMPaint(WPARAM w, LPARAM l) {
   return 0;
 }
 
+bool PaintParentBackground(const TWinControl& control, HDC dc, const RECT& client) {
+  const TWinControl* parent = control.parent;
+  if (g_application.use_themes && parent != nullptr && parent->theme_class != nullptr &&
+      g_application.theme.draw_theme_parent_background != nullptr) {
+    g_application.theme.draw_theme_parent_background(control.window, dc, &client);
+    return true;
+  }
+  if (parent != nullptr && parent->brush != nullptr) {
+    FillRect(dc, &client, parent->brush->GetHandle());
+    return true;
+  }
+  return false;
+}
+
+LRESULT EraseOwnBackground(const TWinControl& control, bool transparent, WPARAM w, LPARAM l) {
+  if (l != LPARAM(w)) return 1;  // only the erase of the double-buffered paint draws
+  auto dc = reinterpret_cast<HDC>(w);
+  RECT client{};
+  ::GetClientRect(control.window, &client);
+  if (transparent) {
+    (void)PaintParentBackground(control, dc, client);
+  } else if (control.brush != nullptr) {
+    FillRect(dc, &client, control.brush->GetHandle());
+  }
+  return 1;
+}
+
 LRESULT TWinControl::WMEraseBkgnd(WPARAM w, LPARAM l) {
   if (g_application.use_themes && theme != nullptr) return 1;
   if (l != LPARAM(w)) return 1;  // the system's own erase: painting erases
   auto dc = reinterpret_cast<HDC>(w);
   RECT client{};
   GetClientRect(&client);
-  if (brush != nullptr && brush->style == 1) {
-    if (g_application.use_themes && parent != nullptr && parent->theme_class != nullptr &&
-        g_application.theme.draw_theme_parent_background != nullptr) {
-      g_application.theme.draw_theme_parent_background(window, dc, &client);
-      return 1;
-    }
-    if (parent != nullptr && parent->brush != nullptr) {
-      FillRect(dc, &client, parent->brush->GetHandle());
-      return 1;
-    }
-  }
+  if (brush != nullptr && brush->style == 1 && PaintParentBackground(*this, dc, client)) return 1;
   if (brush != nullptr) FillRect(dc, &client, brush->GetHandle());
   return 1;
 }

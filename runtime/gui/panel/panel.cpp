@@ -123,22 +123,6 @@ void TPanel::Paint(HDC dc) {
   MemFree(caption);
 }
 
-LRESULT TPanel::WMEraseBkgnd(WPARAM w, LPARAM l) {
-  if (l != LPARAM(w)) return 1;  // only the erase of the double-buffered paint draws
-  auto dc = reinterpret_cast<HDC>(w);
-  RECT client{};
-  ::GetClientRect(window, &client);
-  if (!transparent) {
-    if (brush != nullptr) FillRect(dc, &client, brush->GetHandle());
-    return 1;
-  }
-  if (g_application.use_themes && parent != nullptr && parent->theme_class != nullptr &&
-      g_application.theme.draw_theme_parent_background != nullptr) {
-    g_application.theme.draw_theme_parent_background(window, dc, &client);
-  } else if (parent != nullptr && parent->brush != nullptr) {
-    FillRect(dc, &client, parent->brush->GetHandle());
-  }
-  return 1;
-}
+LRESULT TPanel::WMEraseBkgnd(WPARAM w, LPARAM l) { return EraseOwnBackground(*this, transparent, w, l); }
 
 }  // namespace lv

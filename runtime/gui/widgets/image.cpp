@@ -107,19 +107,8 @@ void TImage::Paint(HDC dc) {
   picture->Draw(params);
 }
 
-LRESULT TImage::WMEraseBkgnd(WPARAM w, LPARAM l) {
-  if (l != LPARAM(w)) return 1;  // only the erase of the double-buffered paint draws
-  auto dc = reinterpret_cast<HDC>(w);
-  RECT client{};
-  ::GetClientRect(window, &client);
-  if (g_application.use_themes && parent != nullptr && parent->theme_class != nullptr &&
-      g_application.theme.draw_theme_parent_background != nullptr) {
-    g_application.theme.draw_theme_parent_background(window, dc, &client);
-  } else if (parent != nullptr && parent->brush != nullptr) {
-    FillRect(dc, &client, parent->brush->GetHandle());
-  }
-  return 1;
-}
+// The picture stands on its parent's background.
+LRESULT TImage::WMEraseBkgnd(WPARAM w, LPARAM l) { return EraseOwnBackground(*this, true, w, l); }
 
 void TImage::SetAutoSize(bool flag) {
   auto_size = flag;
