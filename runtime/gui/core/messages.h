@@ -7,7 +7,7 @@
 //     messages.Property<&TPen::color, &TPen::SetColor>("Color");
 //     messages.ReadOnly<&TPen::GetHandle>("Handle");
 //     messages.GetterOnly<&TStringGrid::row_pos>("RowPos");  // (a grid's)
-//     messages.Method<&AssignMessage>("Assign");
+//     messages.Method<&AssignMessage<TPen>>("Assign");
 //     messages.Event<&TTimer::on_timer>("OnTimer");      // (a timer's)
 //   }
 //
@@ -260,5 +260,18 @@ class Messages {
 
   uint16_t handle_;
 };
+
+// Assign(oOther) of a class whose Assign copies another object of its own:
+// a parameter that is no object of the receiver's xBase class is an
+// argument error and changes nothing.
+template <class T>
+void AssignMessage(T& self) {
+  TObject* other = ParamSameClass(1, self);
+  if (other == nullptr) {
+    (void)GuiError(GuiCode::kArgument);
+    return;
+  }
+  self.Assign(*static_cast<T*>(other));
+}
 
 }  // namespace lv

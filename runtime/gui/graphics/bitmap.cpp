@@ -48,16 +48,6 @@ void FileNameSet(TBitmapImage& self, const char* file) { self.LoadFromFile(file)
 void LoadMessage(TBitmapImage& self) { self.LoadFromFile(ParamStr(1)); }
 void SetMaskColor(TBitmapImage& self, int32_t color) { self.mask_color = color; }
 
-template <class T>
-void AssignMessage(T& self) {
-  TObject* other = ParamSameClass(1, self);
-  if (other == nullptr) {
-    (void)GuiError(GuiCode::kArgument);
-    return;
-  }
-  self.Assign(*static_cast<T*>(other));
-}
-
 }  // namespace
 
 bool LoadBitmapFile(const char* name, HBITMAP* bitmap, HPALETTE* palette) {

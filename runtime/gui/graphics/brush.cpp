@@ -9,16 +9,6 @@ namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF;
 
-// Assign(oBrush): the parameter must be a brush.
-void AssignMessage(TBrush& self) {
-  TObject* other = ParamSameClass(1, self);
-  if (other == nullptr) {
-    (void)GuiError(GuiCode::kArgument);
-    return;
-  }
-  self.Assign(*static_cast<TBrush*>(other));
-}
-
 }  // namespace
 
 void TBRUSH() { ClassFunction<TBrush>(); }
@@ -43,7 +33,7 @@ void TBrush::RegisterMessages(uint16_t handle) {
   messages.Property<&TBrush::color, &TBrush::SetColor>("Color");
   messages.Property<&TBrush::style, &TBrush::SetStyle>("Style");
   messages.ReadOnly<&TBrush::GetHandle>("Handle");
-  messages.Method<&AssignMessage>("Assign");
+  messages.Method<&AssignMessage<TBrush>>("Assign");
 }
 
 void TBrush::Reacquire() {

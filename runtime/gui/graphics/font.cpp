@@ -16,16 +16,6 @@ constexpr int32_t kDefaultPoints = 8;
 constexpr uint8_t kDefaultCharSet = 1;  // DEFAULT_CHARSET
 constexpr int32_t kDefaultColor = -9;   // system colour 8, window text
 
-// Assign(oFont): the parameter must be a font.
-void AssignMessage(TFont& self) {
-  TObject* other = ParamSameClass(1, self);
-  if (other == nullptr) {
-    (void)GuiError(GuiCode::kArgument);
-    return;
-  }
-  self.Assign(*static_cast<TFont*>(other));
-}
-
 }  // namespace
 
 void TFONT() { ClassFunction<TFont>(); }
@@ -82,7 +72,7 @@ void TFont::RegisterMessages(uint16_t handle) {
   messages.Property<&TFont::height, &TFont::SetHeight>("Height");
   messages.Property<&TFont::GetSize, &TFont::SetSize>("Size");
   messages.ReadOnly<&TFont::GetHandle>("Handle");
-  messages.Method<&AssignMessage>("Assign");
+  messages.Method<&AssignMessage<TFont>>("Assign");
 }
 
 void TFont::Reacquire() {

@@ -129,14 +129,6 @@ void WidthGet(const TIcon&) { RetLong(TIcon::kSize); }
 void FileNameGet(const TIcon& self) { RetString(self.file_name); }
 void FileNameSet(TIcon& self, const char* file) { self.LoadFromFile(file); }
 void LoadMessage(TIcon& self) { self.LoadFromFile(ParamStr(1)); }
-void AssignMessage(TIcon& self) {
-  TObject* other = ParamSameClass(1, self);
-  if (other == nullptr) {
-    (void)GuiError(GuiCode::kArgument);
-    return;
-  }
-  self.Assign(*static_cast<TIcon*>(other));
-}
 HICON HandleGet(const TIcon& self) { return self.icon; }
 
 }  // namespace
@@ -164,7 +156,7 @@ void TIcon::RegisterMessages(uint16_t handle) {
   messages.ReadOnly<&HandleGet>("Handle");
   messages.ReadOnly<&WidthGet>("Width");
   messages.ReadOnly<&WidthGet>("Height");
-  messages.Method<&AssignMessage>("Assign");
+  messages.Method<&AssignMessage<TIcon>>("Assign");
 }
 
 void TIcon::ClearImage() {

@@ -42,16 +42,6 @@ IPicture* LoadPictureFile(const char* name) {
   return picture;
 }
 
-template <class T>
-void AssignMessage(T& self) {
-  TObject* other = ParamSameClass(1, self);
-  if (other == nullptr) {
-    (void)GuiError(GuiCode::kArgument);
-    return;
-  }
-  self.Assign(*static_cast<T*>(other));
-}
-
 }  // namespace
 
 void TOlePicture::Destroy() {
@@ -95,38 +85,27 @@ void TOlePicture::LoadFromFile(const char* file) {
 void TJPEG() { ClassFunction<TJPeg>(); }
 void TGIF() { ClassFunction<TGif>(); }
 
-void TJPeg::Init(TObject* owner) {
-  SetFamily(Family::kJPeg);
+template <class Self, Family kFamily, uint8_t kKind>
+void TOleFormat<Self, kFamily, kKind>::Init(TObject* owner) {
+  SetFamily(kFamily);
   TGraphic::Init(owner);
-  class_name = kClassName;
+  class_name = Self::kClassName;
 }
 
-void TGif::Init(TObject* owner) {
-  SetFamily(Family::kGif);
-  TGraphic::Init(owner);
-  class_name = kClassName;
-}
-
-void TJPeg::RegisterMessages(uint16_t handle) {
+template <class Self, Family kFamily, uint8_t kKind>
+void TOleFormat<Self, kFamily, kKind>::RegisterMessages(uint16_t handle) {
   TBitmapImage::RegisterMessages(handle);
-  Messages<TJPeg> messages(handle);
-  messages.Method<&AssignMessage<TJPeg>>("Assign");
+  Messages<Self> messages(handle);
+  messages.template Method<&AssignMessage<Self>>("Assign");
 }
 
-void TGif::RegisterMessages(uint16_t handle) {
-  TBitmapImage::RegisterMessages(handle);
-  Messages<TGif> messages(handle);
-  messages.Method<&AssignMessage<TGif>>("Assign");
-}
-
-void TJPeg::Changed(TGraphic* graphic) {
-  if (picture != nullptr && bitmap != nullptr) picture->kind = PictureKind::kJPeg;
+template <class Self, Family kFamily, uint8_t kKind>
+void TOleFormat<Self, kFamily, kKind>::Changed(TGraphic* graphic) {
+  if (picture != nullptr && bitmap != nullptr) picture->kind = kKind;
   TGraphic::Changed(graphic);
 }
 
-void TGif::Changed(TGraphic* graphic) {
-  if (picture != nullptr && bitmap != nullptr) picture->kind = PictureKind::kGif;
-  TGraphic::Changed(graphic);
-}
+template class TOleFormat<TJPeg, Family::kJPeg, PictureKind::kJPeg>;
+template class TOleFormat<TGif, Family::kGif, PictureKind::kGif>;
 
 }  // namespace lv

@@ -5,20 +5,6 @@
 
 namespace lv {
 
-namespace {
-
-// Assign(oPen): the parameter must be a pen.
-void AssignMessage(TPen& self) {
-  TObject* other = ParamSameClass(1, self);
-  if (other == nullptr) {
-    (void)GuiError(GuiCode::kArgument);
-    return;
-  }
-  self.Assign(*static_cast<TPen*>(other));
-}
-
-}  // namespace
-
 void TPEN() { ClassFunction<TPen>(); }
 
 void TPen::Init(TObject* owner) {
@@ -43,7 +29,7 @@ void TPen::RegisterMessages(uint16_t handle) {
   messages.Property<&TPen::style, &TPen::SetStyle>("Style");
   messages.Property<&TPen::width, &TPen::SetWidth>("Width");
   messages.ReadOnly<&TPen::GetHandle>("Handle");
-  messages.Method<&AssignMessage>("Assign");
+  messages.Method<&AssignMessage<TPen>>("Assign");
 }
 
 void TPen::Reacquire() {

@@ -119,28 +119,6 @@ class TOlePicture : public TBitmapImage {
   void Release() override;
 };
 
-class TJPeg : public TOlePicture {
- public:
-  static constexpr const char* kClassName = "TJPeg";
-  void Init(TObject* owner) override;
-  void RegisterMessages(uint16_t handle) override;
-  void Changed(TGraphic* graphic) override;
-
- protected:
-  ~TJPeg() = default;
-};
-
-class TGif : public TOlePicture {
- public:
-  static constexpr const char* kClassName = "TGif";
-  void Init(TObject* owner) override;
-  void RegisterMessages(uint16_t handle) override;
-  void Changed(TGraphic* graphic) override;
-
- protected:
-  ~TGif() = default;
-};
-
 namespace PictureKind {
 inline constexpr uint8_t kNone = 0;
 inline constexpr uint8_t kBitmap = 'B';
@@ -148,6 +126,36 @@ inline constexpr uint8_t kIcon = 'I';
 inline constexpr uint8_t kJPeg = 'J';
 inline constexpr uint8_t kGif = 'G';
 }  // namespace PictureKind
+
+// One format that the OLE loader decodes: TJPeg and TGif differ only in
+// their family, the picture kind they stand for and their xBase class
+// (Self, whose Assign takes only one of its own).
+template <class Self, Family kFamily, uint8_t kKind>
+class TOleFormat : public TOlePicture {
+ public:
+  void Init(TObject* owner) override;
+  void RegisterMessages(uint16_t handle) override;
+  void Changed(TGraphic* graphic) override;
+
+ protected:
+  ~TOleFormat() = default;
+};
+
+class TJPeg : public TOleFormat<TJPeg, Family::kJPeg, PictureKind::kJPeg> {
+ public:
+  static constexpr const char* kClassName = "TJPeg";
+
+ protected:
+  ~TJPeg() = default;
+};
+
+class TGif : public TOleFormat<TGif, Family::kGif, PictureKind::kGif> {
+ public:
+  static constexpr const char* kClassName = "TGif";
+
+ protected:
+  ~TGif() = default;
+};
 
 struct PictureDrawParams {
   HDC dc = nullptr;
