@@ -12,6 +12,7 @@
 // The call protocol (CallFrameRun) is shared by the call opcodes and the
 // native entry points VmDo, VmSendFromC, VmCallFrame and VmDoQuiet.
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "rtl/classes.h"
@@ -725,7 +726,18 @@ op_mult:
   goto op_table;
 op_mod:
   // As OpMod for two numbers and a divisor that is not zero: a double of
-  // width 0 with SET DECIMALS decimals.
+  // width 0 with SET DECIMALS decimals. Two integers divide as integers
+  // (Remainder's answer, a zero keeping the sign of the dividend), but for
+  // a divisor of -1, whose quotient of INT32_MIN does not fit.
+  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger && top->v.i != 0 &&
+      top->v.i != -1) {
+    const int32_t r = top[-1].v.i % top->v.i;
+    const double value = r != 0 ? double(r) : std::copysign(0.0, double(top[-1].v.i));
+    top->type = ItemType::kNil;
+    --top;
+    top->SetDouble(value, 0, SetNumber(SetId::kDecimals));
+    LV_NEXT();
+  }
   if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
       (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
     const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
