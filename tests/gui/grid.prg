@@ -305,7 +305,7 @@ RETURN
 // --- the corner panel and the header's font -------------------------------------------------
 
 STATIC PROCEDURE Parts(root)
-   LOCAL g := NewGrid(root, 10, 4), corner, info, h0, rows0
+   LOCAL g := NewGrid(root, 10, 4), corner, info, h0, rows0, parts, i
    corner := TestGridPart(g, 6)
    info := GuiWindowInfo(corner)
    Say("corner: class " + info[12] + " visible " + Yes(info[3]) + " " + N(info[8] - info[6]) + "x" + ;
@@ -342,6 +342,16 @@ STATIC PROCEDURE Parts(root)
    g:FooterFont:Size := 24
    Say("footer font 24: fewer lines " + Yes(TestGridState(g)[1] < rows0) + ", header height kept " + ;
        Yes(TestGridState(g)[2] == h0))
+   // The bars, the search label, the corner and the editor are the grid's
+   // own: a Destroy sent to one of them through Controls leaves it in place.
+   parts := g:Controls
+   FOR i := 1 TO LEN(parts)
+      parts[i]:Destroy()
+   NEXT
+   g:Refresh()
+   Key(g, 34)
+   Say("Destroy sent to each of the grid's " + N(LEN(parts)) + " controls: still " + N(LEN(g:Controls)) + ;
+       ", the header answers " + Yes(Bar(g, 1) > 0) + ", page down to row " + N(g:Row))
    g:Destroy()
 RETURN
 

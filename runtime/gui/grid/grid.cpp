@@ -5,6 +5,7 @@
 #include "gui/headers/headers.h"
 #include "gui/widgets/widgets.h"
 
+#include <array>
 #include <cstring>
 
 #include "gui/buttons/buttons.h"
@@ -34,6 +35,12 @@ TItemList* NewList() {
   TItemList* list = ObjMake<TItemList>();
   list->Init(nullptr);
   return list;
+}
+
+// The controls the grid makes for itself: its bars, its search label, the
+// corner between the bars and the cell editor.
+std::array<TObject*, 7> GridParts(const TStringGrid& g) {
+  return {g.header, g.footer, g.hbar, g.vbar, g.search_label, g.corner, g.editor};
 }
 
 void Release(Item*& item) {
@@ -288,6 +295,9 @@ void TStringGrid::Init(TObject* owner) {
   search_label->SetColor(-25);  // the system's info-background colour, as hints use
   search_label->SendSetBounds(2, 2, search_label->width, search_label->height);
   GridEditorMake(*this);
+  // The program can reach these through Controls; a Destroy sent to one
+  // must not leave the grid pointing at it.
+  for (TObject* part : GridParts(*this)) part->holder = this;
   HDC screen = GetDC(nullptr);
   HGDIOBJ old = SelectObject(screen, font->GetHandle());
   TEXTMETRICA metrics{};
@@ -301,7 +311,7 @@ void TStringGrid::Init(TObject* owner) {
 
 void TStringGrid::Destroy() {
   // The parts go with the component tree, which frees them as owned ones.
-  for (TObject* part : {static_cast<TObject*>(editor), static_cast<TObject*>(corner)}) {
+  for (TObject* part : GridParts(*this)) {
     if (part != nullptr) part->holder = nullptr;
   }
   MemFree(cell_text);
