@@ -95,7 +95,7 @@ void MESSAGEDLG() {
   int n = 0;
   if (set >= 0 && set < int32_t(std::size(kSets))) {
     const ButtonSet& chosen = kSets[set];
-    n = chosen.count;
+    n = std::min(chosen.count, kButtons);
     for (int i = 0; i < n; ++i) {
       buttons[i]->SetText(InLanguage(chosen.buttons[i].spanish, chosen.buttons[i].english));
       buttons[i]->modal_result = chosen.buttons[i].result;
