@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "../support/bmp_file.h"
 #include "gui/core/object.h"
 #include "gui/menus/menu.h"
 #include "vm/api.h"
@@ -195,18 +196,7 @@ void LookAt(HWND menu_window) {
   char folder[MAX_PATH] = {};
   if (GetEnvironmentVariableA("LV_TEST_SHOTS", folder, sizeof folder) > 0) {
     std::string path = std::string(folder) + "\\menu.bmp";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      DWORD bytes = DWORD(g_track.width * g_track.height * 4), done = 0;
-      BITMAPFILEHEADER header = {};
-      header.bfType = 0x4D42;
-      header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-      header.bfSize = header.bfOffBits + bytes;
-      WriteFile(file, &header, sizeof header, &done, nullptr);
-      WriteFile(file, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr);
-      WriteFile(file, bits, bytes, &done, nullptr);
-      CloseHandle(file);
-    }
+    (void)test::WriteBmpFile(path.c_str(), info.bmiHeader, bits, DWORD(g_track.width * g_track.height * 4));
   }
   SelectObject(memory, old);
   DeleteObject(shot);

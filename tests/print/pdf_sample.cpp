@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../support/bmp_file.h"
 #include "platform/platform.h"
 #include "print/pdf/pdf_export.h"
 #include "vm/vm.h"
@@ -621,13 +622,8 @@ void WritePlayback(HENHMETAFILE metafile, double width_mm, double height_mm, con
     std::fprintf(stderr, "playback failed: %lu\n", GetLastError());
   GdiFlush();
   uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;
-  BITMAPFILEHEADER file{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * h), 0, 0,
-                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
-  FILE* out = std::fopen(name, "wb");
-  std::fwrite(&file, sizeof file, 1, out);
-  std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
-  std::fwrite(bits, stride, size_t(h), out);
-  std::fclose(out);
+  if (!lv::test::WriteBmpFile(name, info.bmiHeader, bits, stride * uint32_t(h)))
+    std::fprintf(stderr, "cannot write %s\n", name);
   SelectObject(memory, old);
   DeleteDC(memory);
   DeleteObject(bitmap);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../support/bmp_file.h"
 #include "print/preview.h"
 #include "vm/api.h"
 
@@ -155,16 +156,7 @@ void TestPreviewShot() {
   int stride = (w * 3 + 3) & ~3;
   auto* pixels = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, SIZE_T(stride) * h));
   GetDIBits(memory, bitmap, 0, UINT(h), pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + DWORD(stride * h);
-  if (FILE* f = std::fopen(ParamStr(1), "wb"); f != nullptr) {
-    std::fwrite(&file, sizeof file, 1, f);
-    std::fwrite(&info, sizeof info, 1, f);
-    std::fwrite(pixels, 1, size_t(stride) * h, f);
-    std::fclose(f);
-  }
+  (void)test::WriteBmpFile(ParamStr(1), info, pixels, DWORD(stride) * DWORD(h));
   HeapFree(GetProcessHeap(), 0, pixels);
   DeleteObject(bitmap);
   DeleteDC(memory);

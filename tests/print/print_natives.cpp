@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../support/bmp_file.h"
 #include "gui/forms/application.h"
 #include "print/printer.h"
 #include "vm/api.h"
@@ -234,31 +235,7 @@ void Snapshot(HWND window) {
   RECT r{};
   if (n == 0 || n >= MAX_PATH - 32 || GetWindowRect(window, &r) == 0) return;
   lstrcatA(file, "\\print-dialog.bmp");
-  int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  DWORD row = DWORD((w * 3 + 3) & ~3);
-  BITMAPFILEHEADER head{0x4D42, DWORD(sizeof head + sizeof info.bmiHeader + row * DWORD(h)), 0, 0,
-                        DWORD(sizeof head + sizeof info.bmiHeader)};
-  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (out != INVALID_HANDLE_VALUE) {
-    DWORD written = 0;
-    WriteFile(out, &head, sizeof head, &written, nullptr);
-    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
-    WriteFile(out, bits, row * DWORD(h), &written, nullptr);
-    CloseHandle(out);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  (void)lv::test::SaveScreenBmp(r, file);
 }
 
 // What the dialog shows: the printer, the range, the copies and collation.

@@ -6,6 +6,7 @@
 // them with EXTERNAL Name AS NativeName.
 #include <windows.h>
 
+#include "../../support/bmp_file.h"
 #include "vm/api.h"
 #include "vm/gc.h"
 
@@ -149,40 +150,7 @@ void GuiSnap() {
   lstrcatA(file, ".bmp");
   RECT screen_rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   IntersectRect(&r, &r, &screen_rect);  // a maximised window reaches past the screen
-  int w = r.right - r.left;
-  int h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return RetLogical(0);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  DWORD row = DWORD((w * 3 + 3) & ~3);
-  BITMAPFILEHEADER head{};
-  head.bfType = 0x4D42;
-  head.bfOffBits = sizeof(head) + sizeof(info.bmiHeader);
-  head.bfSize = head.bfOffBits + row * DWORD(h);
-  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  if (out != INVALID_HANDLE_VALUE) {
-    WriteFile(out, &head, sizeof(head), &written, nullptr);
-    WriteFile(out, &info.bmiHeader, sizeof(info.bmiHeader), &written, nullptr);
-    WriteFile(out, bits, row * DWORD(h), &written, nullptr);
-    CloseHandle(out);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  RetLogical(out != INVALID_HANDLE_VALUE);
+  RetLogical(test::SaveScreenBmp(r, file));
 }
 
 }  // namespace lv

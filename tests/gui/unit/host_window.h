@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+#include "../../support/bmp_file.h"
 #include "vm/api.h"
 
 namespace lv::test {
@@ -136,17 +137,7 @@ class Snapshot {
 
  private:
   void Save(const char* path, BITMAPINFO info) const {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD bytes = DWORD(width_) * DWORD(height_) * 4, done = 0;
-    BITMAPFILEHEADER header = {};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-    header.bfSize = header.bfOffBits + bytes;
-    WriteFile(file, &header, sizeof header, &done, nullptr);
-    WriteFile(file, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr);
-    WriteFile(file, bits_, bytes, &done, nullptr);
-    CloseHandle(file);
+    (void)WriteBmpFile(path, info.bmiHeader, bits_, DWORD(width_) * DWORD(height_) * 4);
   }
 
   int width_ = 0, height_ = 0;
