@@ -43,6 +43,8 @@ STATIC s_log := ""
 STATIC s_count := 0
 STATIC s_cls := 0
 STATIC s_editors := {}
+STATIC s_leave := NIL
+STATIC s_leaving := .F.
 
 PROCEDURE Main()
    LOCAL root, host
@@ -621,7 +623,7 @@ RETURN
 // --- the incremental search --------------------------------------------------------------------
 
 STATIC PROCEDURE Search(root)
-   LOCAL g := NewGrid(root, 10, 4), i
+   LOCAL g := NewGrid(root, 10, 4), i, a
    TestSend(g, 258, ASC("a"), 0)
    Say("typing without OnSearch: " + Yes(!TestGridState(g)[8]))
    g:OnSearch := {|o, cText| s_log := cText, IIF(cText == "n5", o:SetBookmark(5), NIL)}
@@ -640,10 +642,35 @@ STATIC PROCEDURE Search(root)
       TestSend(g, 258, ASC("x"), 0)
    NEXT
    Say("256 characters typed: the text keeps " + N(LEN(s_log)))
+   // Whatever OnSearch leaves in the text is taken safely: a longer text
+   // is cut to 255 characters, any other value is an empty search. Each
+   // case: the handler leaves the value on "q"; then Backspace and "r".
+   a := {REPLICATE("y", 300), REPLICATE("z", 1000), 42, NIL, {1}}
+   FOR i := 1 TO LEN(a)
+      g:OnSearch := {|o, cText| Leave(@cText)}
+      g:ShowSearch := VALTYPE(a[i]) == "C"
+      s_leave := a[i]
+      s_leaving := .T.
+      TestSend(g, 258, ASC("q"), 0)
+      TestSend(g, 258, 8, 0)
+      TestSend(g, 258, ASC("r"), 0)
+      Say("OnSearch leaves " + VALTYPE(a[i]) + IIF(VALTYPE(a[i]) == "C", " of " + N(LEN(a[i])), "") + ;
+          ": then searched " + N(LEN(s_log)) + " " + LEFT(s_log, 1) + SUBSTR(s_log, LEN(s_log), 1) + ;
+          IIF(g:ShowSearch, " label " + Yes(TestGridState(g)[8]), ""))
+   NEXT
    g:OnSearch := {|o, cText| s_log := cText}
    Say("OnSearch assigned: label " + Yes(TestGridState(g)[8]))
    g:Destroy()
 RETURN
+
+// OnSearch's handler: logs the text, and once leaves s_leave in it.
+STATIC FUNCTION Leave(cText)
+   s_log := cText
+   IF s_leaving
+      cText := s_leave
+      s_leaving := .F.
+   ENDIF
+RETURN NIL
 
 // --- colours and pictures -------------------------------------------------------------------
 

@@ -994,9 +994,26 @@ void TStringGrid::ClearSearch() {
   }
 }
 
+namespace {
+
+// The search text as the grid may hold it: a string of at most kSearchMax
+// characters. OnSearch gets the text by reference and may leave anything
+// there: a longer text is cut, any other value counts as an empty search.
+void TakeSearchText(Item* text) {
+  if (text->IsString() && text->StrLen() <= uint32_t(TStringGrid::kSearchMax)) return;
+  std::string_view kept =
+      text->IsString() ? std::string_view(ItemString(text), TStringGrid::kSearchMax) : std::string_view();
+  Item taken;
+  StringNew(&taken, kept);
+  *text = taken;
+}
+
+}  // namespace
+
 void TStringGrid::SearchCharacter(uint8_t character) {
   if (on_search == nullptr) return;
   if (character == '\t' || character == '\r' || character == 27) return;
+  TakeSearchText(search_text);
   uint32_t length = search_text->StrLen();
   char buffer[kSearchMax + 1];
   std::memcpy(buffer, ItemString(search_text), length);
@@ -1014,13 +1031,9 @@ void TStringGrid::SearchCharacter(uint8_t character) {
   ObjectWatch alive(this);
   TempItem block(on_search);
   if (EvalEvent(block.get(), bound, search_text) == kUnwind || !alive.Alive()) return;
+  TakeSearchText(search_text);
   Refresh();
   if (!alive.Alive() || !show_search || search_label == nullptr) return;
-  if (!search_text->IsString()) {
-    Item empty;
-    StringNew(&empty, "");
-    *search_text = empty;
-  }
   char* shown = StrAssign(nullptr, ItemString(search_text));
   search_label->SetText(shown);
   MemFree(shown);
