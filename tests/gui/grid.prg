@@ -209,6 +209,12 @@ STATIC PROCEDURE OverItems(root)
    Say("wheel down 3: " + Where(g))
    TestSendWindow(g:Handle, 522, Wheel(1), 0)
    Say("wheel up 1: " + Where(g))
+   // Less than a notch, as a precision touchpad sends: no whole notch, a
+   // page in the direction of the movement.
+   TestSendWindow(g:Handle, 522, WheelDelta(-40), 0)
+   Say("wheel down a third of a notch: " + Where(g))
+   TestSendWindow(g:Handle, 522, WheelDelta(40), 0)
+   Say("wheel up a third of a notch: " + Where(g))
 
    // The vertical bar's codes.
    Key(g, 36)
@@ -242,7 +248,10 @@ STATIC PROCEDURE VBar(g, nCode)
 RETURN
 
 STATIC FUNCTION Wheel(nNotches)
-   LOCAL d := nNotches * 120
+RETURN WheelDelta(nNotches * 120)
+
+// WM_MOUSEWHEEL's wParam for a movement of d (120 a notch, + away from the user).
+STATIC FUNCTION WheelDelta(d)
    IF d < 0
       d += 65536
    ENDIF
@@ -545,6 +554,8 @@ STATIC PROCEDURE Editor()
    GuiCursorTo(INT((info[6] + info[8]) / 2), INT((info[7] + info[9]) / 2))
    TestSendWindow(TestGridPart(g, 6), 522, Wheel(-1), MakeLong(INT((info[6] + info[8]) / 2), INT((info[7] + info[9]) / 2)))
    Say("wheel over the corner panel: " + Where(g))
+   TestSendWindow(TestGridPart(g, 6), 522, WheelDelta(40), MakeLong(INT((info[6] + info[8]) / 2), INT((info[7] + info[9]) / 2)))
+   Say("a third of a notch up there: " + Where(g))
    Say("one editor object throughout: " + Yes(LEN(s_editors) == 1))
    // Destroyed while its editor has the focus.
    g:OnEnterEditor := NIL

@@ -605,10 +605,12 @@ LRESULT TWinControl::WMMouseWheel(WPARAM w, LPARAM l) {
       !IsWindowEnabled(target->owner_form->window)) {
     return 0;
   }
-  int32_t notches = int16_t(HIWORD(w)) / kWheelDelta;
+  // A movement of less than a notch (a precision touchpad) counts no whole
+  // notch: its direction is that of the movement.
+  int32_t delta = int16_t(HIWORD(w)), notches = delta / kWheelDelta;
   ObjectWatch alive(target);
-  if (target->wheel_callback != nullptr) {
-    target->wheel_callback(target->wheel_data, target, notches > 0 ? 1 : 0, std::abs(notches));
+  if (target->wheel_callback != nullptr && delta != 0) {
+    target->wheel_callback(target->wheel_data, target, delta > 0 ? 1 : 0, std::abs(notches));
     if (!alive.Alive()) return 0;
   }
   (void)FireNumber(target->on_mouse_wheel, *target, notches);

@@ -644,9 +644,11 @@ LRESULT TStringGrid::WMMouseMove(WPARAM w, LPARAM l) {
 LRESULT TStringGrid::WMMouseWheel(WPARAM w, LPARAM l) {
   if (owner_form != nullptr) return TWinControl::WMMouseWheel(w, l);
   // Without a form nothing routes the wheel: the grid takes it itself.
-  int32_t notches = int16_t(HIWORD(w)) / kWheelDelta;
+  // As the form's route: the direction is the movement's, also for less
+  // than a notch.
+  int32_t delta = int16_t(HIWORD(w)), notches = delta / kWheelDelta;
   ObjectWatch alive(this);
-  if (enabled) Wheel(notches > 0 ? 1 : 0, std::abs(notches));
+  if (enabled && delta != 0) Wheel(delta > 0 ? 1 : 0, std::abs(notches));
   if (alive.Alive()) (void)FireNumbers(on_mouse_wheel, *this, notches, 0, false);
   return 0;
 }
