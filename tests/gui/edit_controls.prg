@@ -174,6 +174,19 @@ PROCEDURE Main()
    Say("a number in Lines: " + Try({|| m:Lines := {"x", 5, "y"}}) + " " + Joined(m:Lines) + ;
        ", the window keeps its text " + Yes(LEFT(TestWindowText(m), 3) == "xxx"))
    Say("Lines not an array: " + Try({|| m:Lines := 7}) + " " + Joined(m:Lines))
+   // A memo that wraps gives back the text's own lines, not the lines it
+   // shows, and the window made next shows them as they were.
+   m:ScrollBars := 0
+   m:Lines := {"one sentence long enough to wrap at least twice in a memo this narrow", REPLICATE("y", 5000), "end"}
+   m:SetFocus()
+   GuiWaitFor({|| Focused(m)})
+   after:SetFocus()
+   GuiWaitFor({|| Focused(after)})
+   aLines := m:Lines
+   Say("wrapped, read back: " + N(LEN(aLines)) + " lines of " + N(LEN(aLines[1])) + ", " + N(LEN(aLines[2])) + ;
+       " and " + aLines[LEN(aLines)] + ", shown wrapped " + Yes(TestSend(m, 186, 0, 0) > 3))
+   m:ScrollBars := 2
+   Say("the window made again: " + N(TestSend(m, 14, 0, 0)) + " characters")
    m:Lines := {}
    m:OnKeyDown := {|o, nKey| IIF(nKey == ASC("b"), nKey := 0, NIL)}
    m:OnChange := {|| s_changes++}

@@ -178,19 +178,18 @@ void TMemo::SetText(const char* text) {
   ShowMemoLines();
 }
 
-// Each line as the window shows it, taken out of the whole text by its
-// start and length, so that no line is cut however long it is.
+// The text's own lines: the window text cut at each CR LF, the system
+// edit's line break. Where the window wraps a long line, it stays one
+// entry, whole whatever its length.
 void TMemo::ReadLinesFromWindow() {
   EditText text = WindowText(window);
-  int32_t count = int32_t(SendMessageA(window, EM_GETLINECOUNT, 0, 0));
   lines->Clear();
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t start = int32_t(SendMessageA(window, EM_LINEINDEX, WPARAM(i), 0));
-    if (start < 0 || size_t(start) > text.size()) break;
-    int32_t length = int32_t(SendMessageA(window, EM_LINELENGTH, WPARAM(start), 0));
-    if (length < 0) length = 0;
-    size_t n = std::min(size_t(length), text.size() - size_t(start));
-    lines->Add(EditText(text, size_t(start), n).c_str());
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", start);
+    lines->Add(EditText(text, start, end == EditText::npos ? EditText::npos : end - start).c_str());
+    if (end == EditText::npos) break;
+    start = end + 2;
   }
 }
 

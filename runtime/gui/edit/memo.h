@@ -6,8 +6,9 @@
 // Lines and the window text meet only at fixed moments: the window text
 // is rebuilt from Lines when Lines is assigned, when SetText or
 // LoadFromFile runs and when the window is made; Lines is rebuilt from the
-// window's lines (as the window shows them, wrapped lines apart) when the
-// memo loses the focus, each line whole whatever its length.
+// window text, cut at its line breaks (a line the window wraps stays one
+// entry), when the memo loses the focus, each line whole whatever its
+// length.
 //
 // Ownership: Lines and OnChange are the memo's own; the change callback's
 // user data is borrowed.
