@@ -310,6 +310,20 @@ STATIC PROCEDURE Columns(root)
    Say("Col := 3: " + Where(g) + " LeftCol " + N(g:LeftCol))
    g:RowSelect := .T.
    Say("RowSelect: Col reads LeftCol + 1: " + N(g:Col))
+   // With the horizontal bar alone, its range still leaves the vertical
+   // bar's room: 150 + 140 fit the client width, not that less the bar.
+   g:RowSelect := .F.
+   g:ScrollBars := 1
+   g:Sizes := {150, 150, 140}
+   Say("ScrollBars 1, widths {150,150,140}: horizontal bar max " + N(TestGridState(g)[5]))
+   // A bar move lowers the current column while the columns from LeftCol
+   // to it do not fit, also below LeftCol when LeftCol's is too wide.
+   g:ScrollBars := 3
+   g:Sizes := {150, 400, 150}
+   g:Col := 3
+   Say("a column wider than the grid: Col " + N(g:Col) + " LeftCol " + N(g:LeftCol))
+   TestSend(g, 276, 0, TestGridPart(g, 3))
+   Say("horizontal bar left: LeftCol " + N(g:LeftCol) + " Col " + N(g:Col))
    g:Destroy()
 RETURN
 

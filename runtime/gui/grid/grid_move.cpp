@@ -427,10 +427,11 @@ void TStringGrid::HorizontalScroll(int32_t code, int32_t position) {
   if (row_select || current_col < left_col) {
     current_col = left_col;
   } else {
-    while (!Fits(*this, left_col, current_col) && current_col > 0 && current_col > left_col) current_col -= 1;
+    while (!Fits(*this, left_col, current_col) && current_col > 0) current_col -= 1;
   }
+  ObjectWatch alive(this);
   Repaint();
-  UpdateHorizontalRange();
+  if (alive.Alive()) UpdateHorizontalRange();
 }
 
 void TStringGrid::VerticalScroll(int32_t code, int32_t position) {

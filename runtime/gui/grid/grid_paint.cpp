@@ -131,7 +131,10 @@ void TStringGrid::CountVisibleRows() {
 
 void TStringGrid::UpdateHorizontalRange() {
   if (window == nullptr || (scroll_bars != 1 && scroll_bars != 3)) return;
-  int32_t w = AvailableWidth();
+  // The range always leaves room for the vertical bar, shown or not.
+  RECT client{};
+  ::GetClientRect(window, &client);
+  int32_t w = client.right - GridBarThickness(*vbar);
   int32_t k = 0;
   for (; k < widths->count; ++k) {
     int32_t sum = 0;
