@@ -3,7 +3,11 @@
 // both scroll bars, resizing, column dragging, the corner panel, a header
 // font change, the editor (a TEdit on a form, entered and left with keys
 // and the mouse, written back to Items and to a data source, destroyed or
-// broken from its events), the incremental search, OnDrawCell colours and picture cells; a seeded run
+// broken from its events), the incremental search and whatever its
+// handler leaves in the text, OnDrawCell colours and picture cells;
+// multi-line, word-wrapped and right-aligned cells and grid lines off;
+// the editor and FitToCol over the last column wherever the grid
+// stands; a seeded run
 // of random moves that checks Row, RowPos and the data source after each;
 // a page down that reads the same few rows with 100 or 1,000,000 rows
 // behind it; row heights, windows and rows that leave nothing to show;
@@ -63,6 +67,8 @@ PROCEDURE Main()
    Section("Editor", {|| Editor()})
    Section("Search", {|| Search(root)})
    Section("Colours", {|| Colours(root)})
+   Section("Cells", {|| Cells(root)})
+   Section("Placing", {|| Placing()})
    Section("OverSubclass", {|| OverSubclass(root)})
    Section("RandomMoves", {|| RandomMoves(root)})
    Section("Paging", {|| Paging(root)})
@@ -726,6 +732,117 @@ STATIC PROCEDURE Colours(root)
    g:Destroy()
 RETURN
 
+// How cells draw their text, seen in a snapshot of row 2 (white cells,
+// black text): multi-line and word-wrapped cells, right alignment, grid
+// lines off.
+STATIC PROCEDURE Cells(root)
+   LOCAL g := NewGrid(root, 4, 2), st, th, top, x1 := 1, x2
+   g:RowHeight := 60
+   FitLines(g, 2)
+   g:Sizes := {120, 100, 100}
+   g:NormalColor := 16777215
+   g:Items := {{"", "", ""}, {"A" + CRLF() + CRLF() + "B", "", ""}, {"", "", ""}}
+   st := TestGridState(g)
+   th := st[11]
+   top := st[2] + 60
+   x2 := 118
+   g:MultiLine := .T.
+   TestGridSnapshot(g)
+   Say("MultiLine, A CR LF CR LF B: ink in lines 1, 2, 3: " + Yes(Ink(x1, top + 2, x2, top + th)) + " " + ;
+       Yes(Ink(x1, top + th, x2, top + 2 * th)) + " " + Yes(Ink(x1, top + 2 * th, x2, top + 59)))
+   g:MultiLine := .F.
+   TestGridSnapshot(g)
+   Say("single line: ink in line 1 " + Yes(Ink(x1, top + 2, x2, top + th - 2)) + ", around the middle " + ;
+       Yes(Ink(x1, top + 22, x2, top + 38)))
+   g:Items := {{"", "", ""}, {"aaaa bbbb cccc dddd eeee", "", ""}, {"", "", ""}}
+   g:WordWrap := .T.
+   TestGridSnapshot(g)
+   Say("WordWrap: ink in lines 1 and 2: " + Yes(Ink(x1, top + 2, x2, top + th)) + " " + ;
+       Yes(Ink(x1, top + th, x2, top + 2 * th)))
+   g:WordWrap := .F.
+   g:Items := {{"", "", ""}, {"x", "", ""}, {"", "", ""}}
+   g:Alignments := {1}
+   TestGridSnapshot(g)
+   Say("right-aligned: ink at the left " + Yes(Ink(x1, top + 2, 60, top + 58)) + ", at the right " + ;
+       Yes(Ink(60, top + 2, x2, top + 58)))
+   g:Alignments := {0}
+   TestGridSnapshot(g)
+   Say("left-aligned: ink at the left " + Yes(Ink(x1, top + 2, 60, top + 58)) + ", at the right " + ;
+       Yes(Ink(60, top + 2, x2, top + 58)))
+   Say("grid lines on: vertical " + Yes(Lines(119, top + 5, 119, top + 55)) + ", horizontal " + ;
+       Yes(Lines(5, top + 60, 100, top + 60)))
+   g:GridHorizontal := .F.
+   g:GridVertical := .F.
+   TestGridSnapshot(g)
+   Say("grid lines off: vertical " + Yes(Lines(119, top + 5, 119, top + 55)) + ", horizontal " + ;
+       Yes(Lines(5, top + 60, 100, top + 60)))
+   g:Destroy()
+RETURN
+
+// Whether the last snapshot has a pixel of text (neither white nor the
+// grid lines' grey) in the rectangle x1..x2, y1..y2 (ends excluded).
+STATIC FUNCTION Ink(x1, y1, x2, y2)
+   LOCAL x, y, c
+   FOR y := y1 TO y2 - 1
+      FOR x := x1 TO x2 - 1
+         c := TestGridPixel(x, y)
+         IF c != 16777215 .AND. c != 12632256
+            RETURN .T.
+         ENDIF
+      NEXT
+   NEXT
+RETURN .F.
+
+// Whether the last snapshot has a pixel of the grid lines on the segment.
+STATIC FUNCTION Lines(x1, y1, x2, y2)
+   LOCAL x, y
+   FOR y := y1 TO y2
+      FOR x := x1 TO x2
+         IF TestGridPixel(x, y) == 12632256
+            RETURN .T.
+         ENDIF
+      NEXT
+   NEXT
+RETURN .F.
+
+// The editor and FitToCol over column 3 get the column's visible width,
+// wherever the grid stands: they end where the vertical bar begins.
+STATIC PROCEDURE Placing()
+   LOCAL f := TForm():Create(APPLICATION), g, b, a, i, bar, info, ed
+   MEMVAR APPLICATION
+   f:Caption := "Grid placing"
+   f:SetBounds(20, 20, 760, 300)
+   g := ItemsGrid(f)
+   g:AllowEdit := .T.
+   g:RowHeight := 20
+   b := TButton():Create(f)
+   b:SetBounds(10, 240, 60, 24)
+   f:Show()
+   GuiWaitFor({|| f:Visible}, 5000)
+   // {Left, AutoExpand, Sizes}
+   a := {{10, .T., {100, 100, 100}}, {300, .T., {100, 100, 100}}, {10, .F., {100, 100, 300}}, ;
+         {300, .F., {100, 100, 300}}}
+   FOR i := 1 TO LEN(a)
+      g:SetBounds(a[i][1], 10, 400, 150)
+      g:AutoExpand := a[i][2]
+      g:Sizes := a[i][3]
+      g:Col := 3
+      g:Row := 2
+      g:FitToCol(b, 3, .F.)
+      bar := GuiWindowInfo(TestGridPart(g, 4))
+      info := GuiWindowInfo(b:Handle)
+      g:SetFocus()
+      GuiWaitFor({|| GuiFocus() == g:Handle}, 5000)
+      Key(g, 13)
+      ed := GuiWindowInfo(TestGridPart(g, 5))
+      Say("Left " + N(a[i][1]) + IIF(a[i][2], " AutoExpand", "") + " Sizes " + AJoin(a[i][3]) + ;
+          ": FitToCol ends at the bar " + Yes(info[8] == bar[6]) + ", the editor " + Yes(Editing(g)) + ;
+          " ends 1 before it " + Yes(ed[8] == bar[6] - 1))
+      g:HideEditor()
+   NEXT
+   f:Destroy()
+RETURN
+
 STATIC FUNCTION Hex(n)
    LOCAL c := "", d
    IF n < 0
@@ -1072,6 +1189,9 @@ STATIC FUNCTION AJoin(a)
       c += IIF(c == "", "", ",") + N(a[i])
    NEXT
 RETURN "{" + c + "}"
+
+STATIC FUNCTION CRLF()
+RETURN CHR(13) + CHR(10)
 
 STATIC FUNCTION MakeLong(nLow, nHigh)
 RETURN nLow + nHigh * 65536

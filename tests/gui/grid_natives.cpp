@@ -34,11 +34,11 @@ HDC g_snapshot_dc = nullptr;
 }  // namespace
 
 // (oGrid) -> {nVisibleRows, nHeaderHeight, nVMax, nVPos, nHMax, nHPos,
-// lEditorVisible, lLabelVisible, nVisibleCols, nCurrentCol}
+// lEditorVisible, lLabelVisible, nVisibleCols, nCurrentCol, nTextHeight}
 void TestGridState() {
   TStringGrid* g = GridParam(1);
   if (g == nullptr) return;
-  (void)RetArray(10);
+  (void)RetArray(11);
   Item* out = ReturnItem();
   SetNumber(out, 1, g->visible_rows);
   SetNumber(out, 2, g->header_height);
@@ -54,6 +54,7 @@ void TestGridState() {
   (void)ArraySet(out, 8, &flag);
   SetNumber(out, 9, g->visible_cols);
   SetNumber(out, 10, g->current_col);
+  SetNumber(out, 11, g->text_height);
 }
 
 // (oGrid, nPart) -> the window of a part: 1 header, 2 footer, 3 horizontal

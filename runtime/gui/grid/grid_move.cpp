@@ -807,15 +807,17 @@ void TStringGrid::PlaceControl(TControl* control, int32_t a, bool inner) {
     x += 1;
     y += 1;
   }
-  int32_t w;
-  if (auto_expand && a == ColumnCount() - 1) {
-    w = width + (bordered ? 0 : 2) - x + 3;
-    if (vbar->visible) w -= GridBarThickness(*vbar);
-    if (inner) w -= 1;
-  } else {
-    w = At(widths, a) + (a > 0 ? 1 : bordered ? 2 : 0);
-    if (inner) w -= 2;
+  // The column's visible width: its width in use (for the last column with
+  // AutoExpand, what is left of the row area), cut where the row area ends.
+  int32_t column = At(widths, a);
+  if (window != nullptr) {
+    int32_t start = 0;
+    for (int32_t c = left_col; c < a; ++c) start += At(widths, c);
+    int32_t shown = AvailableWidth() - start;
+    if (column > shown) column = shown > 0 ? shown : 0;
   }
+  int32_t w = column + (a > 0 ? 1 : bordered ? 2 : 0);
+  if (inner) w -= 2;
   if (control->parent != parent) {
     POINT p{x, y};
     HWND from = parent != nullptr ? parent->window : owner_window;
