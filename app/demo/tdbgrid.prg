@@ -209,19 +209,20 @@ METHOD TDBGRID:GetBookmark()
 RETURN nPos
 
 METHOD TDBGRID:SetBookmark(n)
-   LOCAL oSelf := Self, oSuper := Super, cAlias := oSelf:FAlias
+   LOCAL oSelf := Self, oSuper := Super, cAlias := oSelf:FAlias, nAt
    IF IsOpen(cAlias)
       IF HasOrder(cAlias)
          (cAlias)->(ORDKEYGOTO(n))
       ELSE
+         // The grid gets the position the walk reached: n, or one past the
+         // last record when the table ends first.
          (cAlias)->(DBGOTOP())
-         DO WHILE n > 1 .AND. !(cAlias)->(EOF())
+         nAt := 1
+         DO WHILE nAt < n .AND. !(cAlias)->(EOF())
             (cAlias)->(DBSKIP())
-            n--
+            nAt++
          ENDDO
-         IF (cAlias)->(EOF())
-            n := 0
-         ENDIF
+         n := nAt
       ENDIF
    ENDIF
 RETURN oSuper:SetBookmark(n)

@@ -1,8 +1,9 @@
 // TDBGRID over a table of 130 records, as the grid sees it: the
 // data-source messages with no area, in natural order and under a CDX
 // tag (long moves through the index stop on the first and last keys and
-// answer the rows really moved), cell values from fields and blocks, the
-// caller's area left alone, the type checks of Alias and Fields, and the
+// answer the rows really moved), SetBookmark with and without an order
+// (Row follows the position reached), cell values from fields and
+// blocks, the caller's area left alone, the type checks of Alias and Fields, and the
 // grid in a window reaching the last row with End.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
@@ -66,7 +67,8 @@ STATIC PROCEDURE Run()
    Say("moveby -200 from there: " + N(g:DataMoveBy(-200)) + " on " + N(PEOPLE->(RECNO())))
    Say("moveto 40: " + N(g:DataMoveTo(40)) + ", last: " + N(g:DataLast()) + " on " + N(PEOPLE->(RECNO())))
    g:SetBookmark(12)
-   Say("setbookmark 12: on " + N(PEOPLE->(RECNO())) + ", 500: eof " + Yes(SetMark(g, 500)))
+   Say("setbookmark 12: on " + N(PEOPLE->(RECNO())) + " row " + N(g:Row) + ", 500: eof " + Yes(SetMark(g, 500)) + ;
+       " row " + N(g:Row))
 
    PEOPLE->(ORDCREATE("people", "BYLAST", "LAST", {|| FIELD->LAST}, .F.))
    PEOPLE->(ORDKEYGOTO(20))
@@ -81,6 +83,8 @@ STATIC PROCEDURE Run()
        ", moveby 30 answers " + N(g:DataMoveBy(30)) + " key " + N(PEOPLE->(ORDKEYNO())))
    Say("moveto 50: " + N(g:DataMoveTo(50)) + " " + TRIM(PEOPLE->LAST) + ", bookmark " + N(g:GetBookmark()) + ;
        ", last " + N(g:DataLast()))
+   g:SetBookmark(30)
+   Say("setbookmark 30: " + TRIM(PEOPLE->LAST) + " row " + N(g:Row))
    PEOPLE->(DBGOTOP())
    root:Visible := .F.
    root:Visible := .T.
