@@ -133,15 +133,13 @@ class TStringGrid : public TWinControl {
   void Invalidated();  // invalidate without erase
 
   // --- movements (grid_move.cpp) ---
-  void RowDown();
-  void RowUp();
+  void RowStep(int32_t direction);  // one row: +1 down, -1 up
   void PageDown();
   void PageUp();
   void First();
   void Last();
   void MoveTo(int32_t position);
-  void ScrollRight();
-  void ScrollLeft();
+  void ColumnStep(int32_t direction);  // scrolls one column: +1 right, -1 left
   void KeyRight();
   void KeyLeft();
   void HorizontalScroll(int32_t code, int32_t position);

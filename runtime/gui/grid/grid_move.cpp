@@ -158,52 +158,48 @@ void ScrollRows(TStringGrid& g, int32_t dy) {
 #define LV_ASK(message, out, ...) \
   if (!Ask(message, out, ##__VA_ARGS__)) return
 
-void TStringGrid::RowDown() {
-  int32_t before = row, none = 0, last = 0;
-  LV_ASK(GridData::kNext, &none);
-  row += 1;
-  bool eof = true;
-  if (!AskEof(&eof)) return;
-  if (eof) {
-    LV_ASK(GridData::kLast, &last);
-    row = last;
-    GridBarSetRange(*vbar, row);
-    GridBarSetPosition(*vbar, row);
+// One row down (+1: the Down key, the bar's line down, the wheel) or up
+// (-1). Down looks ahead first: on the last row it only takes the bar to
+// the last row. The selection moves one line, or at the edge of the page
+// the row area scrolls by one row under it.
+void TStringGrid::RowStep(int32_t direction) {
+  bool down = direction > 0;
+  GridData forward = down ? GridData::kNext : GridData::kPrev;
+  int32_t before = row, none = 0;
+  if (down) {
+    LV_ASK(GridData::kNext, &none);
+    row += 1;
+    bool eof = true;
+    if (!AskEof(&eof)) return;
+    if (eof) {
+      int32_t last = 0;
+      LV_ASK(GridData::kLast, &last);
+      row = last;
+      GridBarSetRange(*vbar, row);
+      GridBarSetPosition(*vbar, row);
+      return;
+    }
+    LV_ASK(GridData::kPrev, &none);
+    row = row > 1 ? row - 1 : 1;
+  } else if (row <= 1) {
     return;
   }
-  LV_ASK(GridData::kPrev, &none);
-  row = row > 1 ? row - 1 : 1;
   ObjectWatch alive(this);
   PaintRow(row_pos, false);
   if (!alive.Alive()) return;
-  LV_ASK(GridData::kNext, &none);
-  row += 1;
-  if (row_pos < visible_rows) {
-    row_pos += 1;
+  LV_ASK(forward, &none);
+  row = down ? row + 1 : row > 1 ? row - 1 : 1;
+  bool edge = down ? row_pos >= visible_rows : row_pos < 2;
+  if (edge) {
+    ScrollRows(*this, down ? -row_height : row_height);
   } else {
-    ScrollRows(*this, -row_height);
+    row_pos += direction;
   }
-  SyncVerticalBar();
-  PaintRow(row_pos, true);
-  if (!alive.Alive()) return;
-  if (window != nullptr) UpdateWindow(window);
-  if (alive.Alive() && row != before) FireChange();
-}
-
-void TStringGrid::RowUp() {
-  if (row <= 1) return;
-  ObjectWatch alive(this);
-  PaintRow(row_pos, false);
-  if (!alive.Alive()) return;
-  int32_t before = row, none = 0;
-  LV_ASK(GridData::kPrev, &none);
-  row = row > 1 ? row - 1 : 1;
-  if (row_pos < 2) {
-    ScrollRows(*this, row_height);
+  if (down) {
+    SyncVerticalBar();
   } else {
-    row_pos -= 1;
+    GridBarSetPosition(*vbar, row);
   }
-  GridBarSetPosition(*vbar, row);
   PaintRow(row_pos, true);
   if (!alive.Alive()) return;
   if (window != nullptr) UpdateWindow(window);
@@ -350,27 +346,25 @@ void TStringGrid::MoveTo(int32_t p) {
 
 // --- columns ---------------------------------------------------------------------------
 
-void TStringGrid::ScrollRight() {
-  int32_t w = AvailableWidth(), sum = 0;
-  for (int32_t k = left_col; k < widths->count; ++k) {
-    sum += At(widths, k);
-    if (sum <= w) continue;
-    if (row_select || current_col >= k) {
-      left_col += 1;
-      Layout();
-      Repaint();
-      UpdateHorizontalRange();
-      FireChange();
+// One column right (+1) or left (-1). Right only when a column from
+// LeftCol on passes the available width and, without RowSelect, the
+// current column has reached it; left only while columns are scrolled out.
+void TStringGrid::ColumnStep(int32_t direction) {
+  if (direction > 0) {
+    int32_t w = AvailableWidth(), sum = 0, k = left_col;
+    for (; k < widths->count; ++k) {
+      sum += At(widths, k);
+      if (sum > w) break;
     }
+    if (k >= widths->count || !(row_select || current_col >= k)) return;
+  } else if (left_col < 1) {
     return;
   }
-}
-
-void TStringGrid::ScrollLeft() {
-  if (left_col < 1) return;
-  left_col -= 1;
+  left_col += direction;
+  ObjectWatch alive(this);
   Layout();
   Repaint();
+  if (!alive.Alive()) return;
   UpdateHorizontalRange();
   FireChange();
 }
@@ -389,14 +383,14 @@ bool Fits(const TStringGrid& g, int32_t first, int32_t last) {
 void TStringGrid::KeyRight() {
   ObjectWatch alive(this);
   if (row_select) {
-    ScrollRight();
+    ColumnStep(1);
     if (alive.Alive()) current_col = left_col;
     return;
   }
   if (current_col + 1 >= ColumnCount()) return;
   current_col += 1;
   if (!Fits(*this, left_col, current_col)) {
-    ScrollRight();
+    ColumnStep(1);
     return;
   }
   Repaint();
@@ -406,7 +400,7 @@ void TStringGrid::KeyRight() {
 void TStringGrid::KeyLeft() {
   ObjectWatch alive(this);
   if (row_select) {
-    ScrollLeft();
+    ColumnStep(-1);
     if (alive.Alive()) current_col = left_col;
     return;
   }
@@ -417,7 +411,7 @@ void TStringGrid::KeyLeft() {
     if (alive.Alive()) FireChange();
     return;
   }
-  while (alive.Alive() && left_col > current_col && left_col > 0) ScrollLeft();
+  while (alive.Alive() && left_col > current_col && left_col > 0) ColumnStep(-1);
 }
 
 void TStringGrid::HorizontalScroll(int32_t code, int32_t position) {
@@ -437,10 +431,10 @@ void TStringGrid::HorizontalScroll(int32_t code, int32_t position) {
 void TStringGrid::VerticalScroll(int32_t code, int32_t position) {
   switch (code) {
     case SB_LINEUP:
-      RowUp();
+      RowStep(-1);
       break;
     case SB_LINEDOWN:
-      RowDown();
+      RowStep(1);
       break;
     case SB_PAGEUP:
       PageUp();
@@ -465,10 +459,8 @@ void TStringGrid::VerticalScroll(int32_t code, int32_t position) {
 void TStringGrid::Wheel(int32_t direction, int32_t notches) {
   ObjectWatch alive(this);
   bool up = direction == 1;
-  if (notches == 1) {
-    up ? RowUp() : RowDown();
-  } else if (notches == 2) {
-    for (int i = 0; i < 3 && alive.Alive(); ++i) up ? RowUp() : RowDown();
+  if (notches == 1 || notches == 2) {
+    for (int i = 0; i < (notches == 1 ? 1 : 3) && alive.Alive(); ++i) RowStep(up ? -1 : 1);
   } else {
     up ? PageUp() : PageDown();
   }
@@ -509,10 +501,10 @@ LRESULT TStringGrid::WMKeyDown(WPARAM w, LPARAM l) {
       KeyRight();
       return 0;
     case VK_UP:
-      RowUp();
+      RowStep(-1);
       return 0;
     case VK_DOWN:
-      RowDown();
+      RowStep(1);
       return 0;
     default:
       break;
@@ -611,9 +603,9 @@ LRESULT TStringGrid::WMMouseMove(WPARAM w, LPARAM l) {
     int32_t r = LineAt(y);
     int32_t c = row_select ? current_col : ColumnAt(x);
     if (y < header_height) {
-      RowUp();
+      RowStep(-1);
     } else if (r > visible_rows) {
-      RowDown();
+      RowStep(1);
     } else if (r != row_pos || (!row_select && c != current_col)) {
       int32_t before_row = row, before_col = current_col, m = 0, back = 0;
       LV_ASK(GridData::kMoveBy, &m, r - row_pos) 0;
