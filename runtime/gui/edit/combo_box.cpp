@@ -8,6 +8,7 @@
 #include "gui/controls/links.h"
 #include "gui/core/lists.h"
 #include "gui/core/messages.h"
+#include "gui/edit/edit_field.h"
 #include "gui/graphics/graphic.h"
 #include "vm/api.h"
 #include "vm/gc.h"
@@ -100,7 +101,7 @@ void TComboBox::RegisterMessages(uint16_t handle) {
   messages.Property<&ItemIndexGet, &ItemIndexSet>("ItemIndex");
   messages.Property<&ItemsGet, &ItemsSet>("Items");
   messages.Event<&TComboBox::on_change>("OnChange");
-  messages.Property<&TComboBox::read_only, &TComboBox::SetReadOnly>("ReadOnly");
+  RegisterReadOnly(messages);
   messages.Property<&TComboBox::sorted, &TComboBox::SetSorted>("Sorted");
   messages.Property<&TComboBox::style, &TComboBox::SetStyle>("Style");
 }
@@ -117,11 +118,6 @@ bool TComboBox::DroppedDown() const {
 
 void TComboBox::SetDroppedDown(bool flag) {
   if (window != nullptr) SendMessageA(window, CB_SHOWDROPDOWN, flag ? TRUE : FALSE, 0);
-}
-
-void TComboBox::SetReadOnly(bool flag) {
-  read_only = flag;
-  not_focus_stop = flag;
 }
 
 void TComboBox::SetSorted(bool flag) {

@@ -50,7 +50,6 @@ class TComboBox : public TWinControl {
   void SetDropDownCount(int32_t n);
   void SetDroppedDown(bool flag);
   [[nodiscard]] bool DroppedDown() const;
-  void SetReadOnly(bool flag);
   void SetSorted(bool flag);
   void SetStyle(uint8_t value);
 

@@ -8,6 +8,7 @@
 #include "gui/controls/links.h"
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
+#include "gui/edit/edit_field.h"
 #include "gui/edit/edit_text.h"
 #include "gui/forms/form.h"
 #include "gui/graphics/graphic.h"
@@ -204,10 +205,9 @@ void TEdit::RegisterMessages(uint16_t handle) {
   messages.Event<&TEdit::on_change>("OnChange");
   messages.Property<&PasswordCharGet, &TEdit::SetPasswordChar>("PasswordChar");
   messages.Property<&PictureGet, &PictureSet>("Picture");
-  messages.Property<&TEdit::read_only, &TEdit::SetReadOnly>("ReadOnly");
+  RegisterReadOnly(messages);
   messages.Property<&TEdit::right_margin, &TEdit::SetRightMargin>("RightMargin");
-  messages.Property<&TEdit::SelLength, &TEdit::SetSelLength>("SelLength");
-  messages.Property<&TEdit::SelStart, &TEdit::SetSelStart>("SelStart");
+  RegisterSelection(messages);
 }
 
 // --- properties -----------------------------------------------------------------------------
@@ -253,29 +253,6 @@ void TEdit::SetPasswordChar(const char* text) {
   SendMessageA(window, EM_SETPASSWORDCHAR, password_char, 0);
   InvalidateRect(window, nullptr, TRUE);
 }
-
-void TEdit::SetReadOnly(bool flag) {
-  read_only = flag;
-  not_focus_stop = flag;
-}
-
-int32_t TEdit::SelStart() const {
-  int32_t s = 0, e = 0;
-  EditSelection(window, &s, &e);
-  return s;
-}
-
-int32_t TEdit::SelLength() const {
-  int32_t s = 0, e = 0;
-  EditSelection(window, &s, &e);
-  return e - s;
-}
-
-void TEdit::SetSelStart(int32_t n) {
-  if (window != nullptr) SendMessageA(window, EM_SETSEL, WPARAM(n), LPARAM(n));
-}
-
-void TEdit::SetSelLength(int32_t n) { SetEditSelLength(window, n); }
 
 // --- value and PICTURE ------------------------------------------------------------------------
 

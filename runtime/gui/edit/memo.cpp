@@ -4,6 +4,7 @@
 
 #include "gui/core/lists.h"
 #include "gui/core/messages.h"
+#include "gui/edit/edit_field.h"
 #include "gui/edit/edit_text.h"
 #include "gui/graphics/graphic.h"
 #include "gui/graphics/pictures.h"
@@ -92,11 +93,10 @@ void TMemo::RegisterMessages(uint16_t handle) {
   messages.Property<&LinesGet, &LinesSet>("Lines");
   messages.Method<&LoadFromFileMethod>("LoadFromFile");
   messages.Event<&TMemo::on_change>("OnChange");
-  messages.Property<&TMemo::read_only, &TMemo::SetReadOnly>("ReadOnly");
+  RegisterReadOnly(messages);
   messages.Property<&TMemo::right_margin, &TMemo::SetRightMargin>("RightMargin");
   messages.Property<&TMemo::scroll_bars, &TMemo::SetScrollBars>("ScrollBars");
-  messages.Property<&TMemo::SelLength, &TMemo::SetSelLength>("SelLength");
-  messages.Property<&TMemo::SelStart, &TMemo::SetSelStart>("SelStart");
+  RegisterSelection(messages);
 }
 
 // --- properties -----------------------------------------------------------------------------
@@ -130,29 +130,6 @@ void TMemo::SetRightMargin(int32_t value) {
   right_margin = value;
   if (window != nullptr) SendMessageA(window, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELONG(0, right_margin));
 }
-
-void TMemo::SetReadOnly(bool flag) {
-  read_only = flag;
-  not_focus_stop = flag;
-}
-
-int32_t TMemo::SelStart() const {
-  int32_t s = 0, e = 0;
-  EditSelection(window, &s, &e);
-  return s;
-}
-
-int32_t TMemo::SelLength() const {
-  int32_t s = 0, e = 0;
-  EditSelection(window, &s, &e);
-  return e - s;
-}
-
-void TMemo::SetSelStart(int32_t n) {
-  if (window != nullptr) SendMessageA(window, EM_SETSEL, WPARAM(n), LPARAM(n));
-}
-
-void TMemo::SetSelLength(int32_t n) { SetEditSelLength(window, n); }
 
 // --- lines ----------------------------------------------------------------------------------
 

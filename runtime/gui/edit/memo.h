@@ -51,11 +51,6 @@ class TMemo : public TWinControl {
   void SetBorderStyle(uint8_t value);
   void SetLeftMargin(int32_t value);
   void SetRightMargin(int32_t value);
-  void SetReadOnly(bool flag);
-  void SetSelStart(int32_t n);
-  void SetSelLength(int32_t n);
-  [[nodiscard]] int32_t SelStart() const;
-  [[nodiscard]] int32_t SelLength() const;
 
   // --- fields, in the order of the class's data ---
   uint8_t alignment = 0;  // 0 left, 1 right, 2 centred
