@@ -347,7 +347,7 @@ uint16_t OpSuper() {
     }
     value.SetView(true, parent);
   }
-  *PushRaw() = value;
+  *PushChecked() = value;
   return 0;
 }
 

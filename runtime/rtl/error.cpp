@@ -299,7 +299,7 @@ uint16_t ErrorRaiseArgs(const ErrorRecord* record, uint16_t operand_count) {
     Item value = *ReturnItem();
     value.type &= uint16_t(~ItemType::kMemoBit);
     for (uint16_t i = 0; i < count; ++i) Pop();
-    *PushRaw() = value;
+    *PushChecked() = value;
     ReturnItem()->SetNil();
     return 0;
   }

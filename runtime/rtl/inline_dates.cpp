@@ -86,14 +86,14 @@ uint16_t OpDtos() {
 }
 
 uint16_t OpDate() {
-  PushRaw()->SetDate(DateToday());
+  PushChecked()->SetDate(DateToday());
   return 0;
 }
 
 uint16_t OpSeconds() {
   const platform::LocalTime t = platform::Now();
   const double seconds = t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0;
-  PushRaw()->SetDouble(seconds, 0, 2);
+  PushChecked()->SetDouble(seconds, 0, 2);
   return 0;
 }
 
@@ -108,7 +108,7 @@ uint16_t OpTime() {
   text[5] = ':';
   text[6] = char('0' + t.second / 10 % 10);
   text[7] = char('0' + t.second % 10);
-  PushRaw()->Clear();
+  PushChecked()->Clear();
   ResultString(1, std::string_view(text, 8));
   return 0;
 }

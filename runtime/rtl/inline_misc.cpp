@@ -131,7 +131,7 @@ uint16_t OpCol() {
   int16_t row = 0;
   int16_t col = 0;
   ConsoleGetPos(&row, &col);
-  PushRaw()->SetInt(uint16_t(col), 10);
+  PushChecked()->SetInt(uint16_t(col), 10);
   return 0;
 }
 
@@ -139,7 +139,7 @@ uint16_t OpRow() {
   int16_t row = 0;
   int16_t col = 0;
   ConsoleGetPos(&row, &col);
-  PushRaw()->SetInt(uint16_t(row), 10);
+  PushChecked()->SetInt(uint16_t(row), 10);
   return 0;
 }
 

@@ -102,7 +102,7 @@ uint16_t StoreTop(int n, uint32_t i) {
 [[nodiscard]] bool Storable(int n) { return n >= 1 && n <= g_vm.param_count; }
 
 Item* PushedNil() {
-  Item* slot = PushRaw();
+  Item* slot = PushChecked();
   slot->Clear();
   return slot;
 }
@@ -232,7 +232,7 @@ void RetItemDeref(const Item* item) {
 
 uint16_t StoreParam(const Item* value, int n, uint32_t i) {
   if (!Storable(n)) return 0;
-  *PushRaw() = *value;
+  *PushChecked() = *value;
   return StoreTop(n, i);
 }
 
@@ -250,31 +250,31 @@ uint16_t StoreParamShort(int16_t value, int n, uint32_t i) { return StoreParamLo
 
 uint16_t StoreParamLong(int32_t value, int n, uint32_t i) {
   if (!Storable(n)) return 0;
-  PushRaw()->SetInt(value, kStoredIntWidth);
+  PushChecked()->SetInt(value, kStoredIntWidth);
   return StoreTop(n, i);
 }
 
 uint16_t StoreParamLongAsDouble(int32_t value, int n, uint32_t i) {
   if (!Storable(n)) return 0;
-  PushRaw()->SetDouble(value, 0, 0);
+  PushChecked()->SetDouble(value, 0, 0);
   return StoreTop(n, i);
 }
 
 uint16_t StoreParamDouble(double value, int n, uint32_t i) {
   if (!Storable(n)) return 0;
-  PushRaw()->SetDouble(value, 0, SetNumber(SetId::kDecimals));
+  PushChecked()->SetDouble(value, 0, SetNumber(SetId::kDecimals));
   return StoreTop(n, i);
 }
 
 uint16_t StoreParamLogical(int flag, int n, uint32_t i) {
   if (!Storable(n)) return 0;
-  PushRaw()->SetLogical(flag != 0);
+  PushChecked()->SetLogical(flag != 0);
   return StoreTop(n, i);
 }
 
 uint16_t StoreParamDate(const char* yyyymmdd, int n, uint32_t i) {
   if (!Storable(n)) return 0;
-  SetDateFromText(PushRaw(), yyyymmdd);
+  SetDateFromText(PushChecked(), yyyymmdd);
   return StoreTop(n, i);
 }
 
@@ -284,34 +284,34 @@ void PushNil() { PushedNil(); }
 
 void PushString(const char* text) { PushStringLen(text ? text : "", text ? uint32_t(std::strlen(text)) : 0); }
 void PushStringLen(const char* bytes, uint32_t n) { StringNew(PushedNil(), std::string_view(bytes, n)); }
-void PushInt(int16_t value) { PushRaw()->SetInt(value, kStoredIntWidth); }
-void PushLong(int32_t value) { PushRaw()->SetInt(value, kStoredIntWidth); }
-void PushLongAsDouble(int32_t value) { PushRaw()->SetDouble(value, 0, 0); }
-void PushDouble(double value) { PushRaw()->SetDouble(value, 0, SetNumber(SetId::kDecimals)); }
+void PushInt(int16_t value) { PushChecked()->SetInt(value, kStoredIntWidth); }
+void PushLong(int32_t value) { PushChecked()->SetInt(value, kStoredIntWidth); }
+void PushLongAsDouble(int32_t value) { PushChecked()->SetDouble(value, 0, 0); }
+void PushDouble(double value) { PushChecked()->SetDouble(value, 0, SetNumber(SetId::kDecimals)); }
 
 void PushDoubleDec(double value, uint16_t decimals) {
-  Item* slot = PushRaw();
+  Item* slot = PushChecked();
   slot->SetDouble(value, 0, decimals);
   NumberDisplaySize(slot);
 }
 
-void PushLogical(int flag) { PushRaw()->SetLogical(flag != 0); }
-void PushDate(int32_t julian) { PushRaw()->SetDate(julian); }
+void PushLogical(int flag) { PushChecked()->SetLogical(flag != 0); }
+void PushDate(int32_t julian) { PushChecked()->SetDate(julian); }
 
 void PushItem(const Item* item) {
   const Item* value = Deref(const_cast<Item*>(item));
-  *PushRaw() = value ? *value : kNilItem;
+  *PushChecked() = value ? *value : kNilItem;
 }
 
 void PushItemRef(Item* item) {
-  Item* slot = PushRaw();
+  Item* slot = PushChecked();
   if (item->IsRef())
     *slot = *item;
   else
     slot->SetItemRef(item);
 }
 
-void PushSymbol(DynSymbol* sym) { PushRaw()->SetSymbol(sym); }
+void PushSymbol(DynSymbol* sym) { PushChecked()->SetSymbol(sym); }
 
 void PopToItem(Item* target) {
   Item* to = Deref(target);
@@ -328,14 +328,14 @@ void PopToItem(Item* target) {
 
 uint16_t EvalBlock0(const Item* block) {
   PushSymbol(EvalSymbol());
-  *PushRaw() = *block;
+  *PushChecked() = *block;
   return VmCallFrame(0);
 }
 
 uint16_t EvalBlock1(const Item* block, const Item* argument) {
   PushSymbol(EvalSymbol());
-  *PushRaw() = *block;
-  *PushRaw() = *argument;
+  *PushChecked() = *block;
+  *PushChecked() = *argument;
   return VmCallFrame(1);
 }
 
@@ -357,7 +357,7 @@ uint16_t MacroEvaluate(const char* text) {
 }
 
 uint16_t MacroEvaluateItem(const Item* item) {
-  *PushRaw() = *item;
+  *PushChecked() = *item;
   return RunMacroOnTop();
 }
 
@@ -627,12 +627,12 @@ Item* EvalLaunch(EvalLaunchInfo* info) {
   if (info->target_type == ExtendType::kString) {
     PushSymbol(SymbolFind(std::string_view(target->v.node->text, target->StrLen())));
     PushNil();
-    for (uint16_t k = 1; k <= info->count; ++k) *PushRaw() = *info->items[k];
+    for (uint16_t k = 1; k <= info->count; ++k) *PushChecked() = *info->items[k];
     status = VmDo(info->count);
   } else if (info->target_type == ExtendType::kBlock) {
     PushSymbol(EvalSymbol());
-    *PushRaw() = *target;
-    for (uint16_t k = 1; k <= info->count; ++k) *PushRaw() = *info->items[k];
+    *PushChecked() = *target;
+    for (uint16_t k = 1; k <= info->count; ++k) *PushChecked() = *info->items[k];
     status = VmCallFrame(info->count);
   } else {
     return TempItemNew(nullptr);

@@ -87,7 +87,7 @@ uint16_t ArraySet(Item* array, uint32_t i, const Item* value) {
 void ArraySetStringLen(Item* array, uint32_t i, const char* bytes, uint32_t n) {
   // The new string is held on the stack while it is stored, so that a
   // collection inside the allocation cannot take it or the array.
-  Item* held = PushRaw();
+  Item* held = PushChecked();
   held->Clear();
   StringNew(held, std::string_view(bytes, n));
   (void)ArraySet(array, i, held);

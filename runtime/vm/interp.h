@@ -28,15 +28,9 @@ inline constexpr uint16_t kFatalSeqStack = 12;
 // StackInit from the platform's native-stack size.
 extern uintptr_t g_native_floor;
 void NativeStackMark();
-[[noreturn]] void StackOverflow();  // fatal 667
 // Fatal 667 when the native stack is nearly exhausted. Stacks grow down.
 inline void NativeStackCheck() {
   if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < g_native_floor) StackOverflow();
-}
-// A push checked against the end of the stack block.
-inline Item* PushChecked() {
-  if (g_stack.top >= g_stack.limit) StackOverflow();
-  return ++g_stack.top;
 }
 inline void CopyItem(Item* to, const Item* from) { std::memcpy(static_cast<void*>(to), from, sizeof(Item)); }
 // Clears the memo bit. Tested first: a narrow store into an item that is

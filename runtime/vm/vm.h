@@ -160,9 +160,20 @@ extern EvalStack g_stack;
 // Parameter or local n (1-based) of the current frame.
 [[nodiscard]] inline Item* FrameLocal(uint32_t n) { return g_stack.base + g_vm.frame + 1 + n; }
 
-// Push and pop without checks (the FRAME opcode and VmExecute check the
-// limit when a function starts).
-inline Item* PushRaw() { return ++g_stack.top; }
+// Fatal error 667: the evaluation stack, or the native stack beneath the
+// interpreter, is full.
+[[noreturn, gnu::cold]] void StackOverflow();
+
+// The one push onto the evaluation stack, for every native function and
+// opcode handler: answers the new top item, for the caller to fill. The
+// stack's last item is the limit; a push beyond it ends the program with
+// 667 instead of writing past the stack (and a call's frame record past
+// the frame array). The interpreter loop's own pushes make the same test.
+inline Item* PushChecked() {
+  if (g_stack.top >= g_stack.limit) [[unlikely]]
+    StackOverflow();
+  return ++g_stack.top;
+}
 inline void Pop() {
   g_stack.top->type = ItemType::kNil;
   --g_stack.top;

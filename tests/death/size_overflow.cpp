@@ -20,14 +20,14 @@ int main(int argc, char** argv) {
     // Two strings whose lengths add up past 32 bits; their bytes are never read.
     for (int i = 0; i < 2; ++i) {
       StaticStringNew(kText, 0x80000000u);
-      *PushRaw() = *ReturnItem();
+      *PushChecked() = *ReturnItem();
     }
     (void)OpPlus();
   } else if (!std::strcmp(which, "array")) {
     (void)ArrayNew(0x10000000u);  // 16-byte items: 4 GB
   } else if (!std::strcmp(which, "grow")) {
     (void)ArrayNew(1);
-    Item* a = PushRaw();
+    Item* a = PushChecked();
     *a = *ReturnItem();
     (void)ArrayGrowBy(a, 0x7FFFFFFF);
   }

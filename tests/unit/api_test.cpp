@@ -67,7 +67,7 @@ TEST_CASE("array parameters give their elements") {
   LV_REQUIRE(ArraySet(a, 2, &v) == 0);
   Item arr = *a;
   WithParams({}, [&] {
-    *PushRaw() = arr;
+    *PushChecked() = arr;
     g_vm.param_count = 1;
     CHECK(ParamInfo(1) == 512);
     CHECK(ParamInfoArray(1, 0) == 3);
@@ -156,7 +156,7 @@ TEST_CASE("pushes and PopToItem") {
   CheckItem(g_stack.top, Str(""));
   Item target{};
   target.SetInt(1);
-  Item* ref = PushRaw();
+  Item* ref = PushChecked();
   ref->SetItemRef(&target);
   PushItemRef(ref);  // a reference is pushed unchanged
   CHECK(g_stack.top->v.ref == &target);

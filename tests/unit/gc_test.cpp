@@ -31,7 +31,7 @@ TEST_CASE("unreachable nodes are freed, reachable ones kept") {
   uint32_t before = Settled();
   (void)ArrayNew(100);
   ReturnItem()->SetNil();
-  StringNew(PushRaw(), "dropped");
+  StringNew(PushChecked(), "dropped");
   Pop();
   CHECK(Settled() == before);
 
@@ -47,7 +47,7 @@ TEST_CASE("a string held only by a block's detached locals survives while the bl
   StackScope scope;
   uint32_t before = Settled();
   CodeBlock* block = BlockNodeNew();
-  Item* held = PushRaw();
+  Item* held = PushChecked();
   *held = *ReturnItem();  // the block, rooted on the stack
   ReturnItem()->SetNil();
   ArrayNewInto(&block->detached, 2);
@@ -121,7 +121,7 @@ TEST_CASE("ArrayFromDims builds every level") {
   Push(Int(4));
   ArrayFromDims(dims, 3);
   Item result = *ReturnItem();
-  *PushRaw() = result;
+  *PushChecked() = result;
   GcForce();
   CHECK(ArrayLen(&result) == 2);
   Item level1{}, level2{};
@@ -140,7 +140,7 @@ TEST_CASE("AADD grows in place within the capacity and moves the vector beyond i
   CHECK(body->capacity == 128);
   Item* vector = body->elements;
   auto aadd = [&](int32_t v) {
-    *PushRaw() = *a;
+    *PushChecked() = *a;
     Push(Int(v));
     LV_REQUIRE(OpAAdd() == 0);
     CheckItem(g_stack.top, Int(v));  // the added value replaces the array
@@ -231,19 +231,19 @@ TEST_CASE("array element hooks") {
   ArrayNewInto(a, 2);
   Item arr = *a;
   Push(Str("value"));
-  *PushRaw() = arr;
+  *PushChecked() = arr;
   CHECK(ArrayWriteTop(2) == 0);
   CHECK(g_stack.top == a);
   CHECK(Text(ArrayElement(a, 2)) == "value");
-  *PushRaw() = arr;
+  *PushChecked() = arr;
   CHECK(ArrayReadTop(2) == 0);
   CHECK(Text(g_stack.top) == "value");
   Pop();
-  *PushRaw() = arr;
+  *PushChecked() = arr;
   CHECK(ArrayReadTop(3) == 0x0084);
   CHECK(ArrayReadTop(0) == 0x0084);
   Push(Int(1));
-  *PushRaw() = arr;
+  *PushChecked() = arr;
   CHECK(ArrayWriteTop(0) == 0x0085);
 }
 
@@ -252,7 +252,7 @@ TEST_CASE("strings: static text is referenced, not copied; duplicates are the ca
   static const char kText[] = "in the pcode";
   StaticStringNew(kText, 12);
   Item s = *ReturnItem();
-  *PushRaw() = s;
+  *PushChecked() = s;
   GcForce();
   CHECK(ItemString(&s) == kText);
   char* dup = ItemStringDup(&s);
@@ -276,7 +276,7 @@ TEST_CASE("a collection runs once 4,000,000 bytes have been allocated since the 
   ReturnItem()->SetNil();
   uint32_t grown = MemBytesInUse();
   CHECK(grown - before > 1000000);
-  StringNew(PushRaw(), "x");  // below the threshold: nothing is collected
+  StringNew(PushChecked(), "x");  // below the threshold: nothing is collected
   Pop();
   CHECK(MemBytesInUse() >= grown);
   uint32_t collected_at = 0;

@@ -30,13 +30,13 @@ TEST_CASE("EMPTY and VALTYPE of every simple type") {
 
 TEST_CASE("EMPTY and VALTYPE of arrays and the reserved numeric type") {
   StackScope scope;
-  ArrayNewInto(PushRaw(), 0);
+  ArrayNewInto(PushChecked(), 0);
   REQUIRE(OpEmpty() == 0);
   CheckItem(g_stack.top, Log(true));
-  ArrayNewInto(PushRaw(), 1);
+  ArrayNewInto(PushChecked(), 1);
   REQUIRE(OpEmpty() == 0);
   CheckItem(g_stack.top, Log(false));
-  ArrayNewInto(PushRaw(), 1);
+  ArrayNewInto(PushChecked(), 1);
   REQUIRE(OpValType() == 0);
   CheckItem(g_stack.top, Str("A"));
   Push(Int(3));

@@ -70,7 +70,7 @@ TEST_CASE("SUBSTR starts and counts") {
 
 TEST_CASE("LEN counts the elements of an array") {
   StackScope scope;
-  ArrayNewInto(PushRaw(), 4);
+  ArrayNewInto(PushChecked(), 4);
   REQUIRE(OpLen() == 0);
   CheckItem(g_stack.top, Int(4, 10));
 }

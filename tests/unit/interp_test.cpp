@@ -764,6 +764,12 @@ TEST_CASE("recursion past the stack limit ends the program with 667" * doctest::
   (void)Call(Recursive(m, 200), {Int(DeepestLevel() + 1)});
 }
 
+// The push functions of native code stop at the stack's last item as the
+// interpreter's pushes do.
+TEST_CASE("native pushes past the stack limit end the program with 667" * doctest::skip()) {
+  for (;;) PushNil();
+}
+
 // A native function with a large frame that calls pcode calling it again:
 // few items per level, so the native stack runs out first.
 void NativeDeep() {

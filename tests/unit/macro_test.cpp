@@ -422,7 +422,7 @@ TEST_CASE("evaluated texts give their values") {
 TEST_CASE("a text that does not compile is a syntax error with the operand replaced") {
   StackScope scope;
   Item* const top = g_stack.top;
-  StringNew(PushRaw(), "1 +");
+  StringNew(PushChecked(), "1 +");
   CHECK(MacroCompileRun() == 0x89C1);
   CHECK(g_stack.top == top + 1);
   CHECK(g_stack.top->type == ItemType::kInteger);
@@ -442,7 +442,7 @@ void SetMemvar(const char* name, const char* text) {
 
 std::string Substituted(const char* text) {
   StackScope scope;
-  Item* item = PushRaw();
+  Item* item = PushChecked();
   StringNew(item, text);
   MacroTextSubst(item);
   return std::string(Text(item));

@@ -194,8 +194,8 @@ TEST_CASE("arrays compare only by identity with ==, other types not at all") {
       {OpNe, &a, &b, 0x9048, false}, {OpLt, &a, &a, 0x9049, false},
   };
   for (const Case& c : cases) {
-    *PushRaw() = *c.left;
-    *PushRaw() = *c.right;
+    *PushChecked() = *c.left;
+    *PushChecked() = *c.right;
     CHECK(c.op() == c.status);
     if (c.status == 0) CheckItem(g_stack.top, Log(c.result));
     while (g_stack.top > base + 2) Pop();
@@ -205,7 +205,7 @@ TEST_CASE("arrays compare only by identity with ==, other types not at all") {
   Item block{}, sym{}, alias{};
   (void)BlockNodeNew();
   block = *ReturnItem();
-  *PushRaw() = block;  // keep it rooted
+  *PushChecked() = block;  // keep it rooted
   DynSymbol dyn{};
   sym.SetSymbol(&dyn);
   alias.SetAlias(1);
@@ -214,8 +214,8 @@ TEST_CASE("arrays compare only by identity with ==, other types not at all") {
         {OpExactEq, 0x9046}, {OpEq, 0x9047}, {OpNe, 0x9048}, {OpGe, 0x904C}};
     for (auto [op, word] : ops) {
       Item* before = g_stack.top;
-      *PushRaw() = *it;
-      *PushRaw() = *it;
+      *PushChecked() = *it;
+      *PushChecked() = *it;
       CHECK(op() == word);
       CHECK(g_stack.top == before + 2);
       Pop();

@@ -57,7 +57,7 @@ inline Val Str(const char* s) { return {Val::kStr, 0, 0, 0, s}; }
 inline Val Memo(const char* s) { return {Val::kMemo, 0, 0, 0, s}; }
 
 inline Item* Push(const Val& v) {
-  Item* slot = PushRaw();
+  Item* slot = PushChecked();
   slot->Clear();
   switch (v.kind) {
     case Val::kNil:
@@ -125,9 +125,9 @@ inline void CheckItem(const Item* got, const Val& want) {
 template <class Fn>
 void WithParams(std::initializer_list<Val> args, Fn&& body) {
   StackScope scope;
-  PushRaw()->Clear();  // the frame's symbol slot
+  PushChecked()->Clear();  // the frame's symbol slot
   uint32_t frame = uint32_t(g_stack.top - g_stack.base);
-  PushRaw()->Clear();  // SELF
+  PushChecked()->Clear();  // SELF
   for (const Val& a : args) Push(a);
   g_vm.frame = frame;
   g_vm.param_count = uint16_t(args.size());

@@ -149,7 +149,7 @@ TEST_CASE("TRANSFORM rejects values and pictures it cannot format") {
     Pop();
     Pop();
   }
-  ArrayNewInto(PushRaw(), 1);
+  ArrayNewInto(PushChecked(), 1);
   Push(Str("999"));
   CHECK(WordSubcode(OpTransform()) == 1122);
   Pop();

@@ -105,7 +105,7 @@ uint16_t MacroCompileRun() {
   const uint16_t status = RunMacroPcode(code);
   MemFree(code);
   if (status != 0) return status;
-  while (g_stack.top < g_stack.base + place) PushRaw()->SetNil();
+  while (g_stack.top < g_stack.base + place) PushChecked()->SetNil();
   if (assign) {
     Pop();
     Pop();
@@ -239,7 +239,7 @@ uint16_t OpType() {
   const uint16_t saved_call_status = g_vm.call_status;
   g_macro_probe = true;
   g_vm.flags |= VmFlag::kProbe;
-  *PushRaw() = *operand;  // evaluated in a copy, so that the stack can be restored
+  *PushChecked() = *operand;  // evaluated in a copy, so that the stack can be restored
   const uint16_t status = OpMacroPush();
   g_macro_probe = saved_probe;
   g_vm.flags = saved_flags;
@@ -247,7 +247,7 @@ uint16_t OpType() {
   if (status == 0 && g_stack.top == operand + 1) letter = TypeLetter(g_stack.top);
   if (status != 0) g_vm.call_status = saved_call_status;  // the failure ends here
   while (g_stack.top > operand) Pop();
-  while (g_stack.top < operand) PushRaw()->SetNil();
+  while (g_stack.top < operand) PushChecked()->SetNil();
   StringNew(operand, letter);
   return 0;
 }
@@ -270,7 +270,7 @@ bool GetSetBlockForName(const char* name, uint32_t length) {
     target.assign(text);
   }
   source += target + "," + target + ":=_1)}";
-  StringNew(PushRaw(), std::string_view(source.data(), source.size()));
+  StringNew(PushChecked(), std::string_view(source.data(), source.size()));
   if (MacroCompileRun() != 0) return false;
   return EvalBlock0(g_stack.top) != kUnwind;
 }

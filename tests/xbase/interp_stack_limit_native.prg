@@ -1,0 +1,59 @@
+// Native code that pushes at the evaluation stack's limit: a built-in that
+// calls back into xBase (AEVAL), an error raised there (native code makes
+// its object and evaluates its block) and a block that native code
+// evaluates (DBEVAL). Each ends the program with the fatal error 667, and
+// nothing is written beyond the stack.
+//
+// Run as CASE SHIFT. Deep fills the stack 32 items a level (its locals let
+// the evaluation stack run out before the native one); at each level Scan
+// tries the case 16 times, each time 2 items higher. So the stack passes
+// its limit at the case's deepest item or at the one below it, as the
+// stack's start decides; a SHIFT of 1 moves the case up by one item, and
+// one of the two runs passes the limit inside the native pushes.
+EXTERNAL OUTSTD AS StdOutParams
+EXTERNAL DBEVAL AS AreaEval
+
+STATIC s_case, s_shift, s_left, s_x
+
+PROCEDURE Main(cCase, cShift)
+   s_case := cCase
+   s_shift := cShift == "1"
+   OUTSTD("start" + CHR(10))
+   IF s_case == "block"
+      DBUSEAREA(.T., "DBF", "customer.dbf", "Cust", .T., .T.)
+   ELSEIF s_case == "error"
+      ERRORBLOCK({|e| NIL})
+   ENDIF
+   Deep()
+   OUTSTD("not reached" + CHR(10))
+RETURN
+
+STATIC PROCEDURE Deep()
+   LOCAL l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12, l13, l14, l15
+   LOCAL l16, l17, l18, l19, l20, l21, l22, l23, l24, l25, l26, l27, l28, l29, l30
+   s_left := 16
+   Scan()
+   Deep()
+RETURN
+
+// Two items a level: no parameter and no local.
+STATIC PROCEDURE Scan()
+   DO CASE
+   CASE s_case == "aeval" .AND. s_shift
+      AEVAL({1}, {|| NIL}, NIL)
+   CASE s_case == "aeval"
+      AEVAL({1}, {|| NIL})
+   CASE s_case == "error" .AND. s_shift
+      s_x := {NIL, 1 + "a"}
+   CASE s_case == "error"
+      s_x := 1 + "a"
+   CASE s_case == "block" .AND. s_shift
+      DBEVAL({|| NIL}, NIL, NIL, 1, NIL)
+   CASE s_case == "block"
+      DBEVAL({|| NIL}, NIL, NIL, 1)
+   ENDCASE
+   s_left := s_left - 1
+   IF s_left > 0
+      Scan()
+   ENDIF
+RETURN
