@@ -58,6 +58,7 @@ void StackCheck() {
 }
 
 void StackOverflow() { ErrorFatal(kFatalStack); }
+void PushOverflow() { ErrorFatal(kFatalStack); }
 
 Item* TempItemNew(const Item* value) {
   Item* item = g_temp.free_list;

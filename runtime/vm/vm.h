@@ -161,8 +161,11 @@ extern EvalStack g_stack;
 [[nodiscard]] inline Item* FrameLocal(uint32_t n) { return g_stack.base + g_vm.frame + 1 + n; }
 
 // Fatal error 667: the evaluation stack, or the native stack beneath the
-// interpreter, is full.
-[[noreturn, gnu::cold]] void StackOverflow();
+// interpreter, is full. PushOverflow is the same, for PushChecked's slow
+// path alone: marked cold so that the push stays one compare, without
+// changing how the interpreter loop, which calls StackOverflow, is laid out.
+[[noreturn]] void StackOverflow();
+[[noreturn, gnu::cold]] void PushOverflow();
 
 // The one push onto the evaluation stack, for every native function and
 // opcode handler: answers the new top item, for the caller to fill. The
@@ -171,7 +174,7 @@ extern EvalStack g_stack;
 // the frame array). The interpreter loop's own pushes make the same test.
 inline Item* PushChecked() {
   if (g_stack.top >= g_stack.limit) [[unlikely]]
-    StackOverflow();
+    PushOverflow();
   return ++g_stack.top;
 }
 inline void Pop() {
