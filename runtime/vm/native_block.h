@@ -7,8 +7,9 @@
 //
 // Functions without an xBase name are not listed; a module gives one a name
 // with EXTERNAL Name AS NativeName. The block enters the symbol table after
-// the xBase modules (see symbols.h); as with modules, the last block that
-// defines a name gives it its function.
+// the xBase modules (see symbols.h): a function of that name in one of the
+// application's own modules is the one that runs, and otherwise, as with
+// library modules, the last block that defines a name gives it its function.
 //
 // Usage, in the library's natives.cpp:
 //

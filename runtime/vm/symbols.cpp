@@ -191,6 +191,16 @@ uint16_t SymbolTableInit() {
   }
   g_table.index.Reserve(used ? used : 1);
 
+  // The functions that the application's modules define, given to their
+  // symbols again once the whole list has been walked: no library module or
+  // native block replaces them.
+  struct Definition {
+    DynSymbol* symbol;
+    NativeFn fn;
+  };
+  auto* own = static_cast<Definition*>(MemAlloc((used ? used : 1) * sizeof(Definition)));
+  uint32_t own_count = 0;
+
   for (uint32_t b = 0; b < kModuleList.count; ++b) {
     const ModuleBlock* block = kModuleList.blocks[b];
     for (uint32_t i = 0; i < block->count; ++i) {
@@ -216,8 +226,11 @@ uint16_t SymbolTableInit() {
         g_table.index.Insert(pos, e, kIndexGrowth);
         e->dyn = NewDynSymbol(e->name, fn);
       }
+      if (fn && b < kModuleList.program) own[own_count++] = Definition{e->dyn, fn};
     }
   }
+  for (uint32_t i = 0; i < own_count; ++i) own[i].symbol->fn = own[i].fn;
+  MemFree(own);
 
   for (char c = 'A'; c <= 'K'; ++c) SymbolFind(std::string_view(&c, 1))->alias_area = uint32_t(c - 'A' + 1);
   SymbolFind("M")->alias_area = kAliasMemvar;

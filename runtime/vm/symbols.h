@@ -8,6 +8,12 @@
 // xBase library modules, then the native blocks of the runtime libraries.
 // SymbolTableInit walks it once, in that order, and replaces each entry's
 // function pointer with its DynSymbol.
+//
+// A name has one function, the one that the program links: a function that
+// one of the application's own modules defines, or else the last library
+// module or native block in the list that defines it. So a program's own
+// NETERR, AEVAL or ERRORSYS is what every module calls by that name, the
+// library modules too; among the application's modules the last one wins.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +49,7 @@ struct ModuleBlock {
 struct ModuleList {
   const ModuleBlock* const* blocks;
   uint32_t count;
+  uint32_t program;  // blocks[0 .. program-1] are the application's own modules
 };
 extern const ModuleList kModuleList;
 

@@ -2,7 +2,7 @@
 //
 //   xbc --module NAME -o OUT.cpp FILE.prg     compile one module
 //   xbc --module NAME --dump FILE.prg         print its symbols and pcode
-//   xbc --list -o OUT.cpp [--natives a,b] MODULE...
+//   xbc --list -o OUT.cpp [--library a,b] [--natives a,b] MODULE...
 //                                             write a program's module list
 //
 // Errors are written as `file:line: message`; the exit code is then 1 and
@@ -47,7 +47,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: xbc --module NAME -o OUT.cpp FILE.prg\n"
                "       xbc --module NAME --dump FILE.prg\n"
-               "       xbc --list -o OUT.cpp [--natives a,b] MODULE...\n");
+               "       xbc --list -o OUT.cpp [--library a,b] [--natives a,b] MODULE...\n");
   return 2;
 }
 
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   const char* out = nullptr;
   const char* module = nullptr;
   std::vector<std::string> natives;
+  std::vector<std::string> library;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--list")) {
@@ -71,13 +72,15 @@ int main(int argc, char** argv) {
       module = argv[++i];
     } else if (!std::strcmp(argv[i], "--natives") && i + 1 < argc) {
       natives = SplitCommas(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--library") && i + 1 < argc) {
+      library = SplitCommas(argv[++i]);
     } else {
       rest.push_back(argv[i]);
     }
   }
   if (list) {
     if (!out) return Usage();
-    return xbc::WriteModuleList(out, rest, natives) ? 0 : 1;
+    return xbc::WriteModuleList(out, rest, library, natives) ? 0 : 1;
   }
   if (!module || rest.size() != 1 || (!out && !dump) || !IsCName(module)) return Usage();
   xbc::DiagSetFiles(rest[0], out ? out : "");

@@ -1,14 +1,17 @@
 // Writes the executable's module list: the application's modules first, in
-// the order given, then the native blocks of the runtime libraries. The
-// symbol table is built by walking this list (see runtime/vm/symbols.h).
+// the order given, then the library modules, then the native blocks of the
+// runtime libraries, with the count of the application's own. The symbol
+// table is built by walking this list (see runtime/vm/symbols.h).
 #include "module_list.h"
 
 #include <cstdio>
 
 namespace xbc {
 
-bool WriteModuleList(const char* out_path, const std::vector<std::string>& modules,
-                     const std::vector<std::string>& natives) {
+bool WriteModuleList(const char* out_path, const std::vector<std::string>& program,
+                     const std::vector<std::string>& library, const std::vector<std::string>& natives) {
+  std::vector<std::string> modules = program;
+  modules.insert(modules.end(), library.begin(), library.end());
   FILE* f = std::fopen(out_path, "wb");
   if (!f) {
     std::fprintf(stderr, "%s: cannot create\n", out_path);
@@ -22,7 +25,8 @@ bool WriteModuleList(const char* out_path, const std::vector<std::string>& modul
   for (const auto& m : modules) std::fprintf(f, "    &lvmod_%s,\n", m.c_str());
   for (const auto& n : natives) std::fprintf(f, "    &kNatives_%s,\n", n.c_str());
   std::fprintf(f, "};\n}  // namespace\n");
-  std::fprintf(f, "const ModuleList kModuleList = {kBlocks, sizeof kBlocks / sizeof kBlocks[0]};\n");
+  std::fprintf(f, "const ModuleList kModuleList = {kBlocks, sizeof kBlocks / sizeof kBlocks[0], %zu};\n",
+               program.size());
   std::fprintf(f, "}  // namespace lv\n");
   bool ok = std::ferror(f) == 0;
   ok = std::fclose(f) == 0 && ok;
