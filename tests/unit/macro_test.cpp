@@ -268,6 +268,23 @@ TEST_CASE("IIF compiles to a jump over the branch that does not run") {
   CHECK(Compile("IF(c, 1, 2)") == Ends(p).Bytes());
 }
 
+TEST_CASE("an IIF branch compiles up to the longest distance its jump can hold") {
+  // A string of n characters takes n + 4 bytes a piece of 255, less one:
+  // 32,260 characters are 32,767 bytes of code.
+  const std::string fits(32260, 'x'), over(32261, 'x');
+  const std::string fits_then(32257, 'x'), over_then(32258, 'x');  // with the JUMP after it
+  CHECK(!Compile("IIF(c, 1, '" + fits + "')").empty());
+  CHECK(Compile("IIF(c, 1, '" + over + "')").empty());
+  CHECK(!Compile("IIF(c, '" + fits_then + "', 1)").empty());
+  CHECK(Compile("IIF(c, '" + over_then + "', 1)").empty());
+  CHECK(Compile("{|| IIF(c, 1, '" + over + "')}").empty());
+  StackScope scope;
+  REQUIRE(MacroEvaluate(("LEN(IIF(.F., 1, '" + fits + "'))").c_str()) == 0);
+  CHECK(ItemGetDouble(ReturnItem()) == 32260);
+  REQUIRE(MacroEvaluate(("LEN(IIF(.T., '" + fits_then + "', 1))").c_str()) == 0);
+  CHECK(ItemGetDouble(ReturnItem()) == 32257);
+}
+
 TEST_CASE("a long string is pushed in pieces of 255 joined by PLUS") {
   const std::string body(300, 'q');
   const std::vector<uint8_t> code = Compile("\"" + body + "\"");

@@ -80,9 +80,9 @@ class Generator {
   bool Root(const MacroNode* root, bool assignment_mode) {
     if (assignment_mode) {
       depth_ = 1;  // the value to store
-      return Store(root) && depth_ == 0;
+      return Store(root) && depth_ == 0 && fits_;
     }
-    return Push(root) && depth_ == 1;
+    return Push(root) && depth_ == 1 && fits_;
   }
 
  private:
@@ -106,10 +106,12 @@ class Generator {
     Emit(op);
     U16(v);
   }
-  // An opcode whose effect depends on its operand.
-  void EmitN(Op op, uint16_t n, int pops, int pushes) {
+  // An opcode whose effect depends on its operand, a count. A count that
+  // does not fit the operand makes the text fail to compile.
+  void EmitN(Op op, size_t n, int pops, int pushes) {
+    if (n > 0xFFFF) fits_ = false;
     Byte(uint8_t(op));
-    U16(n);
+    U16(uint16_t(n));
     depth_ += pushes - pops;
   }
   void EmitSym(Op op, std::string_view name) {
@@ -198,7 +200,7 @@ class Generator {
       case Nk::kArray:
         for (const MacroNode* e : n->kids)
           if (!Push(e)) return false;
-        EmitN(Op::ARRAYLIT, uint16_t(n->kids.size()), int(n->kids.size()), 1);
+        EmitN(Op::ARRAYLIT, n->kids.size(), int(n->kids.size()), 1);
         return true;
       case Nk::kIdent:
         if (uint16_t p = Param(n->text)) {
@@ -232,8 +234,8 @@ class Generator {
         EmitSym(Op::PUSHSYMP, n->text);
         for (const MacroNode* k : n->kids)
           if (!Push(k)) return false;
-        const uint16_t args = uint16_t(n->kids.size() - 1);
-        EmitN(Op::SEND, args, args + 2, 1);
+        const size_t args = n->kids.size() - 1;
+        EmitN(Op::SEND, args, int(args) + 2, 1);
         return true;
       }
       case Nk::kAlias:
@@ -303,6 +305,7 @@ class Generator {
     Generator inner(&body);
     inner.params_ = &n->params;
     if (!n->params.empty()) {
+      if (n->params.size() > 0xFF) return false;
       inner.Byte(uint8_t(Op::FRAME));
       inner.Byte(uint8_t(n->params.size()));
       inner.Byte(0);
@@ -312,7 +315,7 @@ class Generator {
       if (!inner.Push(n->kids[i]) || inner.depth_ != 1) return false;
     }
     inner.Emit(Op::ENDBLOCK);
-    if (body.size() > 0xFFFF) return false;
+    if (!inner.fits_ || body.size() > 0xFFFF) return false;
     Emit16(Op::BLOCK, uint16_t(body.size()));
     out_->insert(out_->end(), body.begin(), body.end());
     return true;
@@ -325,19 +328,19 @@ class Generator {
   }
 
   bool Call(const MacroNode* n) {
-    const uint16_t argc = uint16_t(n->kids.size());
+    const size_t argc = n->kids.size();
     if (n->opcode != 0) {
       const Op op = Op(n->opcode);
       // The block's frame slot holds the EVAL symbol, as in every call.
       if (op == Op::EVAL) EmitSym(Op::PUSHSYMP, "EVAL");
       if (!Args(n)) return false;
       if (op == Op::EVAL) {
-        EmitN(Op::EVAL, n->operand, argc + 1, 1);
+        EmitN(Op::EVAL, n->operand, int(argc) + 1, 1);
       } else if (kOpInfo[n->opcode].name == nullptr || op == Op::BREAK) {
         // BREAK never returns; the opcodes without a handler stop the
         // program. Either way nothing follows at run time.
         Byte(n->opcode);
-        depth_ += 1 - argc;
+        depth_ += 1 - int(argc);
       } else {
         Emit(op);
       }
@@ -349,10 +352,8 @@ class Generator {
       if (!Push(n->kids[1])) return false;
       const size_t to_end = Forward(Op::JUMP);
       --depth_;  // only one branch runs
-      Patch(to_else);
-      if (!Push(n->kids[2])) return false;
-      Patch(to_end);
-      return true;
+      if (!Patch(to_else) || !Push(n->kids[2])) return false;
+      return Patch(to_end);
     }
     if (n->macro_string) {
       PushString(n->text);
@@ -362,7 +363,7 @@ class Generator {
       EmitSym(Op::PUSHSYMNILP, n->text);
     }
     if (!Args(n)) return false;
-    EmitN(Op::FUNCTION, argc, argc + 2, 1);
+    EmitN(Op::FUNCTION, argc, int(argc) + 2, 1);
     return true;
   }
   size_t Forward(Op op) {
@@ -370,10 +371,14 @@ class Generator {
     U16(0);
     return out_->size() - 2;
   }
-  void Patch(size_t at) {
+  // Points the forward jump whose operand is at `at` to the end of the
+  // code; false when the distance does not fit the signed 16-bit operand.
+  [[nodiscard]] bool Patch(size_t at) {
     const size_t rel = out_->size() - (at + 2);
+    if (rel > 0x7FFF) return false;
     (*out_)[at] = uint8_t(rel);
     (*out_)[at + 1] = uint8_t(rel >> 8);
+    return true;
   }
 
   // --- aliases ------------------------------------------------------------------------
@@ -535,6 +540,7 @@ class Generator {
 
   CodeBuffer* out_;
   int depth_ = 0;
+  bool fits_ = true;  // every count fitted its operand
   const std::vector<MString, MemAllocator<MString>>* params_ = nullptr;
 };
 
