@@ -127,7 +127,20 @@ uint16_t PopField(DynSymbol* sym) {
   return status != 0 ? status : PutFieldValue(a, FieldIndex(a, f));
 }
 
+// An alias given as text, as in (c)->NAME: digits name the area of that
+// number, other text the area of that alias (BASE/1002 while there is
+// none). The text on the stack top becomes the area number.
+uint16_t TextAliasToNumber() {
+  Item* top = StackTop();
+  if (!top->IsString()) return 0;
+  const int32_t number = AreaFromParam(top);
+  if (number < 0) return kUnwind;
+  StackTop()->SetInt(number);
+  return 0;
+}
+
 uint16_t PushAliasField(DynSymbol* sym) {
+  if (const uint16_t status = TextAliasToNumber(); status != 0) return status;
   WorkArea* a = nullptr;
   AreaField* f = nullptr;
   const uint16_t status = UntilFound(sym, [&] { return (f = Lookup(sym, TopAreaNumber(), &a)) != nullptr; });
@@ -137,6 +150,7 @@ uint16_t PushAliasField(DynSymbol* sym) {
 }
 
 uint16_t PopAliasField(DynSymbol* sym) {
+  if (const uint16_t status = TextAliasToNumber(); status != 0) return status;
   WorkArea* a = nullptr;
   AreaField* f = nullptr;
   const uint16_t status = UntilFound(sym, [&] { return (f = Lookup(sym, TopAreaNumber(), &a)) != nullptr; });

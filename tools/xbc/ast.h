@@ -53,6 +53,7 @@ struct Node {
   AliasKind alias_kind = AliasKind::kNamed;
   std::string alias;                // kAlias kNamed: the alias name
   bool field_expr = false;          // kAlias: alias->(expression) in kids.back()
+  bool field_macro = false;         // kAlias: FIELD->&name, the name's text in kids[0]
   std::vector<std::string> params;  // kBlock
   std::vector<std::unique_ptr<Node>> kids;
 };

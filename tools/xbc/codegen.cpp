@@ -453,6 +453,14 @@ void Compiler::AliasArea(Node* n) {
 }
 
 void Compiler::AliasPush(Node* n) {
+  if (n->field_macro) {
+    // Read as the macro text FIELD->name.
+    String("FIELD->");
+    Expr(n->kids[0].get());
+    C().Op(Op::PLUS);
+    C().Op(Op::MACROPUSH);
+    return;
+  }
   if (n->field_expr) {
     AliasArea(n);
     C().Op(Op::ALIASBEGIN);
@@ -576,6 +584,11 @@ void Compiler::StoreTop(Node* target, bool keep, int line) {
       Index(target->kids.back().get(), true);
       return;
     case Nk::kAlias: {
+      if (target->field_macro) {
+        Expr(target->kids[0].get());
+        C().Op(Op::MACROPOPFIELD);
+        return;
+      }
       uint16_t field = uint16_t(Sym(target->name, target->line));
       switch (target->alias_kind) {
         case AliasKind::kMemvar:

@@ -235,6 +235,14 @@ NodePtr Compiler::Alias(NodePtr left, int line) {
   } else {
     Fail(line, "the left side of '->' must be an alias name or an expression in parentheses");
   }
+  if (n->alias_kind == AliasKind::kField && AcceptOp("&")) {
+    // FIELD->&name: the field of the current area that the text names.
+    NodePtr macro = Macro(line);
+    if (macro->kind != Nk::kMacro) Fail(line, "a function cannot be called through an alias");
+    n->field_macro = true;
+    Add(n, std::move(macro->kids[0]));
+    return n;
+  }
   if (AcceptOp("(")) {
     if (n->alias_kind == AliasKind::kMemvar || n->alias_kind == AliasKind::kField)
       Fail(line, "M-> and FIELD-> take a name, not an expression");

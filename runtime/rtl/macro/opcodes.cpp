@@ -62,15 +62,24 @@ bool IsNilName(std::string_view name) {
   return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'i' && (name[2] | 0x20) == 'l';
 }
 
+bool IsDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // The text alias->name of MACROALIASPUSH and MACROALIASPOP, from the two
 // top items; false when they are not an alias and a field name.
 bool AliasText(const Item* alias, const Item* field, macro::MString* out) {
   if (!field->IsString() || !IsIdentifier(TextOf(field))) return false;
   if (alias->IsString()) {
-    // Only a name: the text is compiled again, and must not bring in
-    // another expression (or the same alias text, for ever).
-    if (!IsIdentifier(TextOf(alias))) return false;
-    out->assign(Trimmed(TextOf(alias)));
+    // Only a name or an area number in digits: the text is compiled again,
+    // and must not bring in another expression (or the same alias text,
+    // for ever).
+    const std::string_view name = Trimmed(TextOf(alias));
+    if (!IsIdentifier(name) && !IsDigits(name)) return false;
+    out->assign(name);
   } else if (alias->IsNumeric()) {
     int32_t area = alias->IsDouble() ? DoubleToInt32(alias->v.d) : alias->v.i;
     if (area < 0 || area > 256) area = 0;
