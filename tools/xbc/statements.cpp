@@ -161,9 +161,9 @@ void Compiler::Declaration(int line) {
     decls.push_back(std::move(d));
   } while (AcceptOp(","));
   EndOfStatement();
-  for (size_t i = 0; i < decls.size(); ++i)
-    for (size_t k = 0; k < i; ++k)
-      if (decls[k].name == decls[i].name) Fail(decls[i].line, decls[i].name + " is declared twice");
+  std::set<std::string> seen;
+  for (const Decl& d : decls)
+    if (!seen.insert(d.name).second) Fail(d.line, d.name + " is declared twice");
   if (local || (is_static && fn_)) {
     for (auto& d : decls) {
       auto it = fn_->scope.find(d.name);
