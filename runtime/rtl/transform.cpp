@@ -19,8 +19,9 @@ constexpr uint32_t kNumberField = 64;  // widest number text
 
 bool IsPlaceholder(PictureKind kind, uint8_t c) {
   switch (UpperChar(c)) {
-    case '9':
     case '#':
+      return true;
+    case '9':
       return kind != PictureKind::kLogical;
     case '*':
     case '$':

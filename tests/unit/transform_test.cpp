@@ -3,6 +3,7 @@
 #include <string>
 
 #include "inline_cases.h"
+#include "rtl/text.h"
 #include "rtl/transform.h"
 
 namespace lv::test {
@@ -69,6 +70,9 @@ TEST_CASE("TRANSFORM: numbers, dates, logicals and strings through pictures") {
       {Log(false), "", "F"},
       {Log(true), "L", "T"},
       {Log(true), "@Z", " "},
+      {Log(true), "#", "T"},
+      {Log(false), "@R [#]", "[F]"},
+      {Log(true), "y", "Y"},
       // strings
       {Str("abcdef"), "!!!", "ABC"},
       {Str("abc"), "@R 9-9-9", "a-b-c"},
@@ -157,6 +161,30 @@ TEST_CASE("TRANSFORM rejects values and pictures it cannot format") {
   Push(Int(5));
   Push(Int(5));
   CHECK(WordSubcode(OpTransform()) == 1122);
+}
+
+TEST_CASE("each kind of value has its own placeholders, in either case") {
+  struct Row {
+    PictureKind kind;
+    const char* placeholders;
+  };
+  const Row rows[] = {
+      {PictureKind::kNumber, "9#*$"},
+      {PictureKind::kDate, "9#*$"},
+      {PictureKind::kLogical, "L#Y"},
+      {PictureKind::kString, "9#ALNXY!"},
+  };
+  for (const Row& row : rows) {
+    CAPTURE(row.placeholders);
+    for (int c = 1; c < 256; ++c) {
+      const char ch = char(c);
+      const bool listed =
+          std::string_view(row.placeholders).find(char(UpperChar(uint8_t(c)))) != std::string_view::npos;
+      CAPTURE(c);
+      CHECK(PictureIsLiteral(row.kind, std::string_view(&ch, 1), 0) == !listed);
+    }
+    CHECK(PictureIsLiteral(row.kind, std::string_view("\0", 1), 0));
+  }
 }
 
 TEST_CASE("the date edit mask follows the date format") { CHECK(DatePictureMask() == "99/99/99"); }
