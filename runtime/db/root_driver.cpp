@@ -112,6 +112,7 @@ uint16_t RootAddField(WorkArea* a, const FieldDef* def) {
 
 uint16_t RootCreateFields(WorkArea* a, const Item* structure) {
   const uint32_t rows = ArrayLen(structure);
+  if (rows > 0xFFFF) return 1;  // more fields than the 16-bit count holds
   uint16_t status = a->methods->SetFieldExtent(a, uint16_t(rows));
   if (status != 0) return status;
   for (uint32_t r = 1; r <= rows; ++r) {
@@ -155,8 +156,11 @@ uint16_t RootCreateFields(WorkArea* a, const Item* structure) {
     UpperCopy(upper, ItemString(name), n);
     upper[n] = '\0';
     def.name = upper;
-    def.length = uint16_t(ItemLong(length));
-    def.decimals = uint16_t(ItemLong(decimals));
+    // A length or decimals beyond their 16 bits is a row that does not fit.
+    const int32_t n_length = ItemLong(length), n_decimals = ItemLong(decimals);
+    if (n_length < 0 || n_length > 0xFFFF || n_decimals < 0 || n_decimals > 0xFFFF) return 1;
+    def.length = uint16_t(n_length);
+    def.decimals = uint16_t(n_decimals);
     status = a->methods->AddField(a, &def);
     if (status != 0) return status;
   }

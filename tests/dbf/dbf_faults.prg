@@ -149,7 +149,35 @@ STATIC PROCEDURE FailedCreate()
    s_aErrors := {}
    Try({|| TableCreate("huge", {{"A", "C", 65535, 0}, {"B", "C", 9, 0}}, "DBF")})
    Say("record of 65,545 bytes: " + ErrorList() + " file left " + L(TestFileBytes("huge.dbf") != NIL))
+   // A numeric length and decimals take one byte of the descriptor, a
+   // character length two, the field count 16 bits: what does not fit
+   // makes no table.
+   Edge("N 255", "edge1", {{"N", "N", 255, 0}})
+   Say("  its length byte " + HexByte(ASC(SUBSTR(TestFileBytes("edge1.dbf"), 49, 1))))
+   Edge("N 256", "edge2", {{"N", "N", 256, 0}})
+   Edge("N with 256 decimals", "edge3", {{"N", "N", 10, 256}})
+   Edge("C 65534", "edge4", {{"C", "C", 65534, 0}})
+   Edge("C 65536", "edge5", {{"C", "C", 65536, 0}})
+   Edge("C -1", "edge6", {{"C", "C", -1, 0}})
+   Edge("65537 fields", "edge7", Many(65537))
 RETURN
+
+STATIC PROCEDURE Edge(cWhat, cFile, aStruct)
+   LOCAL lMade := .F.
+   s_aErrors := {}
+   Try({|| lMade := TableCreate(cFile, aStruct, "DBF")})
+   Say(cWhat + ": made " + L(lMade) + " " + ErrorList() + " file " + L(TestFileBytes(cFile + ".dbf") != NIL))
+RETURN
+
+STATIC FUNCTION Many(n)
+   LOCAL a := {}, i
+   FOR i := 1 TO n
+      AADD(a, {"F", "C", 1, 0})
+   NEXT
+RETURN a
+
+STATIC FUNCTION HexByte(n)
+RETURN SUBSTR("0123456789ABCDEF", INT(n / 16) + 1, 1) + SUBSTR("0123456789ABCDEF", n % 16 + 1, 1)
 
 // --- a second lock must not lose the change before it ---------------------------------
 STATIC PROCEDURE LockKeepsChange()

@@ -195,6 +195,7 @@ struct DbfNewDescriptors {
   uint32_t descriptor_bytes;  // without the terminator
   uint64_t record_length;     // the deleted flag included
   bool has_memo;
+  bool fits;  // every length and decimals fits its descriptor byte(s)
 };
 [[nodiscard]] DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link,
                                                     bool (*is_float)(const AreaField&));

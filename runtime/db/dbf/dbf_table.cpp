@@ -199,7 +199,7 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
 
 DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link, bool (*is_float)(const AreaField&)) {
   const uint16_t count = a->field_count;
-  DbfNewDescriptors out{nullptr, uint32_t(count) * kDbfDescriptorSize, 1, false};
+  DbfNewDescriptors out{nullptr, uint32_t(count) * kDbfDescriptorSize, 1, false, true};
   out.bytes = static_cast<uint8_t*>(MemAllocZero(out.descriptor_bytes + 3));
   for (uint16_t i = 0; i < count; ++i) {
     const AreaField& f = a->fields[i];
@@ -232,6 +232,10 @@ DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link, bool (*is
         d.type = is_f ? 'F' : 'U';
         break;
     }
+    // A character field's length takes two bytes, any other one byte, and
+    // a numeric field's decimals one byte.
+    if ((d.type != 'C' && d.length > 0xFF) || (f.type == FieldType::kNumeric && f.decimals > 0xFF))
+      out.fits = false;
     out.record_length += d.length;
     uint8_t* raw = out.bytes + i * kDbfDescriptorSize;
     DbfEncodeDescriptor(d, std::span<uint8_t, kDbfDescriptorSize>(raw, kDbfDescriptorSize));
@@ -252,7 +256,7 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
   area->has_memo = built.has_memo ? 1 : 0;
   uint16_t status = 0;
   bool table_created = false, memo_created = false;
-  if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength) {
+  if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength || !built.fits) {
     // The file services move 16-bit counts: such a record could not be
     // read back.
     DbfSetError(DbfGenCode::kCreate, DbfError::kCreate, 0, 0, info->file);

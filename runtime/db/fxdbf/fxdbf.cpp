@@ -387,7 +387,7 @@ uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
   area->has_memo = built.has_memo ? 1 : 0;
   uint16_t status = 0;
   bool table_created = false, memo_created = false;
-  if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength) {
+  if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength || !built.fits) {
     status = Raise(area, DbfGenCode::kCreate, DbfError::kCreate, 0, info->file);
   }
   if (status == 0) {
