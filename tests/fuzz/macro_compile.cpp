@@ -13,7 +13,7 @@
 // - an error breaks out to the start (the error block BREAKs);
 // - the heap answers no to more than kChildHeap bytes in use, so that a
 //   text that doubles a string stops with the runtime's memory error;
-// - a run that passes kChildSeconds is stopped; being long is no fault;
+// - a run that passes kChildMilliseconds is stopped; being long is no fault;
 // - an exit of the program is an ordinary end of the child.
 // A sanitizer report ends the child otherwise, and the parent then aborts
 // with the child's error output, so that the input is kept. The child's
@@ -57,7 +57,7 @@ void* __real__ZN2lv8platform11HeapReallocEPvm(void* p, size_t n);
 namespace {
 
 constexpr size_t kChildHeap = size_t(256) << 20;
-constexpr int kChildSeconds = 1;
+constexpr int kChildMilliseconds = 250;
 constexpr int kProgramEnded = 3;  // the child's exit code when the program ended itself
 
 // Functions that a run may call: they touch no file, no console and no
@@ -115,7 +115,7 @@ void Sandbox() {
   dup2(error_pipe, 2);
   std::signal(SIGALRM, SIG_DFL);
   itimerval limit{};
-  limit.it_value.tv_sec = kChildSeconds;
+  limit.it_value.tv_usec = kChildMilliseconds * 1000;
   setitimer(ITIMER_REAL, &limit, nullptr);
   std::atexit(ChildExit);
   {
