@@ -99,6 +99,7 @@ void AreaSortTo() {
   info.target = target;
   const uint16_t status = source->methods->Sort(source, &info);
   MemFree(sort_keys);
+  if (status == kUnwind) return;  // the BREAK's value is on its way to RECOVER
   RetLogical(status == 0);
 }
 

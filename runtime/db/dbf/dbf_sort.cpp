@@ -1,18 +1,20 @@
 // The DBF driver's Sort: the records in scope go through the record sorter
 // and come out, in key order, as new records of the caller's target area.
 //
-// Numeric fields sort by value: each sorted record carries, behind its
-// table bytes, an 8-byte order-preserving key for every numeric key field,
-// and that key stands in for the field's text. Equal keys keep record
-// order (the sorter keeps flush order).
+// A sorted record is the table record, then an 8-byte order-preserving key
+// for every numeric key field (it stands in for the field's text, so that
+// numbers sort by value), then, when the table has memos, the record's
+// number: its memo texts are read from that record, in the source's own
+// buffer, when it is written out. Equal keys keep record order (the sorter
+// keeps flush order). The target must have the source's field layout; the
+// record bytes are copied whole.
 #include <cstring>
 
 #include "db/dbf/dbf.h"
-#include "db/dbf/dbt.h"
 #include "db/sort/sorter.h"
+#include "db/workarea.h"
 #include "rtl/text.h"
 #include "vm/api.h"
-#include "vm/gc.h"
 #include "vm/memory.h"
 #include "vm/vm.h"
 
@@ -29,45 +31,49 @@ inline constexpr uint32_t kValueKeyBytes = 8;
 struct SortOutput {
   DbfWorkArea* source;
   WorkArea* target;
-  uint8_t* scratch;  // the record with its memo links blanked
+  uint32_t record_no_at;  // where a sorted record keeps its record number (memo tables)
+  uint8_t* scratch;       // the record with its memo links blanked
+  bool moved;             // the source was moved to read memos
 };
 
 bool Truthy(const Item* item) { return item != nullptr && item->IsLogical() && item->v.logical != 0; }
-
-bool EvalTrue(WorkArea* a, const Item* block) {
-  return a->methods->EvalBlock(a, block) == 0 && Truthy(a->result);
-}
 
 // Numbers sort by value: N fields, and the F fields of drivers that have them.
 bool IsNumberField(const AreaField& f) {
   return f.type == FieldType::kNumeric || f.type_ext == FieldType::kExtFloat;
 }
 
-// A memo travels as text: its block number means nothing in the target's
-// memo file.
+// What a field's record bytes mean: equal kinds, lengths and decimals
+// store alike, whichever driver holds them.
+uint16_t FieldKind(const AreaField& f) { return IsNumberField(f) ? FieldType::kNumeric : f.type; }
+
+// The records are copied whole: a target whose fields lie elsewhere, or
+// whose record is longer, would take other bytes than the field's own.
+bool SameLayout(const WorkArea* source, const WorkArea* target) {
+  if (source->field_count != target->field_count) return false;
+  for (uint16_t i = 0; i < source->field_count; ++i) {
+    const AreaField& s = source->fields[i];
+    const AreaField& t = target->fields[i];
+    if (FieldKind(s) != FieldKind(t) || s.length != t.length || s.decimals != t.decimals) return false;
+  }
+  return true;
+}
+
+// A memo travels as text (its block number means nothing in the target's
+// memo file), read from its own record: the source goes to that record
+// through its driver, like any other read.
 uint16_t CopyMemos(SortOutput* out, const uint8_t* record) {
-  DbfWorkArea* source = out->source;
-  if (!source->has_memo) return 0;
-  uint8_t* saved = source->record;
+  WorkArea* source = out->source;
+  out->moved = true;
+  if (uint16_t status = source->methods->GoToRecord(source, LoadLe32(record + out->record_no_at)))
+    return status;
   for (uint16_t i = 0; i < source->field_count; ++i) {
     if (source->fields[i].type != FieldType::kMemo) continue;
-    source->record = const_cast<uint8_t*>(record);
-    uint32_t length = 0;
-    uint16_t status = source->methods->GetVarLen(source, i, &length);
-    TempItem text;
-    if (status == 0) {
-      StringNew(text.get(), std::string_view());
-      if (length > 0) {
-        char* blank = static_cast<char*>(MemAlloc(length));
-        std::memset(blank, ' ', length);
-        StringNew(text.get(), std::string_view(blank, length));
-        MemFree(blank);
-        status = source->methods->GetValue(source, i, text.get());
-      }
+    if (uint16_t status = PushFieldValue(source, i)) return status;
+    if (uint16_t status = PutFieldValue(out->target, i)) {
+      Pop();  // the value the target refused
+      return status;
     }
-    source->record = saved;
-    if (status == 0) status = out->target->methods->PutValue(out->target, i, text.get());
-    if (status != 0) return status;
   }
   return 0;
 }
@@ -76,29 +82,39 @@ uint16_t Output(void* context, const uint8_t* record) {
   SortOutput* out = static_cast<SortOutput*>(context);
   WorkArea* target = out->target;
   if (uint16_t status = target->methods->Append(target, 1)) return status;
-  const uint8_t* bytes = record;
-  if (out->source->has_memo) {
-    // The target's memo fields start empty; CopyMemos fills them.
-    std::memcpy(out->scratch, record, out->source->record_length);
-    for (uint16_t i = 0; i < out->source->field_count; ++i) {
-      if (out->source->fields[i].type != FieldType::kMemo) continue;
-      std::memset(out->scratch + out->source->field_offsets[i], ' ', out->source->fields[i].length);
-    }
-    bytes = out->scratch;
+  if (!out->source->has_memo) return target->methods->PutRecord(target, record);
+  // The target's memo fields start empty; CopyMemos fills them.
+  std::memcpy(out->scratch, record, out->source->record_length);
+  for (uint16_t i = 0; i < out->source->field_count; ++i) {
+    if (out->source->fields[i].type != FieldType::kMemo) continue;
+    std::memset(out->scratch + out->source->field_offsets[i], ' ', out->source->fields[i].length);
   }
-  if (uint16_t status = target->methods->PutRecord(target, bytes)) return status;
+  if (uint16_t status = target->methods->PutRecord(target, out->scratch)) return status;
   return CopyMemos(out, record);
+}
+
+// A FOR or WHILE block's answer: 0 with `*yes`, or the failure (a BREAK
+// or an error the handler did not mend), which ends the sort.
+uint16_t Ask(WorkArea* a, const Item* block, bool* yes) {
+  const uint16_t status = a->methods->EvalBlock(a, block);
+  *yes = status == 0 && Truthy(a->result);
+  return status;
 }
 
 }  // namespace
 
 uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
   DbfWorkArea* area = AsDbf(a);
+  if (info->target != nullptr && !SameLayout(a, info->target)) {
+    const uint16_t answer = DbCmdArgError(DbCmd::kEvalArgs);
+    return answer != 0 ? answer : 1;
+  }
   uint16_t numeric = 0;
   for (uint16_t i = 0; i < info->key_count; ++i) {
     if (IsNumberField(a->fields[info->keys[i].field])) ++numeric;
   }
-  uint32_t record_size = area->record_length + numeric * kValueKeyBytes;
+  const uint32_t record_no_at = area->record_length + numeric * kValueKeyBytes;
+  const uint32_t record_size = record_no_at + (area->has_memo ? 4 : 0);
   RecordSorter sorter{};
   if (SorterCreate(&sorter, area->record_count, record_size, info->key_count, kSorterPageSize) != 0) {
     ErrorFatal(DbfFatal::kSortCreate);
@@ -131,8 +147,12 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
     status = a->methods->GoTop(a);
   }
   while (status == 0 && !a->eof && remaining != 0) {
-    if (scope.while_block != nullptr && !EvalTrue(a, scope.while_block)) break;
-    if (scope.for_block == nullptr || EvalTrue(a, scope.for_block)) {
+    bool take = true;
+    if (scope.while_block != nullptr) {
+      if ((status = Ask(a, scope.while_block, &take)) != 0 || !take) break;
+    }
+    if (scope.for_block != nullptr && (status = Ask(a, scope.for_block, &take)) != 0) break;
+    if (take) {
       if (sorter.work_count == sorter.records_per_page) {
         EventPost(kEventBeforeFlush, 0);
         if (SorterFlushWorkPage(&sorter) != 0) ErrorFatal(DbfFatal::kSortFlush);
@@ -150,18 +170,30 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
         SortKeyFromDouble(TextToNumber(std::string_view(text, a->fields[field].length)), value);
         value += kValueKeyBytes;
       }
+      if (area->has_memo) StoreLe32(slot + record_no_at, area->record_no);
       ++sorter.work_count;
     }
     if (remaining > 0) --remaining;
     status = a->methods->Skip(a, 1);
     IdleProcess();
   }
-  EventPost(kEventBeforeFlush, 0);
-  if (SorterFlushWorkPage(&sorter) != 0) ErrorFatal(DbfFatal::kSortFlush);
-  EventPost(kEventAfterFlush, 0);
-  SortOutput out{area, info->target, static_cast<uint8_t*>(MemAlloc(area->record_length))};
-  uint16_t written = info->target != nullptr ? SorterWalk(&sorter, &out, Output) : 0;
-  MemFree(out.scratch);
+  // A failed block or move ends the sort before the target gets a record.
+  uint16_t written = 0;
+  if (status == 0 && info->target != nullptr) {
+    EventPost(kEventBeforeFlush, 0);
+    if (SorterFlushWorkPage(&sorter) != 0) ErrorFatal(DbfFatal::kSortFlush);
+    EventPost(kEventAfterFlush, 0);
+    const uint32_t end = area->record_no;
+    SortOutput out{area, info->target, record_no_at, static_cast<uint8_t*>(MemAlloc(area->record_length)),
+                   false};
+    written = SorterWalk(&sorter, &out, Output);
+    MemFree(out.scratch);
+    // Back where the scope ended, as without memos.
+    if (out.moved) {
+      const uint16_t back = a->methods->GoToRecord(a, end);
+      if (written == 0) written = back;
+    }
+  }
   if (SorterFree(&sorter) != 0) ErrorFatal(DbfFatal::kSortFree);
   return status != 0 ? status : written;
 }
