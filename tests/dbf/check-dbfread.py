@@ -1,5 +1,5 @@
-# Reads export.dbf, written by dbf_export.prg, with dbfread and compares
-# every field of every record with what the program wrote.
+# Reads export.dbf and fxexport.dbf, written by dbf_export.prg, with dbfread
+# and compares every field of every record with what the program wrote.
 import datetime
 import sys
 
@@ -26,6 +26,13 @@ if deleted != ["Deleted"]:
     failures.append("deleted %r" % deleted)
 if table.header.dbversion != 0x83 or table.header.numrecords != 4:
     failures.append("header %r" % table.header)
+fx = dbfread.DBF("fxexport.dbf", encoding="latin-1", char_decode_errors="strict")
+fx_fields = [(f.name, f.type, f.length, f.decimal_count) for f in fx.fields]
+if fx_fields != [("NAME", "C", 8, 0), ("PRICE", "N", 12, 3)]:
+    failures.append("fxexport fields %r" % fx_fields)
+fx_rows = [tuple(r.values()) for r in fx]
+if fx_rows != [("first", -1234.125)]:
+    failures.append("fxexport records %r" % fx_rows)
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

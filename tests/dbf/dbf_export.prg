@@ -1,10 +1,12 @@
 // Writes export.dbf and export.dbt for an independent reader: Latin-1
 // text, negative numbers, empty dates, logicals and memos of one and of
-// several blocks, one record deleted.
+// several blocks, one record deleted; and fxexport.dbf, whose column made
+// as "F" reads back as the number it is, here and in the reader.
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
 EXTERNAL AreaDeleteRecord AS AreaDeleteRecord
 EXTERNAL CloseCurrentArea AS CloseCurrentArea
+EXTERNAL FIELDINFO AS AreaFieldInfo
 
 PROCEDURE Main()
    LOCAL i, cLong := ""
@@ -21,6 +23,19 @@ PROCEDURE Main()
    Add("Deleted", 1, 1, CTOD("1999/12/31"), .T., "")
    AreaDeleteRecord()
    Add("Empty", -99, -0.5, CTOD(""), .F., "")
+   CloseCurrentArea()
+
+   RDDREGISTER("FXDBF", 255)
+   TableCreate("fxexport", {{"NAME", "C", 8, 0}, {"PRICE", "F", 12, 3}}, "FXDBF")
+   DBUSEAREA(.T., "FXDBF", "fxexport", "FX", .F., .F.)
+   AreaAppend()
+   FIELD->NAME := "first"
+   FIELD->PRICE := -1234.125
+   CloseCurrentArea()
+   DBUSEAREA(.T., "FXDBF", "fxexport", "FX", .F., .F.)
+   IF FIELDINFO(2, 2) != "N" .OR. VALTYPE(FIELD->PRICE) != "N" .OR. FIELD->PRICE != -1234.125
+      ERRORLEVEL(3)  // the reopened column is no longer a number
+   ENDIF
    CloseCurrentArea()
 RETURN
 

@@ -29,11 +29,10 @@ constexpr uint16_t kInfoMemoExt = 37;
 constexpr uint16_t kInfoMemoHandle = 38;
 constexpr uint16_t kInfoBlockSize = 39;
 
-// An F field: the driver reads it as type 0; a structure may give it as a
-// number with the letter F.
-bool IsFloat(const AreaField& f) {
-  return f.type_ext == kFxLetterFloat && (f.type == FieldType::kOther || f.type == FieldType::kNumeric);
-}
+// An F field: type 0 with the letter F, as the driver reads an F
+// descriptor. A structure's "F" column is a plain number (type N with the
+// letter), which DBF's routes write, read and describe as "N".
+bool IsFloat(const AreaField& f) { return f.type == FieldType::kOther && f.type_ext == kFxLetterFloat; }
 
 uint16_t Raise(FxDbfWorkArea* area, uint16_t gen, uint16_t sub, uint16_t os, const char* file) {
   DbfSetError(gen, sub, os, 0, file);
