@@ -21,7 +21,7 @@ void OrderInfoCall(WorkArea* a, uint16_t code, Item* bag, Item* order, const Ite
   Item* in = setting != nullptr ? TempItemNew(setting) : nullptr;
   OrderInfoArgs args{bag, order, in};
   (void)a->methods->OrderInfo(a, code, &args);
-  if (args.setting != nullptr) RetItem(args.setting);
+  if (args.setting != nullptr && !Unwinding()) RetItem(args.setting);
   if (args.setting != in) TempItemFree(args.setting);
   TempItemFree(in);
 }
@@ -82,7 +82,7 @@ void ORDSETFOCUS() {
   WorkArea* a = AreaInUse();
   if (a == nullptr) return;
   OrderListCall<&RddMethodTable::OrdSetFocus>(a, ParamGet(2), ParamGet(1));
-  RetItem(a->result);
+  if (!Unwinding()) RetItem(a->result);
 }
 
 void ORDNUMBER() { OrderInfoByCode(6, ItemType::kString, false, DbCmd::kOrderNumber); }

@@ -115,7 +115,8 @@ void AreaSeek() {
   TempItem copy(key);
   if (copy->IsString()) copy->type = ItemType::kString;
   if (copy->IsNumeric() && copy->width == 0) (void)NumberDisplaySize(copy.get());
-  if (a->methods->Seek(a, soft, copy.get(), last) == kUnwind) return;
+  (void)a->methods->Seek(a, soft, copy.get(), last);
+  if (Unwinding()) return;
   uint16_t found = 0;
   (void)a->methods->Found(a, &found);
   RetLogical(found);
@@ -148,7 +149,7 @@ void AreaUnlockRecord() {
 
 void AreaUnlock() {
   AreaUnlockRecord();
-  ReturnItem()->SetNil();
+  if (!Unwinding()) ReturnItem()->SetNil();
 }
 
 void UnlockAllAreas() {
@@ -171,7 +172,8 @@ void AreaLockRecord() {
   LockInfo lock{};
   lock.record = n != nullptr ? ItemDWord(n) : 0;
   lock.kind = lock.record != 0 ? LockKind::kRecordAlso : LockKind::kRecordOnly;
-  if (a->methods->Lock(a, &lock) == kUnwind) return;
+  (void)a->methods->Lock(a, &lock);
+  if (Unwinding()) return;
   RetLogical(lock.result != 0);
 }
 
@@ -236,7 +238,7 @@ void AreaEval() {
   info.scope.rest = Given(6, ItemType::kLogical);
   if (RefreshBlockScopes(a) == kUnwind) return;
   (void)a->methods->Eval(a, &info);
-  ReturnItem()->SetNil();
+  if (!Unwinding()) ReturnItem()->SetNil();
 }
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 
 #include "db/workarea.h"
 #include "vm/api.h"
+#include "vm/vm.h"
 
 namespace lv {
 
@@ -20,5 +21,10 @@ namespace lv {
   if (a == nullptr) (void)AreaNotUsedError();
   return a;
 }
+
+// True while a BREAK (or an error handler's BREAK) unwinds through the
+// running function, whatever status the driver passed on: its value is in
+// the return item, which the function must then leave alone.
+[[nodiscard]] inline bool Unwinding() { return g_vm.call_status == kUnwind; }
 
 }  // namespace lv

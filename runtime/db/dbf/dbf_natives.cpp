@@ -51,7 +51,7 @@ void TableCreate() {
   if (status == 0) status = table->Close(area);
   (void)table->Release(area);
   MemFree(file_copy);
-  RetLogical(status == 0);
+  if (!Unwinding()) RetLogical(status == 0);
 }
 
 // (target, aKeys [, bFor, bWhile, nNext, nRecord, lRest]) -> .T. when
@@ -99,8 +99,7 @@ void AreaSortTo() {
   info.target = target;
   const uint16_t status = source->methods->Sort(source, &info);
   MemFree(sort_keys);
-  if (status == kUnwind) return;  // the BREAK's value is on its way to RECOVER
-  RetLogical(status == 0);
+  if (!Unwinding()) RetLogical(status == 0);
 }
 
 }  // namespace lv
