@@ -203,6 +203,73 @@ TEST_CASE("tables of one layout without memos copy whole records over a WHILE an
   CHECK(to[1][0] == '*');
 }
 
+TEST_CASE("whole records go only to a target of the same layout, and never with memo fields") {
+  // A longer target record, and a memo field whose table lost its memo
+  // file: copied whole, the first would take bytes from beyond the source
+  // record, the second a link into the target's memo file.
+  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
+  const FieldDef longer[] = {{"NAME", FieldType::kCharacter, 0, 10, 0},
+                             {"AGE", FieldType::kNumeric, 0, 3, 0},
+                             {"MORE", FieldType::kCharacter, 0, 200, 0}};
+  const FieldDef with_memo[] = {{"NAME", FieldType::kCharacter, 0, 10, 0},
+                                {"NOTES", FieldType::kMemo, 0, 10, 0}};
+  struct Case {
+    std::span<const FieldDef> source, target;
+    bool memo_file_lost;
+  } cases[] = {{with_memo, with_memo, true}, {plain, longer, false}};
+  for (const Case& c : cases) {
+    CAPTURE(c.memo_file_lost);
+    RemoveTable("xfer_plain");
+    RemoveTable("xfer_copy");
+    {
+      Table src(210);
+      src.Create("xfer_plain", c.source);
+      for (const Person& p : kPeople) {
+        src.Append();
+        src.PutText(0, p.name);
+        if (c.memo_file_lost) src.PutText(1, p.notes[0] != '\0' ? p.notes : "x");
+      }
+    }
+    if (c.memo_file_lost) {
+      // The table as another program may leave it: version 03h, no DBT.
+      FHANDLE h = FileOpen("xfer_plain.dbf", 2);
+      REQUIRE(h != kNoHandle);
+      const uint8_t plain_version = 0x03;
+      REQUIRE(FileWrite(h, &plain_version, 1) == 1);
+      (void)FileClose(h);
+      (void)FileDelete("xfer_plain.dbt");
+    }
+    Table src(210);
+    REQUIRE(src.Open("xfer_plain") == 0);
+    Table dst(211);
+    dst.Create("xfer_copy", c.target);
+    if (c.memo_file_lost) {  // the target's memo file has memos of its own
+      dst.Append();
+      dst.PutText(1, "the target's own memo");
+      dst.PutText(0, "mine");
+    }
+    const uint32_t before = dst.Count();
+    TransferField map[] = {{0, 0}, {1, 1}};
+    TransferInfo info{};
+    info.target = dst.area_;
+    info.flags = TransferFlag::kWholeRecordsAllowed;
+    info.field_count = 2;
+    info.fields = map;
+    REQUIRE(src.table_->Transfer(src.area_, &info) == 0);
+    CHECK((info.flags & TransferFlag::kWholeRecords) == 0);
+    REQUIRE(dst.Count() == before + 5);
+    for (uint32_t i = 0; i < 5; ++i) {
+      dst.GoTo(before + i + 1);
+      CHECK(dst.Text(0).rfind(kPeople[i].name, 0) == 0);
+      if (c.memo_file_lost) {
+        CHECK(dst.Text(1).empty());  // the source has no memo to give
+      } else {
+        CHECK(dst.Text(2) == std::string(200, ' '));
+      }
+    }
+  }
+}
+
 TEST_CASE("a failing FOR block or a refused target append ends the transfer with its error") {
   const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
   struct Case {

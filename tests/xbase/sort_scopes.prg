@@ -2,7 +2,8 @@
 // sorted record carries its own memo texts whatever record the scope
 // stops on, a BREAK out of the FOR or WHILE block reaches RECOVER with
 // nothing written, and a target whose fields differ from the source's is
-// refused before anything is written.
+// refused before anything is written. A table that lost its memo file
+// gives its memo fields no text, whatever block numbers they still name.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -20,6 +21,30 @@ PROCEDURE Main()
    Sorted("FXDBF")
    Sorted("DBFNTX")
    Sorted("DBFCDX")
+   LostMemo()
+RETURN
+
+STATIC PROCEDURE LostMemo()
+   LOCAL i, c := "lost memo file:"
+   TableCreate("own", {{"K", "N", 3, 0}, {"NOTES", "M", 10, 0}, {"NAME", "C", 6, 0}}, "DBF")
+   DBUSEAREA(.T., "DBF", "own", "OWN", .F., .F.)
+   FOR i := 1 TO 2
+      AreaAppend()
+      FIELD->K := 10 + i
+      FIELD->NOTES := "the target's memo " + LTRIM(STR(i))
+   NEXT
+   DBUSEAREA(.T., "DBF", "lostmemo", "LOST", .F., .F.)
+   AreaSortTo("OWN", {{1, 0}})
+   SelectAreaParam("OWN")
+   DBGOTOP()
+   DO WHILE !EOF()
+      c += " " + LTRIM(STR(FIELD->K)) + "=" + FIELD->NOTES
+      DBSKIP(1)
+   ENDDO
+   Say(c)
+   CloseCurrentArea()
+   SelectAreaParam("LOST")
+   CloseCurrentArea()
 RETURN
 
 STATIC PROCEDURE Sorted(cDriver)

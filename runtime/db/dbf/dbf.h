@@ -200,6 +200,21 @@ struct DbfNewDescriptors {
 [[nodiscard]] DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link,
                                                     bool (*is_float)(const AreaField&));
 
+// --- whole-record copies ----------------------------------------------------------------
+// A field that holds a number as text: N, and the F fields of the drivers
+// that have them.
+[[nodiscard]] inline bool DbfIsNumberField(const AreaField& f) {
+  return f.type == FieldType::kNumeric || f.type_ext == FieldType::kExtFloat;
+}
+// True when `target` stores its records exactly as `source` does: the same
+// fields in the same order, each of the same kind (N and F alike), length
+// and decimals, so that a record's bytes mean the same in both. Names may
+// differ.
+[[nodiscard]] bool DbfSameLayout(const WorkArea* source, const WorkArea* target);
+// True when the area has a memo field (with or without a memo file): its
+// record bytes hold links that mean nothing in another table.
+[[nodiscard]] bool DbfHasMemoFields(const WorkArea* area);
+
 // --- Sort ----------------------------------------------------------------------------
 namespace SortKeyFlag {
 inline constexpr uint16_t kNumeric = 0x20;  // added by the driver for numeric fields

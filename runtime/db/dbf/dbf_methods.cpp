@@ -142,9 +142,37 @@ uint16_t DbfSetFilter(WorkArea* a, const FilterInfo* filter) {
   return DbfSuper.SetFilter(a, filter);
 }
 
+}  // namespace
+
+bool DbfSameLayout(const WorkArea* source, const WorkArea* target) {
+  if (source->field_count != target->field_count) return false;
+  for (uint16_t i = 0; i < source->field_count; ++i) {
+    const AreaField& s = source->fields[i];
+    const AreaField& t = target->fields[i];
+    const bool same_kind =
+        DbfIsNumberField(s) ? DbfIsNumberField(t) : s.type == t.type && !DbfIsNumberField(t);
+    if (!same_kind || s.length != t.length || s.decimals != t.decimals) return false;
+  }
+  return true;
+}
+
+bool DbfHasMemoFields(const WorkArea* area) {
+  for (uint16_t i = 0; i < area->field_count; ++i) {
+    if (area->fields[i].type == FieldType::kMemo) return true;
+  }
+  return false;
+}
+
+namespace {
+
 uint16_t DbfTransfer(WorkArea* a, TransferInfo* info) {
   if (uint16_t status = DbfResolve(AsDbf(a))) return status;
-  if ((info->flags & TransferFlag::kWholeRecordsAllowed) && !AsDbf(a)->has_memo) {
+  // A whole record goes only where its bytes mean the same: memo links
+  // (a table without its memo file has them too) would point into the
+  // target's memo file, and another layout would take bytes of other
+  // fields or beyond the record.
+  if ((info->flags & TransferFlag::kWholeRecordsAllowed) && !AsDbf(a)->has_memo && !DbfHasMemoFields(a) &&
+      DbfSameLayout(a, info->target)) {
     Item answer{};
     if (info->target->methods->Info(info->target, 2, &answer) == 0 && answer.IsLogical() &&
         answer.v.logical) {

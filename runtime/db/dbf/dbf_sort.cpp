@@ -33,31 +33,11 @@ struct SortOutput {
   WorkArea* target;
   uint32_t record_no_at;  // where a sorted record keeps its record number (memo tables)
   uint8_t* scratch;       // the record with its memo links blanked
+  bool memos;             // the source has memo fields
   bool moved;             // the source was moved to read memos
 };
 
 bool Truthy(const Item* item) { return item != nullptr && item->IsLogical() && item->v.logical != 0; }
-
-// Numbers sort by value: N fields, and the F fields of drivers that have them.
-bool IsNumberField(const AreaField& f) {
-  return f.type == FieldType::kNumeric || f.type_ext == FieldType::kExtFloat;
-}
-
-// What a field's record bytes mean: equal kinds, lengths and decimals
-// store alike, whichever driver holds them.
-uint16_t FieldKind(const AreaField& f) { return IsNumberField(f) ? FieldType::kNumeric : f.type; }
-
-// The records are copied whole: a target whose fields lie elsewhere, or
-// whose record is longer, would take other bytes than the field's own.
-bool SameLayout(const WorkArea* source, const WorkArea* target) {
-  if (source->field_count != target->field_count) return false;
-  for (uint16_t i = 0; i < source->field_count; ++i) {
-    const AreaField& s = source->fields[i];
-    const AreaField& t = target->fields[i];
-    if (FieldKind(s) != FieldKind(t) || s.length != t.length || s.decimals != t.decimals) return false;
-  }
-  return true;
-}
 
 // A memo travels as text (its block number means nothing in the target's
 // memo file), read from its own record: the source goes to that record
@@ -82,7 +62,7 @@ uint16_t Output(void* context, const uint8_t* record) {
   SortOutput* out = static_cast<SortOutput*>(context);
   WorkArea* target = out->target;
   if (uint16_t status = target->methods->Append(target, 1)) return status;
-  if (!out->source->has_memo) return target->methods->PutRecord(target, record);
+  if (!out->memos) return target->methods->PutRecord(target, record);
   // The target's memo fields start empty; CopyMemos fills them.
   std::memcpy(out->scratch, record, out->source->record_length);
   for (uint16_t i = 0; i < out->source->field_count; ++i) {
@@ -105,16 +85,17 @@ uint16_t Ask(WorkArea* a, const Item* block, bool* yes) {
 
 uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
   DbfWorkArea* area = AsDbf(a);
-  if (info->target != nullptr && !SameLayout(a, info->target)) {
+  if (info->target != nullptr && !DbfSameLayout(a, info->target)) {
     const uint16_t answer = DbCmdArgError(DbCmd::kEvalArgs);
     return answer != 0 ? answer : 1;
   }
   uint16_t numeric = 0;
   for (uint16_t i = 0; i < info->key_count; ++i) {
-    if (IsNumberField(a->fields[info->keys[i].field])) ++numeric;
+    if (DbfIsNumberField(a->fields[info->keys[i].field])) ++numeric;
   }
   const uint32_t record_no_at = area->record_length + numeric * kValueKeyBytes;
-  const uint32_t record_size = record_no_at + (area->has_memo ? 4 : 0);
+  const bool memos = DbfHasMemoFields(a);
+  const uint32_t record_size = record_no_at + (memos ? 4 : 0);
   RecordSorter sorter{};
   if (SorterCreate(&sorter, area->record_count, record_size, info->key_count, kSorterPageSize) != 0) {
     ErrorFatal(DbfFatal::kSortCreate);
@@ -123,7 +104,7 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
   for (uint16_t i = 0; i < info->key_count; ++i) {
     const SortKey& key = info->keys[i];
     const AreaField& f = a->fields[key.field];
-    if (IsNumberField(f)) {
+    if (DbfIsNumberField(f)) {
       SorterDefineKey(&sorter, i, uint16_t(value_offset), kValueKeyBytes,
                       uint16_t(SortFlag::kBytes | (key.flags & SortFlag::kDescending)));
       value_offset += kValueKeyBytes;
@@ -165,12 +146,12 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
       uint8_t* value = slot + area->record_length;
       for (uint16_t i = 0; i < info->key_count; ++i) {
         uint16_t field = info->keys[i].field;
-        if (!IsNumberField(a->fields[field])) continue;
+        if (!DbfIsNumberField(a->fields[field])) continue;
         const char* text = reinterpret_cast<const char*>(area->record + area->field_offsets[field]);
         SortKeyFromDouble(TextToNumber(std::string_view(text, a->fields[field].length)), value);
         value += kValueKeyBytes;
       }
-      if (area->has_memo) StoreLe32(slot + record_no_at, area->record_no);
+      if (memos) StoreLe32(slot + record_no_at, area->record_no);
       ++sorter.work_count;
     }
     if (remaining > 0) --remaining;
@@ -184,8 +165,8 @@ uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
     if (SorterFlushWorkPage(&sorter) != 0) ErrorFatal(DbfFatal::kSortFlush);
     EventPost(kEventAfterFlush, 0);
     const uint32_t end = area->record_no;
-    SortOutput out{area, info->target, record_no_at, static_cast<uint8_t*>(MemAlloc(area->record_length)),
-                   false};
+    SortOutput out{area,  info->target, record_no_at, static_cast<uint8_t*>(MemAlloc(area->record_length)),
+                   memos, false};
     written = SorterWalk(&sorter, &out, Output);
     MemFree(out.scratch);
     // Back where the scope ended, as without memos.
