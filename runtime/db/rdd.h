@@ -40,6 +40,27 @@ inline constexpr uint16_t kOther = 0;
 inline constexpr uint16_t kExtFloat = 'F';  // type-extension letter of an F field
 }  // namespace FieldType
 
+// The letter of a field type, as FIELDINFO answers it and a new table's
+// descriptor carries it: "N" for integer and numeric types, "D", "L", "C",
+// "M", and "U" for any other.
+[[nodiscard]] constexpr char FieldTypeLetter(uint16_t type) {
+  switch (type) {
+    case ItemType::kInteger:
+    case FieldType::kNumeric:
+      return 'N';
+    case FieldType::kDate:
+      return 'D';
+    case FieldType::kLogical:
+      return 'L';
+    case FieldType::kCharacter:
+      return 'C';
+    case FieldType::kMemo:
+      return 'M';
+    default:
+      return 'U';
+  }
+}
+
 inline constexpr uint16_t kFieldNameMax = 10;  // characters of a name the drivers keep
 
 // One defined field of an area. Every DynSymbol heads the list of the

@@ -31,24 +31,6 @@ void UnlinkFields(WorkArea* a) {
   }
 }
 
-const char* TypeLetter(uint16_t type) {
-  switch (type) {
-    case ItemType::kInteger:
-    case FieldType::kNumeric:
-      return "N";
-    case FieldType::kDate:
-      return "D";
-    case FieldType::kLogical:
-      return "L";
-    case FieldType::kCharacter:
-      return "C";
-    case FieldType::kMemo:
-      return "M";
-    default:
-      return "U";
-  }
-}
-
 // Element i of a row as a string of at least one character, or null.
 const Item* NonEmptyString(const Item* row, uint32_t i) {
   const Item* e = ArrayElement(row, i);
@@ -174,9 +156,11 @@ uint16_t RootFieldInfo(WorkArea* a, uint16_t field, uint16_t code, Item* out) {
     case 1:
       StringNew(out, f.name->name);
       return 0;
-    case 2:
-      StringNew(out, TypeLetter(f.type));
+    case 2: {
+      const char letter = FieldTypeLetter(f.type);
+      StringNew(out, std::string_view(&letter, 1));
       return 0;
+    }
     case 3:
       out->SetInt(f.length);
       return 0;

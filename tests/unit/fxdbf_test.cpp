@@ -161,6 +161,35 @@ TEST_CASE("memo rewrites: shorter in place, longer at the end; zap empties both 
   CHECK((dbf[4] | dbf[5] << 8 | dbf[6] << 16 | dbf[7] << 24) == 0);
 }
 
+TEST_CASE("each field type has one letter, in the descriptor written and in FieldInfo after reopening") {
+  // The structure's "F" is a number with the letter F; an F field read from
+  // a descriptor is type 0 with it; an integer field is a number too.
+  const FieldDef fields[] = {
+      {"TEXT", FieldType::kCharacter, 0, 4, 0}, {"NUM", FieldType::kNumeric, 0, 6, 2},
+      {"WHOLE", ItemType::kInteger, 0, 5, 0},   {"MADE_F", FieldType::kNumeric, 'F', 8, 3},
+      {"READ_F", FieldType::kOther, 'F', 9, 1}, {"DAY", FieldType::kDate, 0, 8, 0},
+      {"OK", FieldType::kLogical, 0, 1, 0},     {"NOTES", FieldType::kMemo, 0, 10, 0},
+  };
+  const char written[] = "CNNNFDLM";
+  const char* answered[] = {"C", "N", "N", "N", "U", "D", "L", "M"};
+  RemoveTable("fx_letters");
+  {
+    Table t;
+    REQUIRE(t.Create("fx_letters", fields) == 0);
+  }
+  auto dbf = FileBytes("fx_letters.dbf");
+  REQUIRE(dbf.size() > 32 + 8 * 32);
+  Table t;
+  REQUIRE(t.Open("fx_letters") == 0);
+  for (uint16_t i = 0; i < 8; ++i) {
+    CAPTURE(fields[i].name);
+    CHECK(dbf[32 + i * 32 + 11] == written[i]);
+    TempItem letter(nullptr);
+    REQUIRE(t.table_->FieldInfo(t.area_, uint16_t(i + 1), 2, letter.get()) == 0);
+    CHECK(std::string(ItemString(letter.get()), letter.get()->StrLen()) == answered[i]);
+  }
+}
+
 TEST_CASE("damaged tables are refused with 1012 and the file's name, and left untouched") {
   RemoveTable("fx_damaged");
   {

@@ -207,29 +207,22 @@ DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link, bool (*is
     DbfDescriptor d{};
     (void)a->methods->FieldName(a, uint16_t(i + 1), std::span<char>(d.name, sizeof d.name));
     d.length = f.length;
-    switch (f.type) {
-      case FieldType::kCharacter:
-        d.type = 'C';
-        break;
-      case FieldType::kMemo:
-        d.type = 'M';
+    d.type = is_f ? 'F' : FieldTypeLetter(f.type);
+    switch (d.type) {
+      case 'M':
         d.length = memo_link;
         out.has_memo = true;
         break;
-      case FieldType::kLogical:
-        d.type = 'L';
+      case 'L':
         d.length = 1;
         break;
-      case FieldType::kNumeric:
-        d.type = is_f ? 'F' : 'N';
+      case 'N':
         d.decimals = uint8_t(f.decimals);
         break;
-      case FieldType::kDate:
-        d.type = 'D';
+      case 'D':
         d.length = 8;
         break;
       default:
-        d.type = is_f ? 'F' : 'U';
         break;
     }
     // A character field's length takes two bytes, any other one byte, and
