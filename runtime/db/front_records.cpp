@@ -177,8 +177,10 @@ void AreaLockRecord() {
   RetLogical(lock.result != 0);
 }
 
+// AreaFieldPut(nField, xValue): like FIELDGET, nothing (and no error)
+// without a table
 void AreaFieldPut() {
-  WorkArea* a = AreaInUse();
+  WorkArea* a = CurrentWorkArea();
   if (a == nullptr) return;
   const Item* n = Given(1, ItemType::kNumeric);
   const Item* value = Given(2, kFieldPutTypes);

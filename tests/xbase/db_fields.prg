@@ -6,6 +6,7 @@ EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL FIELDPUT AS AreaFieldPut
 EXTERNAL FIELDINFO AS AreaFieldInfo
 EXTERNAL DBINFO AS AreaInfo
+EXTERNAL CloseCurrentArea AS CloseCurrentArea
 
 PROCEDURE Main()
    FIELD NAME, AGE
@@ -50,6 +51,8 @@ PROCEDURE Main()
    ERRORBLOCK({|e| Report(e)})
    x := FIELDNAME("1")
    Say("fieldname of a string [" + x + "]")
+   CloseCurrentArea()
+   Say("without a table: fieldput " + VALTYPE(FIELDPUT(1, "x")) + " fieldget " + VALTYPE(FIELDGET(1)))
    x := NOSUCHFIELD
    Say("after no variable: " + VALTYPE(x))
 RETURN
