@@ -154,16 +154,52 @@ void DbfFreeBuffers(DbfWorkArea* area);
 // --- internal operations ------------------------------------------------------------------
 [[nodiscard]] uint16_t DbfReadHeader(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfWriteHeader(DbfWorkArea* area);
+// The header with this version byte for a table with a memo file (03h
+// without one), today's date, the count and lengths; header-dirty cleared.
+[[nodiscard]] uint16_t DbfWriteHeaderVersion(DbfWorkArea* area, uint8_t memo_version);
 [[nodiscard]] uint32_t DbfRecCount(DbfWorkArea* area);  // from the file size
-[[nodiscard]] uint16_t DbfReadFields(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfReadRecord(DbfWorkArea* area);
 [[nodiscard]] uint16_t DbfWriteRecord(DbfWorkArea* area);
+// Error 1011 for a failed write of the table file (with the OS code and
+// the table's name); never 0, since the write did not happen.
+[[nodiscard]] uint16_t DbfTableWriteError(DbfWorkArea* area);
 // Opens or creates a table (is_table) or memo file by `mode` (the file
-// services' mode word), repeating while the Error slot answers retry.
-// The full name goes to the area's table_name or memo_name. Answers the
-// handle, or -1 when the handler gave up.
-[[nodiscard]] FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, bool is_table, uint16_t mode,
-                                       uint16_t sub_code);
+// services' mode word), with `extension` as the default extension,
+// repeating while the Error slot answers retry. The full name goes to the
+// area's table_name or memo_name. Answers the handle, or -1 when the
+// handler gave up.
+[[nodiscard]] FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, const char* extension,
+                                       bool is_table, uint16_t mode, uint16_t sub_code);
+
+// --- the table formats on DBF ------------------------------------------------------------
+// A driver whose tables are DBF files with a memo file of another kind
+// (FXDBF) opens, flushes and closes them with the DBF driver's code and
+// this record of what differs.
+struct DbfFormat {
+  uint8_t memo_version;        // the version byte of a table with a memo file
+  const char* memo_extension;  // the memo file's default extension
+  bool float_fields;           // F descriptors are numbers: type 0 with the letter F
+  bool memo_needs_file;        // a memo field of a table without a memo file is damage
+  // Reads the header (versions 03h, memo_version and what the format
+  // tolerates; the open refuses all but 03h and memo_version).
+  uint16_t (*read_header)(DbfWorkArea* area);
+  uint16_t (*write_header)(DbfWorkArea* area);
+  // The header lock of flush and close: 0 when held, else the status.
+  uint16_t (*lock_header)(DbfWorkArea* area);
+  void (*unlock_header)(DbfWorkArea* area);
+  // After the table (and memo) file opened, before the fields are read;
+  // null for nothing.
+  uint16_t (*opened)(DbfWorkArea* area);
+  // First thing in a close while the files are still open; null for nothing.
+  uint16_t (*closing)(DbfWorkArea* area);
+};
+extern const DbfFormat kDbfFormat;
+
+[[nodiscard]] uint16_t DbfOpenAs(WorkArea* a, const OpenInfo* info, const DbfFormat& format);
+[[nodiscard]] uint16_t DbfFlushAs(WorkArea* a, const DbfFormat& format);
+[[nodiscard]] uint16_t DbfCloseAs(WorkArea* a, const DbfFormat& format);
+// The field descriptors into field definitions (part of the open).
+[[nodiscard]] uint16_t DbfReadFields(DbfWorkArea* area, const DbfFormat& format);
 // Tries a byte range `tries` times with a 1 ms sleep between tries (the
 // index drivers' lock primitive); true when it is held.
 [[nodiscard]] bool LockRegionRetry(FHANDLE h, uint32_t offset, uint32_t length, uint16_t tries);

@@ -62,15 +62,16 @@ uint16_t Corrupt(DbfWorkArea* area) {
   return DbfRaiseError(area);
 }
 
-uint16_t TableWriteError(DbfWorkArea* area) {
-  DbfSetError(DbfGenCode::kWrite, DbfError::kWrite, FileError(), 0, area->table_name);
-  return DbfRaiseError(area);
-}
-
 uint64_t RecordOffset(const DbfWorkArea* area, uint32_t record) {
   return area->header_length + uint64_t(record - 1) * area->record_length;
 }
 }  // namespace
+
+uint16_t DbfTableWriteError(DbfWorkArea* area) {
+  DbfSetError(DbfGenCode::kWrite, DbfError::kWrite, FileError(), 0, area->table_name);
+  const uint16_t answer = DbfRaiseError(area);
+  return answer != 0 ? answer : 1;
+}
 
 uint16_t DbfReadHeader(DbfWorkArea* area) {
   if (FileSeek(area->table_file, 0, 0) != 0 ||
@@ -85,18 +86,20 @@ uint16_t DbfReadHeader(DbfWorkArea* area) {
   return 0;
 }
 
-uint16_t DbfWriteHeader(DbfWorkArea* area) {
+uint16_t DbfWriteHeaderVersion(DbfWorkArea* area, uint8_t memo_version) {
   int year = 0, month = 0, day = 0;
   JulianToYmd(DateToday(), &year, &month, &day);
-  DbfEncodeHeader(&area->header, area->has_memo ? DbfVersion::kWithMemo : DbfVersion::kPlain, year, month,
-                  day, area->record_count, uint16_t(area->header_length), uint16_t(area->record_length));
+  DbfEncodeHeader(&area->header, area->has_memo ? memo_version : DbfVersion::kPlain, year, month, day,
+                  area->record_count, uint16_t(area->header_length), uint16_t(area->record_length));
   bool ok = FileSeek(area->table_file, 0, 0) == 0 &&
             FileWrite(area->table_file, area->header.bytes, kDbfHeaderSize) == kDbfHeaderSize;
   area->table_dirty = 1;
-  if (!ok) return TableWriteError(area);
+  if (!ok) return DbfTableWriteError(area);
   area->header_dirty = 0;
   return 0;
 }
+
+uint16_t DbfWriteHeader(DbfWorkArea* area) { return DbfWriteHeaderVersion(area, DbfVersion::kWithMemo); }
 
 uint32_t DbfRecCount(DbfWorkArea* area) {
   uint32_t size = FileSeek(area->table_file, 0, 2);
@@ -104,7 +107,20 @@ uint32_t DbfRecCount(DbfWorkArea* area) {
   return (size - area->header_length) / area->record_length;
 }
 
-uint16_t DbfReadFields(DbfWorkArea* area) {
+namespace {
+// An F descriptor (formats with F fields): a number with the
+// descriptor's length and decimals.
+bool DecodeFloat(const uint8_t* raw, DbfDescriptor* out) {
+  std::memcpy(out->name, raw, kDbfFieldNameBytes - 1);
+  out->name[kDbfFieldNameBytes - 1] = '\0';
+  out->type = 'F';
+  out->length = raw[16];
+  out->decimals = raw[17];
+  return out->length > 0;
+}
+}  // namespace
+
+uint16_t DbfReadFields(DbfWorkArea* area, const DbfFormat& format) {
   uint32_t slots = (area->header_length - kDbfHeaderSize) / kDbfDescriptorSize;
   uint32_t bytes = slots * kDbfDescriptorSize;
   uint8_t* raw = static_cast<uint8_t*>(MemAlloc(bytes));
@@ -119,9 +135,12 @@ uint16_t DbfReadFields(DbfWorkArea* area) {
     area->record_length_read = area->record_length;
     area->record_length = 1;
     for (uint32_t i = 0; ok && i < count; ++i) {
-      DbfDescriptor d;
-      ok = DbfDecodeDescriptor(
-          std::span<const uint8_t, kDbfDescriptorSize>(raw + i * kDbfDescriptorSize, kDbfDescriptorSize), &d);
+      const uint8_t* at = raw + i * kDbfDescriptorSize;
+      DbfDescriptor d{};
+      ok =
+          format.float_fields && at[11] == 'F'
+              ? DecodeFloat(at, &d)
+              : DbfDecodeDescriptor(std::span<const uint8_t, kDbfDescriptorSize>(at, kDbfDescriptorSize), &d);
       if (!ok) break;
       UpperCopy(d.name, d.name, strlen(d.name));
       FieldDef def{d.name, 0, 0, d.length, d.decimals};
@@ -137,12 +156,17 @@ uint16_t DbfReadFields(DbfWorkArea* area) {
           break;
         case 'M':
           def.type = FieldType::kMemo;
+          ok = area->has_memo != 0 || !format.memo_needs_file;
+          break;
+        case 'F':
+          def.type = FieldType::kOther;
+          def.type_ext = FieldType::kExtFloat;
           break;
         default:
           def.type = FieldType::kNumeric;
           break;
       }
-      ok = area->record_length + d.length <= kDbfMaxRecordLength;
+      ok = ok && area->record_length + d.length <= kDbfMaxRecordLength;
       if (ok) status = area->methods->AddField(area, &def);
       ok = ok && status == 0;
     }
@@ -180,7 +204,7 @@ uint16_t DbfWriteRecord(DbfWorkArea* area) {
       FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
     put = area->write_hook(area->table_file, area->record, uint16_t(area->record_length));
   }
-  if (put != area->record_length) return TableWriteError(area);
+  if (put != area->record_length) return DbfTableWriteError(area);
   area->table_dirty = 1;
   DbfFireEvent(area, DbfEvent::kAfterWrite);
   return 0;
@@ -196,12 +220,12 @@ uint16_t DbfResolveAndRead(DbfWorkArea* area) {
 }
 
 // --- opening ----------------------------------------------------------------------------
-FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, bool is_table, uint16_t mode,
-                         uint16_t sub_code) {
+FHANDLE DbfOpenTableFile(DbfWorkArea* area, const char* name, const char* extension, bool is_table,
+                         uint16_t mode, uint16_t sub_code) {
   char* remembered = is_table ? area->table_name : area->memo_name;
   for (uint16_t tries = 1;; ++tries) {
     ErrorRecord record{};
-    FHANDLE h = OpenFileInPath(name, is_table ? ".dbf" : ".dbt", mode, nullptr, &record);
+    FHANDLE h = OpenFileInPath(name, extension, mode, nullptr, &record);
     if (record.file_name != nullptr) {
       size_t n = strnlen(record.file_name, kPathMax);
       std::memcpy(remembered, record.file_name, n);

@@ -21,11 +21,6 @@ inline constexpr uint16_t kTableCreate = 0x1182;
 inline constexpr uint16_t kMemoCreate = 0x1982;
 }  // namespace Mode
 
-uint16_t TableWriteError(DbfWorkArea* area) {
-  DbfSetError(DbfGenCode::kWrite, DbfError::kWrite, FileError(), 0, area->table_name);
-  return DbfRaiseError(area);
-}
-
 // 1Ah after the last record, the file cut there.
 uint16_t WriteEnd(DbfWorkArea* area) {
   uint64_t end = area->header_length + uint64_t(area->record_count) * area->record_length;
@@ -33,7 +28,7 @@ uint16_t WriteEnd(DbfWorkArea* area) {
   ok = ok && FileWrite(area->table_file, &kDbfEndOfFile, 1) == 1;
   ok = ok && FileWrite(area->table_file, "", 0) == 0 && FileError() == 0;
   area->table_dirty = 1;
-  return ok ? 0 : TableWriteError(area);
+  return ok ? 0 : DbfTableWriteError(area);
 }
 
 void Commit(DbfWorkArea* area) {
@@ -43,7 +38,15 @@ void Commit(DbfWorkArea* area) {
   area->memo_dirty = 0;
 }
 
+uint16_t LockHeader(DbfWorkArea* area) {
+  DbfLockHeader(area);
+  return 0;
+}
+
 }  // namespace
+
+const DbfFormat kDbfFormat = {DbfVersion::kWithMemo, ".dbt",     false,           false,   DbfReadHeader,
+                              DbfWriteHeader,        LockHeader, DbfUnlockHeader, nullptr, nullptr};
 
 void DbfAllocateBuffer(DbfWorkArea* area) {
   MemFree(area->record);
@@ -98,40 +101,47 @@ uint16_t DbfSysName(WorkArea*, std::span<char> out) {
   return 0;
 }
 
-uint16_t DbfFlush(WorkArea* a) {
+uint16_t DbfFlushAs(WorkArea* a, const DbfFormat& format) {
   DbfWorkArea* area = AsDbf(a);
   uint16_t status = a->methods->GoCold(a);
   if (area->header_dirty) {
     uint16_t write = 0;
     if (area->shared) {
-      DbfLockHeader(area);
-      area->record_count = DbfRecCount(area);
+      write = format.lock_header(area);
+      if (write == 0) area->record_count = DbfRecCount(area);
     } else {
       write = WriteEnd(area);
     }
-    if (write == 0) write = DbfWriteHeader(area);
-    if (area->shared) DbfUnlockHeader(area);
+    if (write == 0) {
+      write = format.write_header(area);
+      if (area->shared) format.unlock_header(area);
+    }
     if (status == 0) status = write;
   }
   Commit(area);
   return status;
 }
 
-uint16_t DbfClose(WorkArea* a) {
+uint16_t DbfCloseAs(WorkArea* a, const DbfFormat& format) {
   DbfWorkArea* area = AsDbf(a);
   (void)a->methods->ClearRelations(a);
   uint16_t status = 0;
+  if (area->memo_file != kNoHandle && format.closing != nullptr) status = format.closing(area);
   if (area->table_file != kNoHandle) {
-    status = a->methods->GoCold(a);
+    const uint16_t cold = a->methods->GoCold(a);
+    if (status == 0) status = cold;
     (void)a->methods->Unlock(a, 0);
     if (area->header_dirty) {
+      uint16_t write = 0;
       if (area->shared) {
-        DbfLockHeader(area);
-        area->record_count = DbfRecCount(area);
+        write = format.lock_header(area);
+        if (write == 0) area->record_count = DbfRecCount(area);
       }
-      uint16_t write = DbfWriteHeader(area);
-      if (write == 0) write = WriteEnd(area);
-      if (area->shared) DbfUnlockHeader(area);
+      if (write == 0) {
+        write = format.write_header(area);
+        if (write == 0) write = WriteEnd(area);
+        if (area->shared) format.unlock_header(area);
+      }
       if (status == 0) status = write;
     }
     Commit(area);
@@ -152,7 +162,7 @@ uint16_t DbfClose(WorkArea* a) {
   return status != 0 ? status : root;
 }
 
-uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
+uint16_t DbfOpenAs(WorkArea* a, const OpenInfo* given, const DbfFormat& format) {
   DbfWorkArea* area = AsDbf(a);
   OpenInfo info = *given;
   char alias[kRddNameMax + 1];
@@ -164,18 +174,24 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
   area->read_only = info.read_only != 0;
   uint16_t plus = area->read_only ? 0 : FileOpenMode::kReadWrite;
   area->table_file = DbfOpenTableFile(
-      area, info.file, true, uint16_t((area->shared ? Mode::kTableShared : Mode::kTableExclusive) | plus),
-      DbfError::kOpen);
+      area, info.file, ".dbf", true,
+      uint16_t((area->shared ? Mode::kTableShared : Mode::kTableExclusive) | plus), DbfError::kOpen);
   if (area->table_file == kNoHandle) {
     (void)a->methods->Close(a);
     return 1;
   }
   if (!area->shared) FileCacheReads(area->table_file, kTableReadCacheKb);
-  uint16_t status = DbfReadHeader(area);
-  if (status == 0 && area->header.bytes[0] == DbfVersion::kWithMemo) {
+  uint16_t status = format.read_header(area);
+  const uint8_t version = area->header.bytes[0];
+  if (status == 0 && version != DbfVersion::kPlain && version != format.memo_version) {
+    DbfSetError(DbfGenCode::kCorrupt, DbfError::kCorrupt, 0, 0, area->table_name);
+    status = DbfRaiseError(a);
+    if (status == 0) status = 1;
+  }
+  if (status == 0 && version == format.memo_version) {
     area->has_memo = 1;
     area->memo_file = DbfOpenTableFile(
-        area, area->table_name, false,
+        area, area->table_name, format.memo_extension, false,
         uint16_t((area->shared ? Mode::kMemoShared : Mode::kMemoExclusive) | plus), DbfError::kMemoOpen);
     if (area->memo_file == kNoHandle) {
       (void)a->methods->Close(a);
@@ -183,7 +199,8 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
     }
     if (!area->shared) FileCacheReads(area->memo_file, kTableReadCacheKb);
   }
-  if (status == 0) status = DbfReadFields(area);
+  if (status == 0 && format.opened != nullptr) status = format.opened(area);
+  if (status == 0) status = DbfReadFields(area, format);
   // A count beyond the records the file holds would send reads past its end.
   if (status == 0 && area->record_count > DbfRecCount(area)) area->record_count = DbfRecCount(area);
   if (status == 0) status = DbfSuper.Open(a, &info);
@@ -196,6 +213,10 @@ uint16_t DbfOpen(WorkArea* a, const OpenInfo* given) {
   DbfFireEvent(area, DbfEvent::kAfterOpen);
   return a->methods->GoTop(a);
 }
+
+uint16_t DbfFlush(WorkArea* a) { return DbfFlushAs(a, kDbfFormat); }
+uint16_t DbfClose(WorkArea* a) { return DbfCloseAs(a, kDbfFormat); }
+uint16_t DbfOpen(WorkArea* a, const OpenInfo* info) { return DbfOpenAs(a, info, kDbfFormat); }
 
 DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link, bool (*is_float)(const AreaField&)) {
   const uint16_t count = a->field_count;
@@ -261,7 +282,8 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
     area->header_length = descriptor_bytes + kDbfHeaderSize + 2;
     area->record_count = 0;
     std::memset(area->header.bytes, 0, kDbfHeaderSize);
-    area->table_file = DbfOpenTableFile(area, info->file, true, Mode::kTableCreate, DbfError::kCreate);
+    area->table_file =
+        DbfOpenTableFile(area, info->file, ".dbf", true, Mode::kTableCreate, DbfError::kCreate);
     table_created = area->table_file != kNoHandle;
     if (!table_created) status = 1;
   }
@@ -270,12 +292,12 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
     bool ok =
         FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
         FileWrite(area->table_file, descriptors, uint16_t(descriptor_bytes + 3)) == descriptor_bytes + 3;
-    if (!ok) status = TableWriteError(area);
+    if (!ok) status = DbfTableWriteError(area);
     if (!ok && status == 0) status = 1;
   }
   if (status == 0 && area->has_memo) {
     area->memo_file =
-        DbfOpenTableFile(area, area->table_name, false, Mode::kMemoCreate, DbfError::kMemoCreate);
+        DbfOpenTableFile(area, area->table_name, ".dbt", false, Mode::kMemoCreate, DbfError::kMemoCreate);
     memo_created = area->memo_file != kNoHandle;
     if (!memo_created) {
       status = 1;

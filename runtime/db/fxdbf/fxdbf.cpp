@@ -1,6 +1,7 @@
 // The FXDBF driver's slots: only where it differs from DBF. Tables with
 // memo fields carry the version byte F5h and an FPT file; F fields are
-// numbers; the header lock gives up after a timeout.
+// numbers; the header lock gives up after a timeout. Open, Flush and Close
+// are DBF's own code, told these differences by kFxFormat.
 #include "db/fxdbf/fxdbf.h"
 
 #include <cstring>
@@ -16,10 +17,6 @@ namespace lv {
 namespace {
 
 namespace Mode {
-inline constexpr uint16_t kTableOpen = 0x1080;
-inline constexpr uint16_t kMemoOpen = 0x1880;
-inline constexpr uint16_t kShared = 0x40;
-inline constexpr uint16_t kExclusive = 0x10;
 inline constexpr uint16_t kTableCreate = 0x1182;
 inline constexpr uint16_t kMemoCreate = 0x1982;
 }  // namespace Mode
@@ -42,9 +39,6 @@ uint16_t Raise(FxDbfWorkArea* area, uint16_t gen, uint16_t sub, uint16_t os, con
 uint16_t Corrupt(FxDbfWorkArea* area, const char* file) {
   return Raise(area, DbfGenCode::kCorrupt, DbfError::kCorrupt, 0, file);
 }
-uint16_t TableWriteError(FxDbfWorkArea* area) {
-  return Raise(area, DbfGenCode::kWrite, DbfError::kWrite, FileError(), area->table_name);
-}
 
 // An FPT status as the driver reports it.
 uint16_t MemoStatus(FxDbfWorkArea* area, FptStatus status) {
@@ -66,28 +60,6 @@ uint16_t MemoStatus(FxDbfWorkArea* area, FptStatus status) {
 
 bool HasMemoFile(const FxDbfWorkArea* area) { return area->has_memo && area->memo_file != kNoHandle; }
 
-// Opens or creates the table (".dbf") or memo (".fpt") file, repeating while
-// the Error slot answers retry; the full name is kept for error records.
-FHANDLE FxOpenFile(FxDbfWorkArea* area, const char* name, bool is_table, uint16_t mode, uint16_t sub_code) {
-  char* remembered = is_table ? area->table_name : area->memo_name;
-  for (uint16_t tries = 1;; ++tries) {
-    ErrorRecord record{};
-    FHANDLE h = OpenFileInPath(name, is_table ? ".dbf" : ".fpt", mode, nullptr, &record);
-    if (record.file_name != nullptr) {
-      size_t n = strnlen(record.file_name, kPathMax);
-      std::memcpy(remembered, record.file_name, n);
-      remembered[n] = '\0';
-    }
-    if (h != kNoHandle) return h;
-    record.severity = 2;
-    record.sub_code = sub_code;
-    record.flags = ErrorFlag::kRetry | ErrorFlag::kDefault;
-    record.tries = tries;
-    record.file_name = remembered;
-    if (area->methods->Error(area, &record) != 1) return kNoHandle;
-  }
-}
-
 void KeepPath(FxDbfWorkArea* area) {
   MemFree(area->path);
   size_t n = strnlen(area->table_name, kPathMax);
@@ -96,93 +68,36 @@ void KeepPath(FxDbfWorkArea* area) {
   area->path[n] = '\0';
 }
 
-void Commit(FxDbfWorkArea* area) {
-  if (area->table_dirty && area->table_file != kNoHandle) (void)FileCommit(area->table_file);
-  if (area->memo_dirty && area->memo_file != kNoHandle) (void)FileCommit(area->memo_file);
-  area->table_dirty = 0;
-  area->memo_dirty = 0;
+// What FXDBF adds to DBF's open: the path, and the memo file's block size.
+uint16_t Opened(DbfWorkArea* a) {
+  FxDbfWorkArea* area = static_cast<FxDbfWorkArea*>(a);
+  KeepPath(area);
+  if (!HasMemoFile(area)) return 0;
+  uint16_t size = 0;
+  if (FptReadBlockSize(area->memo_file, &size) != FptStatus::kOk) return Corrupt(area, area->memo_name);
+  area->block_size = size;
+  return 0;
 }
 
-// 1Ah after the last record, the file cut there.
-uint16_t WriteEnd(FxDbfWorkArea* area) {
-  uint64_t end = area->header_length + uint64_t(area->record_count) * area->record_length;
-  bool ok = end < kFileSeekError && FileSeek(area->table_file, int32_t(uint32_t(end)), 0) == end;
-  ok = ok && FileWrite(area->table_file, &kDbfEndOfFile, 1) == 1;
-  ok = ok && FileWrite(area->table_file, "", 0) == 0 && FileError() == 0;
-  area->table_dirty = 1;
-  return ok ? 0 : TableWriteError(area);
+// A loaded free-block table goes back to the memo file before it closes.
+uint16_t Closing(DbfWorkArea* a) {
+  FxDbfWorkArea* area = static_cast<FxDbfWorkArea*>(a);
+  return area->fpt_header != nullptr ? MemoStatus(area, FptCloseHeader(FxMemoFile(area))) : 0;
 }
+
+uint16_t ReadHeader(DbfWorkArea* a) { return FxReadHeader(static_cast<FxDbfWorkArea*>(a)); }
+uint16_t WriteHeader(DbfWorkArea* a) { return FxWriteHeader(static_cast<FxDbfWorkArea*>(a)); }
+uint16_t LockHeader(DbfWorkArea* a) { return FxLockHeader(static_cast<FxDbfWorkArea*>(a)); }
+void UnlockHeader(DbfWorkArea* a) { FxUnlockHeader(static_cast<FxDbfWorkArea*>(a)); }
+
+// FXDBF's tables: FPT memos under version F5h, F fields, a memo field only
+// with its memo file, and the header lock with a timeout.
+const DbfFormat kFxFormat = {kFxVersionWithMemo, ".fpt",     true,         true,   ReadHeader,
+                             WriteHeader,        LockHeader, UnlockHeader, Opened, Closing};
 
 uint16_t ResolveAndRead(FxDbfWorkArea* area) {
   if (uint16_t status = DbfResolve(area)) return status;
   return area->buffer_valid ? 0 : FxReadRecord(area);
-}
-
-// The descriptors, as DBF reads them, with F fields and no unknown types.
-uint16_t FxReadFields(FxDbfWorkArea* area) {
-  if (area->header_length < kDbfHeaderSize + kDbfDescriptorSize + 1) return Corrupt(area, area->table_name);
-  uint32_t slots = (area->header_length - kDbfHeaderSize) / kDbfDescriptorSize;
-  uint32_t bytes = slots * kDbfDescriptorSize;
-  uint8_t* raw = static_cast<uint8_t*>(MemAlloc(bytes));
-  bool ok = FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
-            FileRead(area->table_file, raw, uint16_t(bytes)) == bytes;
-  uint32_t count = 0;
-  while (ok && count < slots && raw[count * kDbfDescriptorSize] != kDbfHeaderEnd[0]) ++count;
-  ok = ok && count > 0 && area->methods->SetFieldExtent(area, uint16_t(count)) == 0;
-  uint16_t status = 0;
-  if (ok) {
-    area->record_length_read = area->record_length;
-    area->record_length = 1;
-    for (uint32_t i = 0; ok && i < count; ++i) {
-      const uint8_t* d = raw + i * kDbfDescriptorSize;
-      DbfDescriptor desc{};
-      if (d[11] == kFxLetterFloat) {
-        std::memcpy(desc.name, d, kDbfFieldNameBytes - 1);
-        desc.name[kDbfFieldNameBytes - 1] = '\0';
-        desc.type = 'F';
-        desc.length = d[16];
-        desc.decimals = d[17];
-        ok = desc.length > 0;
-      } else {
-        ok = DbfDecodeDescriptor(std::span<const uint8_t, kDbfDescriptorSize>(d, kDbfDescriptorSize), &desc);
-      }
-      if (!ok) break;
-      UpperCopy(desc.name, desc.name, strlen(desc.name));
-      FieldDef def{desc.name, 0, 0, desc.length, desc.decimals};
-      switch (desc.type) {
-        case 'C':
-          def.type = FieldType::kCharacter;
-          break;
-        case 'D':
-          def.type = FieldType::kDate;
-          break;
-        case 'L':
-          def.type = FieldType::kLogical;
-          break;
-        case 'M':
-          def.type = FieldType::kMemo;
-          ok = area->has_memo != 0;  // a memo field needs the memo file
-          break;
-        case 'N':
-          def.type = FieldType::kNumeric;
-          break;
-        case 'F':
-          def.type = FieldType::kOther;
-          def.type_ext = kFxLetterFloat;
-          break;
-        default:
-          ok = false;
-          break;
-      }
-      ok = ok && area->record_length + desc.length <= kDbfMaxRecordLength;
-      if (ok) status = area->methods->AddField(area, &def);
-      ok = ok && status == 0;
-    }
-    ok = ok && area->record_length == area->record_length_read;
-  }
-  MemFree(raw);
-  if (status != 0) return status;
-  return ok ? 0 : Corrupt(area, area->table_name);
 }
 
 // --- slots ---------------------------------------------------------------------------
@@ -259,121 +174,19 @@ uint16_t FxPutValue(WorkArea* a, uint16_t field, const Item* value) {
   return 0;
 }
 
-uint16_t FxFlush(WorkArea* a) {
-  FxDbfWorkArea* area = AsFxDbf(a);
-  uint16_t status = a->methods->GoCold(a);
-  if (area->header_dirty) {
-    uint16_t write = 0;
-    if (area->shared) {
-      write = FxLockHeader(area);
-      if (write == 0) area->record_count = DbfRecCount(area);
-    } else {
-      write = WriteEnd(area);
-    }
-    if (write == 0) {
-      write = FxWriteHeader(area);
-      if (area->shared) FxUnlockHeader(area);
-    }
-    if (status == 0) status = write;
-  }
-  Commit(area);
-  return status;
-}
+uint16_t FxFlush(WorkArea* a) { return DbfFlushAs(a, kFxFormat); }
 
 uint16_t FxClose(WorkArea* a) {
   FxDbfWorkArea* area = AsFxDbf(a);
-  (void)a->methods->ClearRelations(a);
-  uint16_t status = 0;
-  if (area->memo_file != kNoHandle && area->fpt_header != nullptr) {
-    status = MemoStatus(area, FptCloseHeader(FxMemoFile(area)));
-  }
-  if (area->table_file != kNoHandle) {
-    uint16_t cold = a->methods->GoCold(a);
-    if (status == 0) status = cold;
-    (void)a->methods->Unlock(a, 0);
-    if (area->header_dirty) {
-      uint16_t write = 0;
-      if (area->shared) {
-        write = FxLockHeader(area);
-        if (write == 0) area->record_count = DbfRecCount(area);
-      }
-      if (write == 0) {
-        write = FxWriteHeader(area);
-        if (write == 0) write = WriteEnd(area);
-        if (area->shared) FxUnlockHeader(area);
-      }
-      if (status == 0) status = write;
-    }
-    Commit(area);
-    (void)FileClose(area->table_file);
-    area->table_file = kNoHandle;
-  }
-  if (area->memo_file != kNoHandle) {
-    Commit(area);
-    (void)FileClose(area->memo_file);
-    area->memo_file = kNoHandle;
-  }
+  const uint16_t status = DbfCloseAs(a, kFxFormat);
   MemFree(area->fpt_header);
   area->fpt_header = nullptr;
   MemFree(area->path);
   area->path = nullptr;
-  DbfFreeBuffers(area);
-  DbfFireEvent(area, DbfEvent::kAfterClose);
-  uint16_t root = DbfSuper.Close(a);
-  return status != 0 ? status : root;
+  return status;
 }
 
-uint16_t FxOpen(WorkArea* a, const OpenInfo* given) {
-  FxDbfWorkArea* area = AsFxDbf(a);
-  OpenInfo info = *given;
-  char alias[kRddNameMax + 1];
-  if (info.alias == nullptr || info.alias[0] == '\0') {
-    AliasFromFileName(info.file, alias);
-    info.alias = alias;
-  }
-  area->shared = info.shared != 0;
-  area->read_only = info.read_only != 0;
-  uint16_t bits = uint16_t((area->shared ? Mode::kShared : Mode::kExclusive) |
-                           (area->read_only ? 0 : FileOpenMode::kReadWrite));
-  area->table_file = FxOpenFile(area, info.file, true, uint16_t(Mode::kTableOpen | bits), DbfError::kOpen);
-  if (area->table_file == kNoHandle) {
-    (void)a->methods->Close(a);
-    return 1;
-  }
-  KeepPath(area);
-  if (!area->shared) FileCacheReads(area->table_file, kTableReadCacheKb);
-  uint16_t status = FxReadHeader(area);
-  if (status == 0 && area->header.bytes[0] != DbfVersion::kPlain &&
-      area->header.bytes[0] != kFxVersionWithMemo) {
-    status = Corrupt(area, area->table_name);
-  }
-  if (status == 0 && area->header.bytes[0] == kFxVersionWithMemo) {
-    area->has_memo = 1;
-    area->memo_file =
-        FxOpenFile(area, area->table_name, false, uint16_t(Mode::kMemoOpen | bits), DbfError::kMemoOpen);
-    if (area->memo_file == kNoHandle) {
-      (void)a->methods->Close(a);
-      return 1;
-    }
-    if (!area->shared) FileCacheReads(area->memo_file, kTableReadCacheKb);
-    uint16_t size = 0;
-    if (FptReadBlockSize(area->memo_file, &size) != FptStatus::kOk) {
-      status = Corrupt(area, area->memo_name);
-    } else {
-      area->block_size = size;
-    }
-  }
-  if (status == 0) status = FxReadFields(area);
-  if (status == 0) status = DbfSuper.Open(a, &info);
-  if (status != 0) {
-    (void)a->methods->Close(a);
-    return status;
-  }
-  DbfAllocateBuffer(area);
-  TakePendingEventBlocks(area);
-  DbfFireEvent(area, DbfEvent::kAfterOpen);
-  return a->methods->GoTop(a);
-}
+uint16_t FxOpen(WorkArea* a, const OpenInfo* info) { return DbfOpenAs(a, info, kFxFormat); }
 
 uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
   FxDbfWorkArea* area = AsFxDbf(a);
@@ -394,7 +207,8 @@ uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
     area->header_length = descriptor_bytes + kDbfHeaderSize + 2;
     area->record_count = 0;
     std::memset(area->header.bytes, 0, kDbfHeaderSize);
-    area->table_file = FxOpenFile(area, info->file, true, Mode::kTableCreate, DbfError::kCreate);
+    area->table_file =
+        DbfOpenTableFile(area, info->file, ".dbf", true, Mode::kTableCreate, DbfError::kCreate);
     table_created = area->table_file != kNoHandle;
     if (!table_created) status = 1;
   }
@@ -406,10 +220,11 @@ uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
     bool ok =
         FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
         FileWrite(area->table_file, descriptors, uint16_t(descriptor_bytes + 3)) == descriptor_bytes + 3;
-    if (!ok) status = TableWriteError(area);
+    if (!ok) status = DbfTableWriteError(area);
   }
   if (status == 0 && area->has_memo) {
-    area->memo_file = FxOpenFile(area, area->table_name, false, Mode::kMemoCreate, DbfError::kMemoCreate);
+    area->memo_file =
+        DbfOpenTableFile(area, area->table_name, ".fpt", false, Mode::kMemoCreate, DbfError::kMemoCreate);
     memo_created = area->memo_file != kNoHandle;
     area->block_size = kFptDefaultBlockSize;
     if (!memo_created) {
@@ -531,18 +346,7 @@ uint16_t FxReadHeader(FxDbfWorkArea* area) {
   return 0;
 }
 
-uint16_t FxWriteHeader(FxDbfWorkArea* area) {
-  int year = 0, month = 0, day = 0;
-  JulianToYmd(DateToday(), &year, &month, &day);
-  DbfEncodeHeader(&area->header, area->has_memo ? kFxVersionWithMemo : DbfVersion::kPlain, year, month, day,
-                  area->record_count, uint16_t(area->header_length), uint16_t(area->record_length));
-  bool ok = FileSeek(area->table_file, 0, 0) == 0 &&
-            FileWrite(area->table_file, area->header.bytes, kDbfHeaderSize) == kDbfHeaderSize;
-  area->table_dirty = 1;
-  if (!ok) return TableWriteError(area);
-  area->header_dirty = 0;
-  return 0;
-}
+uint16_t FxWriteHeader(FxDbfWorkArea* area) { return DbfWriteHeaderVersion(area, kFxVersionWithMemo); }
 
 uint16_t FxReadRecord(FxDbfWorkArea* area) {
   if (area->eof) {
