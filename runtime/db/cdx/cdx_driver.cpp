@@ -55,31 +55,49 @@ uint16_t CdxGoHot(WorkArea* a) {
   return 0;
 }
 
-// Updates the keys of a changed record in one bag (inside its frame);
-// sets *missing when an old key of a non-unique tag was not there.
-void MaintainBag(WorkArea* a, OrderBag* bag, bool* missing) {
-  DbfWorkArea* area = AsDbf(a);
-  const uint32_t record = area->record_no;
-  const bool appended = area->appended != 0;
+// What a tag is to hold for the changed record, made from the record
+// buffer before the record is written: an event block of the write may
+// move the area, and a write that fails must leave the tags untouched.
+struct FreshKey {
+  bool included;
+  uint8_t key[kCdxMaxKey];
+};
+
+// Removes the record from wherever the tag holds it (a damaged tag that
+// keeps it under another key than the one its record was read with).
+void RemoveStray(WorkArea* a, OrderBag* bag, OrderTag* tag, uint32_t record) {
+  uint32_t r = CdxDescend(a, bag, tag, nullptr, 0, CdxMode::kFirst, 0);
+  while (r != 0 && r != record) r = CdxNextKey(a, bag, tag, 1);
+  if (r == 0) return;
+  std::memcpy(tag->work, tag->key, tag->key_length);
+  (void)CdxDeleteKey(a, bag, tag, record);
+}
+
+// Updates the keys of the written record in one bag (inside its frame);
+// sets *missing when an old key of a non-unique tag was not there, after
+// taking the record out of any other place the tag holds it.
+void MaintainBag(WorkArea* a, OrderBag* bag, const FreshKey* fresh, uint32_t record, bool appended,
+                 bool* missing) {
   for (uint16_t t = 0; t < bag->tag_count; ++t) {
     OrderTag* tag = bag->tags[t];
     tag->level = -1;
     if (tag->custom) continue;
-    const bool included = CdxRecordIncluded(a, tag);
-    uint8_t fresh[kCdxMaxKey];
-    CdxRecordKey(a, tag, fresh);
-    bool insert = included;
+    const FreshKey& now = fresh[t];
+    bool insert = now.included;
     if (!appended && tag->old_record == record && record != 0) {
-      const bool changed = std::memcmp(fresh, tag->old_key, tag->key_length) != 0;
-      if (changed || !included) {
+      const bool changed = std::memcmp(now.key, tag->old_key, tag->key_length) != 0;
+      if (changed || !now.included) {
         std::memcpy(tag->work, tag->old_key, tag->key_length);
-        if (!CdxDeleteKey(a, bag, tag, record) && !tag->unique) *missing = true;
+        if (!CdxDeleteKey(a, bag, tag, record) && !tag->unique) {
+          *missing = true;
+          RemoveStray(a, bag, tag, record);
+        }
       } else {
         insert = false;
       }
     }
     if (insert) {
-      std::memcpy(tag->work, fresh, tag->key_length);
+      std::memcpy(tag->work, now.key, tag->key_length);
       CdxInsertKey(a, bag, tag, record);
     }
     tag->old_record = 0;
@@ -87,40 +105,57 @@ void MaintainBag(WorkArea* a, OrderBag* bag, bool* missing) {
   }
 }
 
+// Every shared bag is locked first and the record written next: a refused
+// lock or a failed write leaves the record hot and every tag as it was,
+// so that a later GoCold does the whole update once. The keys change only
+// after the record is on the file.
 uint16_t CdxGoCold(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
   if (!area->hot || area->order_count == 0) return DbfCdxSuper.GoCold(a);
-  // Every shared bag is locked before any changes: a refused lock leaves
-  // the record hot and every index as it was.
+  const uint32_t record = area->record_no;
+  const bool appended = area->appended != 0;
   uint16_t locked = 0;
   for (; locked < area->order_count; ++locked) {
     OrderBag* bag = CdxBag(a, uint16_t(locked + 1));
     if (bag->shared && !CdxLockBag(a, bag, nullptr)) break;
   }
-  uint16_t status = 0;
+  uint16_t status = locked == area->order_count ? 0 : 1;
+  FreshKey* fresh = nullptr;
+  uint32_t tags = 0;
+  for (uint16_t b = 1; b <= area->order_count; ++b) tags += CdxBag(a, b)->tag_count;
+  if (status == 0) {
+    fresh = static_cast<FreshKey*>(MemAlloc(sizeof(FreshKey) * (tags > 0 ? tags : 1)));
+    FreshKey* next = fresh;
+    EachTag(a, [&](OrderBag*, OrderTag* tag) {
+      if (!tag->custom) {
+        next->included = CdxRecordIncluded(a, tag);
+        CdxRecordKey(a, tag, next->key);
+      }
+      ++next;
+    });
+    status = DbfCdxSuper.GoCold(a);
+  }
   bool missing = false;
-  if (locked == area->order_count) {
+  if (status == 0) {
+    const FreshKey* next = fresh;
     for (uint16_t b = 1; b <= area->order_count; ++b) {
       OrderBag* bag = CdxBag(a, b);
       CdxCacheBegin(bag);
-      MaintainBag(a, bag, &missing);
+      MaintainBag(a, bag, next, record, appended, &missing);
+      next += bag->tag_count;
       uint16_t end = CdxCacheEnd(a, bag);
       if (status == 0) status = end;
     }
-  } else {
-    status = 1;
   }
+  MemFree(fresh);
   for (uint16_t b = 1; b <= locked; ++b) {
     OrderBag* bag = CdxBag(a, b);
     if (bag->shared && !CdxUnlockBag(a, bag) && status == 0) status = 1;
   }
-  if (status != 0) return status;
-  if (missing) {
-    uint16_t answer =
+  if (status == 0 && missing)
+    status =
         CdxRaise(a, CdxGenCode::kCorrupt, CdxError::kKeyMissing, 0, ErrorFlag::kDefault, area->table_name);
-    if (answer != 0) return answer;
-  }
-  return DbfCdxSuper.GoCold(a);
+  return status;
 }
 
 uint16_t CdxFlush(WorkArea* a) {

@@ -121,24 +121,6 @@ uint16_t AddSortedKey(void* context, const uint8_t* record) {
   return 0;
 }
 
-// The key of the current record into `out`: from the record buffer for a
-// single character, date, logical or numeric field, else from the block.
-void RecordKey(DbfWorkArea* area, NtxIndex* index, char* out) {
-  const NtxCursor& c = index->cursor;
-  if (c.single_field >= 0) {
-    const AreaField& f = area->fields[c.single_field];
-    const bool plain = f.type == FieldType::kCharacter || f.type == FieldType::kDate ||
-                       f.type == FieldType::kLogical || f.type == FieldType::kNumeric;
-    uint16_t deleted = 0;
-    if (plain && f.length == c.key_size && DbfNtxSuper.Deleted(area, &deleted) == 0) {
-      std::memcpy(out, area->record + area->field_offsets[c.single_field], c.key_size);
-      if (f.type == FieldType::kNumeric) NtxNumberTransform(out, c.key_size);
-      return;
-    }
-  }
-  NtxEvalKey(area, index, out);
-}
-
 }  // namespace
 
 uint16_t NtxBuildIndex(DbfWorkArea* area, NtxIndex* index) {
@@ -175,7 +157,7 @@ uint16_t NtxBuildIndex(DbfWorkArea* area, NtxIndex* index) {
       if (c.for_block != nullptr) included = NtxIncluded(area, index);
       if (included) {
         uint8_t* slot = sorter.work_records + sorter.work_count * sorter.record_size;
-        RecordKey(area, index, reinterpret_cast<char*>(slot));
+        NtxEvalKey(area, index, reinterpret_cast<char*>(slot));
         StoreLe32(slot + k, r);
         ++sorter.work_count;
       }

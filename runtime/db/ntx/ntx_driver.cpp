@@ -242,33 +242,42 @@ uint16_t NtxGoHot(WorkArea* a) {
   return 0;
 }
 
-uint16_t UpdateKey(DbfWorkArea* area, NtxIndex* x, bool appended) {
+// What an order is to hold for the changed record, made from the record
+// buffer before the record is written (an event block of the write may
+// move the area).
+struct FreshKey {
+  bool included;
+  char key[kNtxKeyMax];
+};
+
+// Moves the written record's key in one order (under its lock). The old
+// key is the one GoHot noted. *missing is set when an order that must
+// hold the record lacks its old key; the record is then taken out of any
+// other place the order holds it and treated as new.
+uint16_t UpdateKey(DbfWorkArea* area, NtxIndex* x, const FreshKey& now, uint32_t record, bool appended,
+                   bool* missing) {
   NtxCursor& c = x->cursor;
   NtxOrderLock lock(area, x);
   if (lock.status() != 0) return lock.status();
-  const uint32_t record = area->record_no;
-  const bool included = NtxIncluded(area, x);
-  NtxEvalKey(area, x, c.search_key);
+  std::memcpy(c.search_key, now.key, c.key_size);
   char old_key[kNtxKeyMax];
   std::memcpy(old_key, c.current_key, c.key_size);
   bool is_new = appended;
   bool changed = false;
-  uint16_t status = 0;
   if (!appended) {
     changed = std::memcmp(old_key, c.search_key, c.key_size) != 0;
     if (NtxFindRecord(x, old_key, c.key_size, record) == record) {
-      if (changed || !included) NtxDeleteKey(x);
+      if (changed || !now.included) NtxDeleteKey(x);
     } else {
       if (!c.unique && !c.has_for && !c.scoped) {
-        DbfSetError(NtxGenCode::kCorrupt, NtxError::kKeyMissing, 0, ErrorFlag::kDefault, x->path);
-        g_dbf_pending_error.tries = 1;
-        status = DbfRaiseError(area);
+        *missing = true;
+        if (NtxFindRecordFromFirst(x, record) == record) NtxDeleteKey(x);
       }
       is_new = true;
     }
     NtxClearStack(x);
   }
-  if (status == 0 && (is_new || changed) && included) {
+  if ((is_new || changed) && now.included) {
     // A unique order keeps the key it has; it takes this one only when
     // no equal key is there.
     const bool held = c.unique && NtxSeekKey(x, c.search_key, c.key_size, NtxMode::kExact) != 0;
@@ -281,23 +290,54 @@ uint16_t UpdateKey(DbfWorkArea* area, NtxIndex* x, bool appended) {
   }
   c.current_record = record;
   std::memcpy(c.current_key, c.search_key, c.key_size);
-  if (status == 0) status = NtxWriteStatus(area, x);
+  uint16_t status = NtxWriteStatus(area, x);
   if (status == 0 && OnShared(x)) status = NtxWriteHeaderHead(area, x);
   const uint16_t unlocked = lock.Release();
   return status != 0 ? status : unlocked;
 }
 
-// The record goes to the file first: when it cannot be written, no key
-// has changed, and a later GoCold finds everything as it was.
+// Every shared order is locked first and the record written next: a
+// refused lock or a failed write leaves the record hot and every order as
+// it was, so that a later GoCold does the whole update once. A missing
+// old key is reported after every order holds the record as it is now.
 uint16_t NtxGoCold(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
   if (!area->hot) return 0;
+  const uint16_t count = area->order_count;
+  const uint32_t record = area->record_no;
   const bool appended = area->appended != 0;
-  if (uint16_t status = DbfNtxSuper.GoCold(a)) return status;
-  for (uint16_t i = 1; i <= area->order_count; ++i) {
-    if (uint16_t status = UpdateKey(area, NtxOrder(area, i), appended)) return status;
+  uint16_t locked = 0;
+  uint16_t status = 0;
+  while (locked < count && status == 0) {
+    status = NtxLockIndex(area, NtxOrder(area, uint16_t(locked + 1)));
+    if (status == 0) ++locked;
   }
-  return 0;
+  FreshKey fresh[kDbfMaxOrders];
+  if (status == 0) {
+    for (uint16_t i = 0; i < count; ++i) {
+      NtxIndex* x = NtxOrder(area, uint16_t(i + 1));
+      fresh[i].included = NtxIncluded(area, x);
+      NtxEvalKey(area, x, fresh[i].key);
+    }
+    status = DbfNtxSuper.GoCold(a);
+  }
+  NtxIndex* missing_in = nullptr;
+  for (uint16_t i = 0; status == 0 && i < count; ++i) {
+    NtxIndex* x = NtxOrder(area, uint16_t(i + 1));
+    bool missing = false;
+    status = UpdateKey(area, x, fresh[i], record, appended, &missing);
+    if (missing && missing_in == nullptr) missing_in = x;
+  }
+  for (uint16_t i = locked; i >= 1; --i) {
+    const uint16_t unlocked = NtxUnlockIndex(area, NtxOrder(area, i));
+    if (status == 0) status = unlocked;
+  }
+  if (status == 0 && missing_in != nullptr) {
+    DbfSetError(NtxGenCode::kCorrupt, NtxError::kKeyMissing, 0, ErrorFlag::kDefault, missing_in->path);
+    g_dbf_pending_error.tries = 1;
+    status = DbfRaiseError(area);
+  }
+  return status;
 }
 
 // --- table slots ------------------------------------------------------------------------

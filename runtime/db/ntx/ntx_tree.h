@@ -52,10 +52,13 @@ enum class NtxMode : uint8_t {
 struct NtxCursor {
   uint8_t unique;
   uint8_t descending;
-  uint8_t scoped;        // built with a scope condition
-  int16_t single_field;  // 0-based field that is the whole key expression, or -1
-  uint8_t dirty;         // the tree changed since the header was written
-  Item* key_block;       // temporary items, null when absent
+  uint8_t scoped;  // built with a scope condition
+  // 0-based field that is the whole key expression, or -1. Only noted:
+  // every key, a build's too, is the key block's value, so that a blank or
+  // unusual field gives the same key on every route.
+  int16_t single_field;
+  uint8_t dirty;    // the tree changed since the header was written
+  Item* key_block;  // temporary items, null when absent
   Item* for_block;
   uint8_t has_for;
   // Scopes: [0] top, [1] bottom. A key is inside when it compares >= the
