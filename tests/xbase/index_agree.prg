@@ -26,6 +26,7 @@ PROCEDURE Main()
       Say("--- " + cDriver)
       BlankKeys(cDriver)
       BrokenUpdate(cDriver)
+      HiddenSeek(cDriver)
    NEXT
 RETURN
 

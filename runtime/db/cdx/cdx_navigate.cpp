@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/cdx/cdx.h"
+#include "db/index_seek.h"
 #include "db/workarea.h"
 #include "rtl/settings.h"
 #include "vm/api.h"
@@ -185,15 +186,17 @@ uint16_t CdxSeek(WorkArea* a, uint16_t soft, const Item* key, uint16_t find_last
   DbfWorkArea* area = AsDbf(a);
   uint32_t record = 0;
   bool equal = false;
+  uint8_t wanted[kCdxMaxKey];
+  int length = CdxKeyFromItem(wanted, key, tag->key_length);
+  if (length < 0) {
+    length = 0;
+    std::memset(wanted, tag->pad, tag->key_length);
+  }
+  const uint16_t n = uint16_t(length);
   {
     CdxFrame frame(a, bag, tag);
     if (!frame.ok()) return 0;
-    int length = CdxKeyFromItem(tag->work, key, tag->key_length);
-    if (length < 0) {
-      length = 0;
-      std::memset(tag->work, tag->pad, tag->key_length);
-    }
-    const uint16_t n = uint16_t(length);
+    std::memcpy(tag->work, wanted, tag->key_length);
     tag->level = -1;
     if (find_last) {
       (void)CdxDescend(a, bag, tag, tag->work, n, CdxMode::kAfter, 0);
@@ -208,20 +211,25 @@ uint16_t CdxSeek(WorkArea* a, uint16_t soft, const Item* key, uint16_t find_last
       }
     } else {
       record = CdxDescend(a, bag, tag, tag->work, n, soft ? CdxMode::kSoft : CdxMode::kExact, 0);
-      equal = record != 0;
       if (soft) record = tag->level >= 0 ? tag->record : 0;
+      equal = record != 0 && CdxCompare(tag->key, wanted, n, tag->pad) == 0;
     }
     if (uint16_t status = frame.finish()) return status;
   }
-  uint16_t status = MoveTo(a, record);
-  const bool filtered = SetLogical(SetId::kDeleted) || a->filter_block != nullptr;
-  if (status == 0 && filtered) status = a->methods->SkipFilter(a, 1);
+  // The rest of the equal keys lie after the first stored one, before the
+  // last; a descending tag reads them the other way.
+  int32_t rest = find_last ? -1 : 1;
+  if (tag->descending) rest = -rest;
   uint32_t found = 0;
-  if (area->on_record) {
-    found = filtered || soft ? (equal && area->record_no == record) : 1;
-  } else {
-    tag->level = -1;
-  }
+  uint8_t here[kCdxMaxKey];
+  uint16_t status = IndexSeekSettle(
+      area, DbfCdxSuper.GoToRecord, record, equal, soft != 0, rest,
+      [&] {
+        CdxRecordKey(a, tag, here);
+        return CdxCompare(here, wanted, n, tag->pad) == 0;
+      },
+      &found);
+  if (!area->on_record) tag->level = -1;
   uint32_t count = 0;
   (void)a->methods->RecCount(a, &count);
   a->bof = count == 0;

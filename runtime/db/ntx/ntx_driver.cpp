@@ -4,6 +4,7 @@
 // and the table slots that touch the orders).
 #include <cstring>
 
+#include "db/index_seek.h"
 #include "db/ntx/ntx.h"
 #include "db/root_driver.h"
 #include "platform/platform.h"
@@ -213,17 +214,17 @@ uint16_t NtxSeek(WorkArea* a, uint16_t soft, const Item* value, uint16_t find_la
     // One step too far (or the end): back to the last equal key.
     record = next != 0 ? NtxNextKey(x, -1) : NtxSeekLastAtMost(x, wanted, len);
   }
-  uint16_t status = DbfNtxSuper.GoToRecord(a, record);
-  const bool filtered = SetLogical(SetId::kDeleted) || a->filter_block != nullptr;
-  if (status == 0 && filtered && area->on_record) status = a->methods->SkipFilter(a, 1);
+  const bool equal = record != 0 && NtxCompare(c, c.current_key, wanted, len) == 0;
   uint32_t found = 0;
-  if (status == 0) {
-    if (area->on_record) {
-      found = (filtered || soft) ? NtxCompare(c, c.current_key, wanted, len) == 0 : 1;
-      if (!found && !soft) status = DbfNtxSuper.GoToRecord(a, 0);
-    }
-    if (!area->on_record) NtxClearStack(x);
-  }
+  char here[kNtxKeyMax];
+  uint16_t status = IndexSeekSettle(
+      area, DbfNtxSuper.GoToRecord, record, equal, soft != 0, find_last ? -1 : 1,
+      [&] {
+        NtxEvalKey(area, x, here);
+        return NtxCompare(c, here, wanted, len) == 0;
+      },
+      &found);
+  if (!area->on_record) NtxClearStack(x);
   uint16_t unlocked = lock.Release();
   a->bof = area->record_count == 0;
   a->found = found;
