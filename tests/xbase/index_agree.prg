@@ -27,6 +27,7 @@ PROCEDURE Main()
       BlankKeys(cDriver)
       BrokenUpdate(cDriver)
       HiddenSeek(cDriver)
+      KeyGotoFiltered(cDriver)
    NEXT
 RETURN
 
@@ -144,29 +145,42 @@ STATIC PROCEDURE BrokenUpdate(cDriver)
    CloseCurrentArea()
 RETURN
 
-// A descending FOR order over A B BB C D that leaves out BB: from BB a
-// step forward reaches B, a step back C, as from where BB would stand.
+// FOR orders over A B BB C D E that leave out BB and E, descending and
+// ascending: from BB a step goes where it would from BB's own place, and
+// from E, past every key, to the first or the last.
 STATIC PROCEDURE DescendingSkip(cDriver)
-   LOCAL cTable := Bag(cDriver, "desc"), i, aKeys := {"A", "B", "BB", "C", "D"}
+   LOCAL cTable := Bag(cDriver, "desc"), i, aKeys := {"A", "B", "BB", "C", "D", "E"}, c, n
    TableCreate(cTable, {{"K", "C", 2, 0}}, cDriver)
    DBUSEAREA(.T., cDriver, cTable, "TD", .F., .F.)
-   FOR i := 1 TO 5
+   FOR i := 1 TO 6
       AreaAppend()
       FIELD->K := aKeys[i]
    NEXT
-   NewOrder(cDriver, cTable, "K", "K", .T., 'K != "BB"')
-   Say("descending FOR order:" + Walk({|| TRIM(FIELD->K)}))
-   DBGOTO(3)
-   DBSKIP(1)
-   Say("from BB forward: " + TRIM(FIELD->K))
-   DBGOTO(3)
-   DBSKIP(-1)
-   Say("from BB back: " + TRIM(FIELD->K))
-   DBGOTO(3)
-   DBSKIP(2)
-   Say("from BB two forward: " + TRIM(FIELD->K))
+   FOR i := 1 TO 2
+      IF cDriver == "DBFNTX"
+         NewOrder(cDriver, cTable, "K" + Num(i), "K", i == 1, 'K != "BB" .AND. K != "E"')
+      ELSE
+         ORDCONDSET('K != "BB" .AND. K != "E"', {|| FIELD->K != "BB" .AND. FIELD->K != "E"}, NIL, NIL, NIL, ;
+                    NIL, NIL, NIL, NIL, NIL, i == 1, NIL, .T.)
+         ORDCREATE(cTable, "K" + Num(i), "K")
+      ENDIF
+      c := IIF(i == 1, "descending", "ascending") + " FOR order:" + Walk({|| TRIM(FIELD->K)}) + ";"
+      FOR n := -2 TO 2
+         IF n != 0
+            c += " BB" + IIF(n > 0, "+", "") + Num(n) + " " + Moved(3, n) + ","
+            c += " E" + IIF(n > 0, "+", "") + Num(n) + " " + Moved(6, n) + ","
+         ENDIF
+      NEXT
+      Say(c)
+   NEXT
    CloseCurrentArea()
 RETURN
+
+// Where DBSKIP(n) from record r lands: its key, or "bof"/"eof" with it.
+STATIC FUNCTION Moved(r, n)
+   DBGOTO(r)
+   DBSKIP(n)
+RETURN IIF(BOF(), "bof ", IIF(EOF(), "eof", "")) + IIF(EOF(), "", TRIM(FIELD->K))
 
 // Keys A B B B C, the first B deleted under SET DELETED: a hard seek
 // whose first match is hidden finds the next visible equal key, or fails
@@ -207,7 +221,7 @@ RETURN
 // Under a filter that hides the first two keys, key goto 1 is the first
 // visible record, and going to a record's own key number stays on it.
 STATIC PROCEDURE KeyGotoFiltered(cDriver)
-   LOCAL cTable := Bag(cDriver, "keygo"), i, c := ""
+   LOCAL cTable := Bag(cDriver, "keygo"), i
    TableCreate(cTable, {{"K", "C", 2, 0}}, cDriver)
    DBUSEAREA(.T., cDriver, cTable, "TG", .F., .F.)
    FOR i := 1 TO 6
@@ -218,14 +232,25 @@ STATIC PROCEDURE KeyGotoFiltered(cDriver)
    DBSETFILTER({|| FIELD->K > "B"}, 'K > "B"')
    ORDKEYGOTO(1)
    Say("key goto 1 under a filter: " + TRIM(FIELD->K))
+   Say("key goto of each key number:" + KeyGotoEach())
+   DBCLEARFILTER()
+   ORDSCOPE(0, "B")
+   DBSETFILTER({|| FIELD->K != "D"}, 'K != "D"')
+   Say("with a top scope too:" + KeyGotoEach())
+   CloseCurrentArea()
+RETURN
+
+// Each visible record with its key number; a record that ORDKEYGOTO of
+// its own key number leaves says where it went.
+STATIC FUNCTION KeyGotoEach()
+   LOCAL c := "", i, n
    DBGOTOP()
    DO WHILE !EOF()
       i := RECNO()
-      ORDKEYGOTO(ORDKEYNO())
-      c += " " + TRIM(FIELD->K) + IIF(RECNO() == i, "", "(moved to " + Num(RECNO()) + ")")
+      n := ORDKEYNO()
+      ORDKEYGOTO(n)
+      c += " " + TRIM(FIELD->K) + Num(n) + IIF(RECNO() == i, "", "(moved to " + Num(RECNO()) + ")")
       DBGOTO(i)
       DBSKIP(1)
    ENDDO
-   Say("key goto of each key number:" + c)
-   CloseCurrentArea()
-RETURN
+RETURN c

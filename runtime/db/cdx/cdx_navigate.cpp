@@ -314,9 +314,19 @@ uint32_t CdxKeyCount(WorkArea* a, OrderBag* bag, OrderTag* tag) {
   return n;
 }
 
+// Goes to key number n, counted as CdxKeyNumber counts: under the
+// controlling order from the record that GoTop shows (through the visible
+// records when a top scope and a filter are both set), else from the
+// tag's first key within the scopes.
 uint16_t CdxKeyGoto(WorkArea* a, OrderBag* bag, OrderTag* tag, int32_t n) {
   if (uint16_t status = a->methods->GoCold(a)) return status;
   if (n <= 0) return a->methods->GoToRecord(a, 0);
+  const bool controlling = CdxCurrentTag(a) == tag;
+  if (controlling) {
+    if (uint16_t status = a->methods->GoTop(a)) return status;
+    if (a->eof || n == 1) return 0;
+    if (tag->top.value != nullptr && a->filter_block != nullptr) return a->methods->Skip(a, n - 1);
+  }
   uint32_t record = 0;
   {
     CdxFrame frame(a, bag, tag);
@@ -324,7 +334,12 @@ uint16_t CdxKeyGoto(WorkArea* a, OrderBag* bag, OrderTag* tag, int32_t n) {
     CdxRefreshScopes(a, tag);
     tag->level = -1;
     if (!tag->empty_range) {
-      record = CdxFirstInScope(a, bag, tag);
+      if (controlling) {
+        (void)CdxLocateRecord(a, bag, tag);
+        record = tag->level >= 0 ? tag->record : 0;
+      } else {
+        record = CdxFirstInScope(a, bag, tag);
+      }
       if (record != 0 && n > 1)
         record = InScope(tag, CdxNextKey(a, bag, tag, tag->descending ? 1 - n : n - 1));
     }
