@@ -26,6 +26,7 @@ PROCEDURE Main()
       Say("--- " + cDriver)
       BlankKeys(cDriver)
       BrokenUpdate(cDriver)
+      DescendingSkip(cDriver)
       HiddenSeek(cDriver)
       KeyGotoFiltered(cDriver)
    NEXT

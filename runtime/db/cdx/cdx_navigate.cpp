@@ -159,7 +159,11 @@ uint16_t CdxSkipRaw(WorkArea* a, int32_t n) {
       bool go = true;
       if (area->on_record) {
         if (tag->level < 0) (void)CdxLocateRecord(a, bag, tag);
-        if (tag->record != area->record_no && n > 0) --n;  // already on the next key
+        // A record the tag leaves out: the position is on the next stored
+        // key, which is already the first step when the steps go that way
+        // (forward on an ascending tag, backward on a descending one).
+        const bool ahead = tag->descending ? n < 0 : n > 0;
+        if (tag->record != area->record_no && ahead) n += n > 0 ? -1 : 1;
         record = tag->record;
       } else if (n < 0) {
         record = CdxLastInScope(a, bag, tag);
