@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "gui/core/messages.h"
 #include "gui/core/strings.h"
@@ -61,32 +62,76 @@ void FilterSet(TOpenDialog& self, const Item* value) {
 }
 int32_t FilterIndexGet(const TOpenDialog& self) { return self.filter_index; }
 
-// The filter text: description NUL pattern NUL for each pair, then a NUL.
-// The getter hands out the stored array itself, so a program may have
-// changed a pair in place since it was set: a pair that is no longer two
-// texts is passed over.
-char* FilterText(const Item* filter) {
-  uint32_t n = ArrayLen(filter);
-  size_t size = 1;
-  for (uint32_t i = 1; i <= n; ++i) {
-    const Item* pair = ArrayElement(filter, i);
-    if (IsFilterPair(pair)) size += ItemSize(ArrayElement(pair, 1)) + ItemSize(ArrayElement(pair, 2)) + 2;
-  }
-  auto* text = static_cast<char*>(MemAlloc(size));
-  size_t at = 0;
-  for (uint32_t i = 1; i <= n; ++i) {
-    const Item* pair = ArrayElement(filter, i);
-    if (!IsFilterPair(pair)) continue;
-    for (uint32_t j = 1; j <= 2; ++j) {
-      const Item* part = ArrayElement(pair, j);
-      std::memcpy(text + at, ItemString(part), ItemSize(part));
-      at += ItemSize(part);
-      text[at++] = '\0';
+// The filter text that the dialog shows: description NUL pattern NUL for
+// each pair, then a NUL. The getter hands out the stored array itself, so
+// a program may have changed a pair in place since it was set: a pair that
+// is no longer two texts is passed over, and so is one whose description
+// is empty, which would end the system's list there. Each part is taken up
+// to a zero byte of its own, which would split it in two. The dialog counts
+// only the pairs it shows: `stored` holds, for each of them, its place in
+// the array, and `pattern` where its pattern starts in the text.
+class FilterText {
+ public:
+  explicit FilterText(const Item* filter) {
+    uint32_t n = ArrayLen(filter);
+    size_t size = 1;
+    for (uint32_t i = 1; i <= n; ++i) {
+      const Item* pair = ArrayElement(filter, i);
+      if (!Shown(pair)) continue;
+      size += Part(pair, 1).size() + Part(pair, 2).size() + 2;
+      ++count_;
     }
+    text_ = static_cast<char*>(MemAlloc(size));
+    shown_ = static_cast<Entry*>(MemAlloc(sizeof(Entry) * (count_ + 1)));
+    size_t at = 0;
+    uint32_t k = 0;
+    for (uint32_t i = 1; i <= n; ++i) {
+      const Item* pair = ArrayElement(filter, i);
+      if (!Shown(pair)) continue;
+      for (uint32_t j = 1; j <= 2; ++j) {
+        std::string_view part = Part(pair, j);
+        if (j == 2) shown_[k] = {i, at};
+        std::memcpy(text_ + at, part.data(), part.size());
+        at += part.size();
+        text_[at++] = '\0';
+      }
+      ++k;
+    }
+    text_[at] = '\0';
   }
-  text[at] = '\0';
-  return text;
-}
+  ~FilterText() {
+    MemFree(text_);
+    MemFree(shown_);
+  }
+  FilterText(const FilterText&) = delete;
+  FilterText& operator=(const FilterText&) = delete;
+
+  [[nodiscard]] const char* text() const { return text_; }
+  // The place in the array of the pair that the dialog numbers `index`
+  // (from 1), and its pattern; 0 and null for an index that names none.
+  [[nodiscard]] uint32_t Stored(DWORD index) const { return Has(index) ? shown_[index - 1].stored : 0; }
+  [[nodiscard]] const char* Pattern(DWORD index) const {
+    return Has(index) ? text_ + shown_[index - 1].pattern : nullptr;
+  }
+
+ private:
+  struct Entry {
+    uint32_t stored;
+    size_t pattern;
+  };
+  static std::string_view Part(const Item* pair, uint32_t j) {
+    const Item* text = ArrayElement(pair, j);
+    const char* bytes = ItemString(text);
+    const void* zero = std::memchr(bytes, '\0', ItemSize(text));
+    return {bytes, zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : size_t(ItemSize(text))};
+  }
+  static bool Shown(const Item* pair) { return IsFilterPair(pair) && !Part(pair, 1).empty(); }
+  [[nodiscard]] bool Has(DWORD index) const { return index >= 1 && index <= count_; }
+
+  char* text_ = nullptr;
+  Entry* shown_ = nullptr;
+  uint32_t count_ = 0;
+};
 
 // The explorer-style child dialog centres its parent, the dialog itself,
 // when it starts and again once the dialog has laid itself out (which
@@ -103,17 +148,16 @@ UINT_PTR CALLBACK OpenHook(HWND window, UINT message, WPARAM, LPARAM l) {
   return FALSE;
 }
 
-// Appends the chosen filter's extension to a name that has none, when the
-// pattern names one (".txt", not ".*"), within the buffer's 259 characters.
-void AddFilterExtension(TOpenDialog& self) {
-  if (self.filter_index == 0 || self.filter == nullptr || uint32_t(self.filter_index) > ArrayLen(self.filter))
-    return;
+// Appends the extension of the chosen filter's pattern to a name that has
+// none, when the pattern names one (".txt", not ".*"), within the buffer's
+// 259 characters.
+void AddFilterExtension(TOpenDialog& self, const char* pattern) {
+  if (pattern == nullptr) return;
   char extension[kPathPartMax + 1] = {};
   SplitPath(self.file_name, nullptr, nullptr, nullptr, extension);
   if (extension[0] != '\0') return;
-  const Item* pair = ArrayElement(self.filter, uint32_t(self.filter_index));
   char pattern_extension[kPathPartMax + 1] = {};
-  SplitPath(ItemString(ArrayElement(pair, 2)), nullptr, nullptr, nullptr, pattern_extension);
+  SplitPath(pattern, nullptr, nullptr, nullptr, pattern_extension);
   if (pattern_extension[0] != '.' || pattern_extension[1] == '*') return;
   size_t have = std::strlen(self.file_name);
   CopyCut(self.file_name + have, pattern_extension, int(kNameMax - have));
@@ -198,11 +242,11 @@ bool TOpenDialog::Execute() {
   }
   char chosen[kDialogPathMax];
   std::memcpy(chosen, file_name, sizeof chosen);
-  char* filter_text = FilterText(filter);
+  FilterText filters(filter);
   OPENFILENAMEA record{};
   record.lStructSize = sizeof record;
   record.hwndOwner = DialogFrame::Owner();
-  record.lpstrFilter = filter_text;
+  record.lpstrFilter = filters.text();
   record.nFilterIndex = 0;
   record.lpstrFile = chosen;
   record.nMaxFile = kDialogPathMax;
@@ -216,14 +260,14 @@ bool TOpenDialog::Execute() {
     DialogFrame frame;
     ok = save != 0 ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
   }
-  MemFree(filter_text);
   if (!ok) {
     if (directory[0] != '\0') std::memcpy(file_name, directory, sizeof directory);  // unchanged
     return false;
   }
   CopyCut(file_name, chosen, kNameMax);
-  filter_index = int32_t(record.nFilterIndex);
-  AddFilterExtension(*this);
+  // The index names a shown pair; FilterIndex is its place in Filter.
+  filter_index = int32_t(filters.Stored(record.nFilterIndex));
+  AddFilterExtension(*this, filters.Pattern(record.nFilterIndex));
   return true;
 }
 
