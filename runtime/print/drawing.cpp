@@ -1,6 +1,7 @@
 // The printer's drawing messages. Each takes millimetres, draws into the
 // open page's metafile in page units, and does nothing, silently, when an
 // argument is missing or of the wrong type or when no page is open.
+#include <cstdint>
 #include <cstring>
 
 #include "gui/core/lists.h"
@@ -29,6 +30,14 @@ struct Box {
   *box = {v[0], v[1], v[2], v[3]};
   return true;
 }
+
+// Page units reached by adding to or subtracting from saturated ones stay
+// within 32 bits as well.
+[[nodiscard]] int32_t Units(int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+[[nodiscard]] int32_t Sum(int32_t a, int32_t b) { return Units(int64_t(a) + b); }
+[[nodiscard]] int32_t Span(int32_t from, int32_t to) { return Units(int64_t(to) - from); }
 
 // {left, top, right, bottom} in page units.
 [[nodiscard]] RECT UnitsRect(const TPrinter& p, const Box& box) {
@@ -72,7 +81,7 @@ bool JustifyAt(HDC dc, const RECT& r, UINT options, const char* text, int n) {
   INT* advances = ends + n;
   SIZE extent = {};
   bool measured = GetTextExtentExPointA(dc, text, n, 0, nullptr, ends, &extent) != 0;
-  int missing = (r.right - r.left) - extent.cx;
+  int missing = Units(int64_t(r.right) - r.left - extent.cx);
   int blanks = 0;
   for (int i = 0; i < n; ++i) blanks += text[i] == ' ' ? 1 : 0;
   bool spread = measured && missing > 0 && blanks > 0;
@@ -112,7 +121,8 @@ void DrawTextMessage(TPrinter& self) {
     case TextAlign::kRight:
       return TextAt(dc, TA_RIGHT, r.right, r.top, options, r, text, n);
     case TextAlign::kCenter:
-      return TextAt(dc, TA_CENTER, (r.right - r.left) / 2 + r.left, r.top, options, r, text, n);
+      return TextAt(dc, TA_CENTER, Units((int64_t(r.right) - r.left) / 2 + r.left), r.top, options, r, text,
+                    n);
     case TextAlign::kJustify: {
       while (n > 0 && text[n - 1] == ' ') --n;
       if (n > 0 && JustifyAt(dc, r, options, text, n)) return;
@@ -149,8 +159,8 @@ void DrawShadowMessage(TPrinter& self) {
   int dy = self.MmToUnitsY(1);
   int32_t color = self.brush->color;
   self.brush->SetColor(0);
-  Rectangle(self.handle, r.left + dx, r.bottom, r.right + dx, r.bottom + dy);
-  Rectangle(self.handle, r.right, r.top + dy, r.right + dx, r.bottom + dy);
+  Rectangle(self.handle, Sum(r.left, dx), r.bottom, Sum(r.right, dx), Sum(r.bottom, dy));
+  Rectangle(self.handle, r.right, Sum(r.top, dy), Sum(r.right, dx), Sum(r.bottom, dy));
   self.brush->SetColor(color);
 }
 
@@ -172,10 +182,10 @@ void DrawIconMessage(TPrinter& self) {
     HDC memory = CreateCompatibleDC(self.handle);
     if (memory != nullptr) {
       HGDIOBJ old = SelectObject(memory, parts.hbmMask);
-      StretchBlt(self.handle, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, mask.bmWidth,
-                 height, SRCAND);
+      int width = Span(r.left, r.right), box_height = Span(r.top, r.bottom);
+      StretchBlt(self.handle, r.left, r.top, width, box_height, memory, 0, 0, mask.bmWidth, height, SRCAND);
       if (parts.hbmColor != nullptr) SelectObject(memory, parts.hbmColor);
-      StretchBlt(self.handle, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0,
+      StretchBlt(self.handle, r.left, r.top, width, box_height, memory, 0,
                  parts.hbmColor != nullptr ? 0 : height, mask.bmWidth, height, SRCINVERT);
       SelectObject(memory, old);
       DeleteDC(memory);
@@ -198,9 +208,9 @@ void DrawBitmapMessage(TPrinter& self) {
   int w = self.MmToUnitsX(box.c);
   int h = self.MmToUnitsY(box.d);
   if (w == 0) {
-    w = int(int64_t(h) * info.bmWidth / info.bmHeight);
+    w = Units(int64_t(h) * info.bmWidth / info.bmHeight);
   } else if (h == 0) {
-    h = int(int64_t(w) * info.bmHeight / info.bmWidth);
+    h = Units(int64_t(w) * info.bmHeight / info.bmWidth);
   }
   HDC memory = CreateCompatibleDC(self.handle);
   if (memory == nullptr) return;

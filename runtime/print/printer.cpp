@@ -9,6 +9,7 @@
 #include "gui/core/strings.h"
 #include "print/paper.h"
 #include "print/preview.h"
+#include "rtl/text.h"
 #include "vm/api.h"
 #include "vm/memory.h"
 
@@ -329,8 +330,10 @@ SIZE TPrinter::PageUnits(int32_t index) const {
 
 // --- metrics and properties --------------------------------------------------------------
 
-int32_t TPrinter::MmToUnitsX(double mm) const { return int32_t(page_width_units * mm / page_width_mm); }
-int32_t TPrinter::MmToUnitsY(double mm) const { return int32_t(page_height_units * mm / page_height_mm); }
+int32_t TPrinter::MmToUnitsX(double mm) const { return DoubleToInt32(page_width_units * mm / page_width_mm); }
+int32_t TPrinter::MmToUnitsY(double mm) const {
+  return DoubleToInt32(page_height_units * mm / page_height_mm);
+}
 
 void TPrinter::SetPageSize(uint8_t code) {
   if (recording || code == page_size || code >= kPaperCodes) return;

@@ -59,6 +59,8 @@ class TPrinter : public TObject {
   void PlayEnhHandle();
 
   // --- page metrics --------------------------------------------------------------
+  // Millimetres to page units, truncated toward zero; beyond the 32-bit
+  // range they saturate, and a NaN gives 0.
   [[nodiscard]] int32_t MmToUnitsX(double mm) const;
   [[nodiscard]] int32_t MmToUnitsY(double mm) const;
   [[nodiscard]] bool Landscape() const { return orientation == Orientation::kLandscape; }

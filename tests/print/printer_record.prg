@@ -25,6 +25,7 @@ PROCEDURE Main()
    Properties(p)
    States(p)
    Report(p)
+   FarOff(p)
    Wrapping(p)
    OwnDrawing(p)
    NoPrinter(p)
@@ -185,6 +186,33 @@ STATIC PROCEDURE Wrapping(p)
    Say("width below 0: " + Lines(p:SplitText("uno  dos", -5)))
    Say("empty: " + N(LEN(p:SplitText("", 100))))
    p:EndDoc()
+RETURN
+
+// Millimetres beyond what 32 bits of page units hold saturate, as the
+// interpreter's own conversions do, in Millimeter2Printer and in every box.
+STATIC PROCEDURE FarOff(p)
+   LOCAL nBitmap := TestBitmap(40, 20), nFar := 10000000000, a, i, c := ""
+
+   a := p:Millimeter2Printer({nFar, nFar, -nFar, -nFar, 0.5})
+   FOR i := 1 TO LEN(a)
+      c += IIF(i > 1, ", ", "") + LTRIM(STR(a[i], 11))
+   NEXT
+   Say("far off: {" + c + "}")
+   p:BeginDoc()
+   p:NewPage()
+   p:DrawBox({10, 10, nFar, nFar})
+   p:DrawLine({-nFar, 10, nFar, -nFar})
+   p:DrawShadow({-nFar, -nFar, nFar, nFar})
+   p:DrawText("lejos", {-nFar, 10, nFar, 20}, 6)
+   p:DrawBitmap(nBitmap, {10, 10, 0, nFar})
+   p:EndDoc()
+   a := TestPageRecords(1)
+   Say("far off page:")
+   FOR i := 1 TO LEN(a)
+      IF LEFT(a[i], 4) $ "box |line|move|bitm" .OR. LEFT(a[i], 6) == 'text "'
+         Say("  " + a[i])
+      ENDIF
+   NEXT
 RETURN
 
 // The caller's own metafile replaces the open page.
