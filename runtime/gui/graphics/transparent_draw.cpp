@@ -257,9 +257,11 @@ HBITMAP ReplaceBitmapColor(HBITMAP bitmap, int32_t from, int32_t to) {
       BitBlt(target.dc(), 0, 0, info.bmWidth, info.bmHeight, source.dc(), 0, 0, SRCCOPY);
       HBITMAP mask = MaskOf(source.dc(), info.bmWidth, info.bmHeight, ResolveColor(from));
       if (mask != nullptr) {
-        MemoryDc mask_dc(screen, mask);
-        BrushThroughMask(target.dc(), 0, 0, info.bmWidth, info.bmHeight, mask_dc.dc(), ResolveColor(to),
-                         kRopBrushWhereWhite);
+        {
+          MemoryDc mask_dc(screen, mask);
+          BrushThroughMask(target.dc(), 0, 0, info.bmWidth, info.bmHeight, mask_dc.dc(), ResolveColor(to),
+                           kRopBrushWhereWhite);
+        }  // the mask leaves its DC first: a bitmap still selected is not deleted
         DeleteObject(mask);
         done = true;
       }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/graphics/pictures.h"
+#include "selected_delete_check.h"
 #include "vm/memory.h"
 
 namespace lv {
@@ -226,10 +227,12 @@ TEST_CASE("an 8-bit bitmap gets a palette and keeps its greys") {
   DeleteObject(palette);
 }
 
-TEST_CASE("a replaced colour changes in the copy alone") {
+TEST_CASE("a replaced colour changes in the copy alone, and no bitmap is deleted while still selected") {
   HBITMAP bitmap = nullptr;
   HPALETTE palette = nullptr;
   REQUIRE(LoadBitmapFile(Fixture("colors.bmp").c_str(), &bitmap, &palette));
+  test::SelectedDeleteCheck selected;
+  REQUIRE(selected.active());
   HBITMAP copy = ReplaceBitmapColor(bitmap, int32_t(kOlive), int32_t(kMagenta));
   REQUIRE(copy != nullptr);
   Canvas canvas(8, 8, kWhite);
@@ -243,6 +246,7 @@ TEST_CASE("a replaced colour changes in the copy alone") {
   Canvas menu(8, 4, kWhite);
   DrawBitmapTransparent(menu.dc(), system, nullptr, 0, 0, 8, 4, 0, 0, false);
   CHECK(menu.At(1, 0) == GetSysColor(COLOR_MENU));
+  CHECK(selected.deleted_while_selected() == 0);
   DeleteObject(system);
   DeleteObject(copy);
   DeleteObject(bitmap);
