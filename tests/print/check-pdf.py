@@ -109,7 +109,7 @@ def main():
             found = re.search(r"^%s:\s+(.*)$" % key, info, re.M)
             check(found is not None and found.group(1).strip() == value,
                   "Info %s %r, expected %r" % (key, found.group(1) if found else None, value))
-    pages_needed = sorted({int(e[1]) for e in expect if e[0] not in ("words", "check", "info")})
+    pages_needed = sorted({int(e[1]) for e in expect if e[0] not in ("words", "check", "info", "holds")})
     renders = {}
     for e in expect:
         if e[0] == "page":
@@ -138,6 +138,15 @@ def main():
             status, out = run("pdftotext", "-enc", "UTF-8", "-f", n, "-l", n, pdf, "-")
             flat = " ".join(out.split())
             check(text in flat, "page %s text %r in %r" % (n, text, flat[:200]))
+
+    holds = [line[len("holds "):] for line in raw_expect if line.startswith("holds ")]
+    if holds:
+        qdf = os.path.join(tmp, "uncompressed.pdf")
+        status, out = run("qpdf", "--qdf", "--object-streams=disable", pdf, qdf)
+        check(status == 0, "qpdf --qdf: " + out.strip()[-300:])
+        whole = open(qdf, "rb").read().decode("latin-1") if status == 0 else ""
+        for text in holds:
+            check(text in whole, "the file holds %r" % text)
 
     for e in expect:
         kind = e[0]
@@ -212,6 +221,7 @@ def main():
         check(boxes == ["szMsg: PDF Code", "lMsg: 87"], "diagnostic boxes: %s" % boxes)
     else:
         check(boxes == [], "diagnostic boxes: %s" % boxes)
+    if case == "large":
         check(re.search(r"Pages:\s+501\b", info) is not None, "501 pages")
 
     print("%d passed, %d failed" % (passed, failed))

@@ -6,6 +6,7 @@
 //   pdf_sample large OUT.pdf EXPECT.txt    500 pages of text and a 2000 x 2000 image
 //   pdf_sample play OUT.pdf EXPECT.txt     as sample, and pages 1, 2 and 6 played by the
 //                                          system into play-1.bmp, play-2.bmp, play-6.bmp
+//   pdf_sample edge OUT.pdf EXPECT.txt     values at the edge of what the file's fields hold
 //
 // EXPECT.txt, one drawn thing a line (millimetres from the page's top left):
 //   page N W H                  page N is W x H mm
@@ -19,6 +20,7 @@
 //   words N TEXT                pdftotext's text of page N holds TEXT
 //   bars N L R BASE             an underline or strike-out along a text on BASE
 //   check ok|FAIL WHAT          what the program found itself
+//   holds TEXT                  the file, its streams uncompressed, holds TEXT
 #include <windows.h>
 
 #include <cmath>
@@ -702,6 +704,69 @@ int Large(const char* pdf) {
   return written ? 0 : 1;
 }
 
+// Values at the edge of what the file's numbers hold: a box reaching the
+// 32-bit limit of page units, a font as high as a height can be, whose
+// size is the largest that its field holds, a world transform far beyond
+// the page, and an ellipse whose spans pass 32 bits.
+int Edge(const char* pdf) {
+  constexpr COLORREF kYellow = RGB(240, 210, 20), kRed = RGB(220, 30, 30), kBlue = RGB(30, 60, 220);
+  HENHMETAFILE metafiles[2];
+  HDC dc = BeginPage(210, 297);
+  std::fprintf(g_expect, "page 1 210 297\n");
+  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HBRUSH yellow = CreateSolidBrush(kYellow);
+  HGDIOBJ old_brush = SelectObject(dc, yellow);
+  Rectangle(dc, U(50), U(50), INT32_MAX, INT32_MAX);
+  std::fprintf(g_expect, "keep 1 100 200 240 210 20\nkeep 1 205 292 240 210 20\nkeep 1 20 20 255 255 255\n");
+
+  LOGFONTW lf{};
+  lf.lfHeight = -INT32_MAX;
+  lf.lfWeight = FW_NORMAL;
+  wcscpy(lf.lfFaceName, L"Arial");
+  HFONT huge = CreateFontIndirectW(&lf);
+  HGDIOBJ old_font = SelectObject(dc, huge);
+  RECT clip = {U(10), U(10), U(30), U(20)};
+  ExtTextOutW(dc, clip.left, clip.top, ETO_CLIPPED, &clip, L"A", 1, nullptr);
+  SelectObject(dc, old_font);
+  DeleteObject(huge);
+  std::fprintf(g_expect, "holds  21474836.47 Tf\n");
+
+  HBRUSH red = CreateSolidBrush(kRed);
+  SelectObject(dc, red);
+  SetGraphicsMode(dc, GM_ADVANCED);
+  XFORM far_off = {1, 0, 0, 1, 1e30f, 1e30f};
+  SetWorldTransform(dc, &far_off);
+  Rectangle(dc, U(10), U(100), U(40), U(130));
+  ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+  std::fprintf(g_expect, "keep 1 25 115 255 255 255\nholds 2147483647.0000 -2147483647.0000\n");
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(yellow);
+  DeleteObject(red);
+  metafiles[0] = CloseEnhMetaFile(dc);
+
+  dc = BeginPage(210, 297);
+  std::fprintf(g_expect, "page 2 210 297\n");
+  HBRUSH blue = CreateSolidBrush(kBlue);
+  old_brush = SelectObject(dc, blue);
+  Ellipse(dc, -INT32_MAX, -INT32_MAX, INT32_MAX, INT32_MAX);
+  std::fprintf(g_expect, "keep 2 105 148 30 60 220\n");
+  SelectObject(dc, old_brush);
+  DeleteObject(blue);
+  metafiles[1] = CloseEnhMetaFile(dc);
+
+  lv::PdfPageSource pages[2];
+  pages[0].metafile = metafiles[0];
+  pages[1].metafile = metafiles[1];
+  lv::PdfExportJob job;
+  job.file_name = pdf;
+  job.pages = pages;
+  bool written = lv::SaveAsPdf(job);
+  for (HENHMETAFILE m : metafiles) DeleteEnhMetaFile(m);
+  std::printf("SaveAsPdf: %s\n", written ? "written" : "failed");
+  return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -709,8 +774,9 @@ int main(int argc, char** argv) {
   if (argc != 4 || lv::RuntimeInit() != 0) return 2;
   g_expect = std::fopen(argv[3], "w");
   if (g_expect == nullptr) return 2;
-  int status = std::strcmp(argv[1], "large") == 0 ? Large(argv[2])
-                                                  : Sample(argv[2], std::strcmp(argv[1], "play") == 0);
+  int status = std::strcmp(argv[1], "large") == 0  ? Large(argv[2])
+               : std::strcmp(argv[1], "edge") == 0 ? Edge(argv[2])
+                                                   : Sample(argv[2], std::strcmp(argv[1], "play") == 0);
   std::fclose(g_expect);
   (void)lv::RuntimeExit(0);
   return status;

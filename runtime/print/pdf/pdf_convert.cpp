@@ -30,6 +30,7 @@
 #include "print/pdf/pdf_doc.h"
 #include "print/pdf/pdf_export.h"
 #include "print/pdf/pdf_font.h"
+#include "rtl/text.h"
 #include "vm/memory.h"
 
 namespace lv {
@@ -379,10 +380,15 @@ void FontEntry(PdfHandleEntry* entry, const LOGFONTW& lf) {
   int i = 0;
   for (; i < 31 && lf.lfFaceName[i] != 0; ++i) entry->face[i] = char(WinAnsiCode(lf.lfFaceName[i]));
   entry->face[i] = 0;
+  // The height's magnitude: a positive height asks for a cell of that
+  // height, whose size is no less positive (a negative Tf would mirror the
+  // text). A height of 0 asks for the font's default size, which is not
+  // nothing: 10 points, the size a page starts with.
   double em = lf.lfHeight < 0 ? -double(lf.lfHeight) : double(lf.lfHeight);
   if (em == 0) em = 10 * kUnitsPerPoint;
   entry->em = em;
-  entry->size = int32_t(std::lround(em / kUnitsPerPoint)) * 100;  // whole points
+  // Whole points, in hundredths, within the 32 bits that hold them.
+  entry->size = DoubleToInt32(std::round(em / kUnitsPerPoint) * 100.0);
   entry->bold = lf.lfWeight >= FW_SEMIBOLD ? 1 : 0;
   entry->italic = lf.lfItalic != 0 ? 1 : 0;
   entry->underline = lf.lfUnderline != 0 ? 1 : 0;
@@ -496,7 +502,8 @@ void TPdfDoc::EMREllipse(const ENHMETARECORD* record) {
   auto* r = As<EMRELLIPSE>(record);
   if (r == nullptr || (!PenDraws(state) && !BrushFills(state))) return;
   const RECTL& b = r->rclBox;
-  int32_t rx = (b.right - b.left) / 2, ry = (b.bottom - b.top) / 2;
+  // Halves of spans that may pass 32 bits.
+  double rx = double((int64_t(b.right) - b.left) / 2), ry = double((int64_t(b.bottom) - b.top) / 2);
   double cx = b.left + state.offset_x + rx, cy = b.top + state.offset_y + ry;
   constexpr double k = 0.5522847498;
   const double curves[4][6] = {
@@ -717,9 +724,9 @@ void TPdfDoc::TextRun(const EMRTEXT& t, const wchar_t* units, uint32_t n, const 
     Out(" ");
     OutNumber(page_height - (t.rcl.top + oy) / kUnitsPerPoint);
     Out(" ");
-    OutNumber((t.rcl.right - t.rcl.left) / kUnitsPerPoint);
+    OutNumber((double(t.rcl.right) - t.rcl.left) / kUnitsPerPoint);
     Out(" ");
-    OutNumber(double(t.rcl.top - t.rcl.bottom) / kUnitsPerPoint);
+    OutNumber((double(t.rcl.top) - t.rcl.bottom) / kUnitsPerPoint);
     Out(" re\r\nW\r\nn\r\n");
   }
   OutFill(state.text_color);

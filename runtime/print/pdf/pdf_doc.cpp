@@ -27,6 +27,9 @@ namespace lv {
 
 namespace {
 
+// The cross-reference table writes each offset in ten digits.
+constexpr uint64_t kMaxXrefOffset = 9999999999;
+
 // One file write; below 65,535, whose count is also the file layer's failure value.
 constexpr uint32_t kOutputBuffer = 32768;
 
@@ -342,7 +345,9 @@ bool TPdfDoc::SaveToFile() {
   trailer->WriteToFile(file);
   Flush(file);
   bool closed = FileClose(file) != 0;
-  return closed && !write_failed_;
+  // An offset past the table's ten digits would point readers elsewhere:
+  // such a file is not reported as written.
+  return closed && !write_failed_ && trailer->xref_start <= kMaxXrefOffset;
 }
 
 void TPdfDoc::Flush(FHANDLE file) {
@@ -381,7 +386,12 @@ void TPdfDoc::WriteNumber(FHANDLE file, int64_t value, int width, char pad) {
 // --- content operators ------------------------------------------------------------------------
 
 void TPdfDoc::OutNumber(double value) {
-  // Four decimals, rounded half away from zero.
+  // Four decimals, rounded half away from zero. A value beyond the 32-bit
+  // range (a far world transform, say) saturates there, and a NaN is 0,
+  // so that the digits always stand for the value's side of the page.
+  constexpr double kLimit = 2147483647.0;
+  if (!(value == value)) value = 0;
+  value = value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
   double scaled = value * 10000.0;
   long long v = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
   char text[32];

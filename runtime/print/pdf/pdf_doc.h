@@ -201,8 +201,8 @@ class TPdfDoc : public TObject {
   TPdfDictionary* pages = nullptr;
   TPdfDictionary* page_resources = nullptr;  // of the current page
   TPdfStream* content = nullptr;             // of the current page
-  uint32_t byte_counter = 0;
-  HMODULE font_subsetter = nullptr;  // FontSub.dll
+  uint64_t byte_counter = 0;                 // bytes written; an offset must fit the table's 10 digits
+  HMODULE font_subsetter = nullptr;          // FontSub.dll
   CreateFontPackageFn create_font_package = nullptr;
 
   // --- conversion state (pdf_convert.cpp) -------------------------------------------

@@ -57,13 +57,22 @@ struct Blit {
   uint32_t off_bmi = 0, cb_bmi = 0, off_bits = 0, cb_bits = 0, usage = DIB_RGB_COLORS;
 };
 
+// The source rectangle at (x, y), its far corner kept within 32 bits.
+RECT SourceRect(LONG x, LONG y, LONG cx, LONG cy) {
+  auto end = [](LONG a, LONG b) {
+    int64_t v = int64_t(a) + b;
+    return LONG(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+  };
+  return RECT{x, y, end(x, cx), end(y, cy)};
+}
+
 bool ReadBlit(const ENHMETARECORD* record, Blit* b) {
   switch (record->iType) {
     case EMR_BITBLT: {
       if (record->nSize < sizeof(EMRBITBLT)) return false;
       auto* r = reinterpret_cast<const EMRBITBLT*>(record);
       *b = Blit{double(r->xDest), double(r->yDest), double(r->cxDest), double(r->cyDest),
-                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxDest, r->ySrc + r->cyDest}};
+                SourceRect(r->xSrc, r->ySrc, r->cxDest, r->cyDest)};
       b->rop = r->dwRop;
       b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
       b->cb_bits = r->cbBitsSrc;
@@ -74,7 +83,7 @@ bool ReadBlit(const ENHMETARECORD* record, Blit* b) {
       if (record->nSize < sizeof(EMRSTRETCHBLT)) return false;
       auto* r = reinterpret_cast<const EMRSTRETCHBLT*>(record);
       *b = Blit{double(r->xDest), double(r->yDest), double(r->cxDest), double(r->cyDest),
-                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxSrc, r->ySrc + r->cySrc}};
+                SourceRect(r->xSrc, r->ySrc, r->cxSrc, r->cySrc)};
       b->rop = r->dwRop;
       b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
       b->cb_bits = r->cbBitsSrc;
@@ -85,7 +94,7 @@ bool ReadBlit(const ENHMETARECORD* record, Blit* b) {
       if (record->nSize < sizeof(EMRSETDIBITSTODEVICE)) return false;
       auto* r = reinterpret_cast<const EMRSETDIBITSTODEVICE*>(record);
       *b = Blit{double(r->xDest), double(r->yDest), double(r->cxSrc), double(r->cySrc),
-                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxSrc, r->ySrc + r->cySrc}};
+                SourceRect(r->xSrc, r->ySrc, r->cxSrc, r->cySrc)};
       b->bottom_up_source = true;
       b->rop = SRCCOPY;
       b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
@@ -97,7 +106,7 @@ bool ReadBlit(const ENHMETARECORD* record, Blit* b) {
       if (record->nSize < sizeof(EMRSTRETCHDIBITS)) return false;
       auto* r = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
       *b = Blit{double(r->xDest), double(r->yDest), double(r->cxDest), double(r->cyDest),
-                RECT{r->xSrc, r->ySrc, r->xSrc + r->cxSrc, r->ySrc + r->cySrc}};
+                SourceRect(r->xSrc, r->ySrc, r->cxSrc, r->cySrc)};
       b->bottom_up_source = true;
       b->rop = r->dwRop;
       b->off_bmi = r->offBmiSrc, b->cb_bmi = r->cbBmiSrc, b->off_bits = r->offBitsSrc,
@@ -202,15 +211,15 @@ void TPdfDoc::DrawImage(const BITMAPINFO* info, uint32_t info_size, const uint8_
   RECT s = source;
   if (s.right < s.left) std::swap(s.left, s.right);
   if (s.bottom < s.top) std::swap(s.top, s.bottom);
+  // Cut to the bitmap first, which the turn of the rows maps onto itself,
+  // so that no sum below passes 32 bits.
+  auto within = [](LONG v, LONG high) { return v < 0 ? 0 : v > high ? high : v; };
+  s = RECT{within(s.left, width), within(s.top, height), within(s.right, width), within(s.bottom, height)};
   if (source_bottom_up && h.biHeight > 0) {
     LONG top = height - s.bottom, bottom = height - s.top;
     s.top = top;
     s.bottom = bottom;
   }
-  if (s.left < 0) s.left = 0;
-  if (s.top < 0) s.top = 0;
-  if (s.right > width) s.right = width;
-  if (s.bottom > height) s.bottom = height;
   int32_t w = s.right - s.left, ht = s.bottom - s.top;
   if (w <= 0 || ht <= 0) {
     SelectObject(memory, old);

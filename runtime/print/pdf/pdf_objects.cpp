@@ -13,11 +13,16 @@
 #include "gui/core/strings.h"
 #include "print/pdf/pdf_compress.h"
 #include "print/pdf/pdf_doc.h"
+#include "rtl/error.h"
+#include "vm/gc_node.h"
 #include "vm/memory.h"
 
 namespace lv {
 
 namespace {
+
+// The largest stream: its Length is a 32-bit number.
+constexpr uint64_t kMaxStreamLength = 0x7FFFFFFF;
 
 TItemList* NewList() {
   TItemList* list = ObjMake<TItemList>();
@@ -324,11 +329,13 @@ void TPdfStream::Destroy() {
 
 void TPdfStream::Append(const void* bytes, uint32_t n) {
   if (n == 0 || packed) return;
+  if (uint64_t(length) + n > kMaxStreamLength) ErrorFatal(kFatalNoMemory);
   if (length + n > capacity) {
-    uint32_t next = capacity < 256 ? 256 : capacity;
+    uint64_t next = capacity < 256 ? 256 : capacity;
     while (next < length + n) next += next / 2;
-    data = static_cast<uint8_t*>(MemRealloc(data, next));
-    capacity = next;
+    if (next > kMaxStreamLength) next = kMaxStreamLength;
+    data = static_cast<uint8_t*>(MemRealloc(data, size_t(next)));
+    capacity = uint32_t(next);
   }
   MemCopy(data + length, bytes, n);
   length += n;

@@ -165,6 +165,8 @@ class TPdfStream : public TPdfObject {
   // registered and added to the document's image list.
   void InitImage(TPdfDoc* doc, TPdfObjectMgr* object_manager, const char* image_name, int32_t width,
                  int32_t height, const uint8_t* bytes, uint32_t n);
+  // Beyond the largest length that the stream's Length holds (2^31 - 1
+  // bytes) the program ends with the runtime's size error.
   void Append(const void* bytes, uint32_t n);
   void Append(std::string_view text) { Append(text.data(), uint32_t(text.size())); }
   // Puts text before the data held so far.
@@ -198,7 +200,7 @@ class TPdfObjectMgr : public TObject {
 class TPdfXrefEntry : public TObject {
  public:
   void Destroy() override;
-  uint32_t offset = 0;
+  uint64_t offset = 0;
   char type = 'f';  // 'n' in use, 'f' free
   int32_t generation = 0;
   TPdfObject* object = nullptr;  // owned when in use
@@ -243,7 +245,7 @@ class TPdfTrailer : public TObject {
   void WriteToFile(FHANDLE file);
   TPdfDoc* document = nullptr;
   TPdfDictionary* dictionary = nullptr;  // direct: Size, Root, Info
-  uint32_t xref_start = 0;
+  uint64_t xref_start = 0;
 
  protected:
   ~TPdfTrailer() = default;
