@@ -83,6 +83,9 @@ void SplitTextLines(HDC dc, const char* text, int32_t width, TTextList& lines) {
       if (fits) {
         lines.Add(candidate.text());
       } else {
+        // Only a line that holds something goes first: a last word too wide
+        // for a line of its own comes back alone, as such a word does
+        // anywhere else, and not after an empty line that no text asked for.
         if (line.length() > 0) AddLine(lines, line);
         line.Append(rest, word);
         lines.Add(line.text());
