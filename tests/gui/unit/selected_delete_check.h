@@ -9,21 +9,19 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <cstring>
+#include "../../support/import_slot.h"
 
 namespace lv::test {
 
 class SelectedDeleteCheck {
  public:
-  SelectedDeleteCheck() : slot_(Slot()), start_(count()) {
+  SelectedDeleteCheck() : slot_(ImportSlot("gdi32.dll", "DeleteObject")), start_(count()) {
     if (slot_ == nullptr || *slot_ == reinterpret_cast<void*>(&Checked)) return;  // none, or one outside
-    real() = reinterpret_cast<Delete>(*slot_);
-    Write(reinterpret_cast<void*>(&Checked));
+    real() = reinterpret_cast<Delete>(SetImport(slot_, reinterpret_cast<void*>(&Checked)));
     installed_ = true;
   }
   ~SelectedDeleteCheck() {
-    if (installed_) Write(reinterpret_cast<void*>(real()));
+    if (installed_) (void)SetImport(slot_, reinterpret_cast<void*>(real()));
   }
   SelectedDeleteCheck(const SelectedDeleteCheck&) = delete;
   SelectedDeleteCheck& operator=(const SelectedDeleteCheck&) = delete;
@@ -59,37 +57,6 @@ class SelectedDeleteCheck {
       DeleteDC(probe);
     }
     return real()(object);
-  }
-
-  // The import table entry of gdi32's DeleteObject in this program.
-  static void** Slot() {
-    auto* base = reinterpret_cast<uint8_t*>(GetModuleHandleA(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0) return nullptr;
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0;
-         ++d) {
-      if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), "gdi32.dll") != 0 ||
-          d->OriginalFirstThunk == 0)
-        continue;
-      auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-        const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-        if (std::strcmp(reinterpret_cast<const char*>(named->Name), "DeleteObject") == 0)
-          return reinterpret_cast<void**>(&slots->u1.Function);
-      }
-    }
-    return nullptr;
-  }
-
-  void Write(void* value) {
-    DWORD old = 0;
-    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old);
-    *slot_ = value;
-    VirtualProtect(slot_, sizeof *slot_, old, &old);
   }
 
   void** slot_;
