@@ -174,12 +174,9 @@ void TPrinter::Destroy() {
   ObjDelete(previews);
   pages = page_orientations = previews = nullptr;
   printer_names = nullptr;
-  ObjDelete(brush);
-  ObjDelete(font);
-  ObjDelete(pen);
-  brush = nullptr;
-  font = nullptr;
-  pen = nullptr;
+  FreePart(brush);
+  FreePart(font);
+  FreePart(pen);
   MemFree(title);
   MemFree(default_name);
   MemFree(active_name);

@@ -44,13 +44,7 @@ void TSpeedButton::Init(TObject* owner) {
 }
 
 void TSpeedButton::Destroy() {
-  TPicture* picture = glyph;
-  glyph = nullptr;
-  if (picture != nullptr) {
-    picture->SetChangeHook(GraphicChangeHook{});
-    picture->holder = nullptr;  // the glyph goes with the button
-    Free(picture);
-  }
+  FreePart(glyph);  // the glyph goes with the button
   TButton::Destroy();
 }
 

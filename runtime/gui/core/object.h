@@ -112,6 +112,20 @@ void ObjDelete(TObject* object);
 // xBase message Destroy (so an override runs), an unbound one ObjDelete.
 // An object whose deletion has started is left alone.
 void Free(TObject* object);
+// Frees a part that an object holds in `field` (a control's font, a
+// dialog's icon, the printer's pen): the field is cleared first, then the
+// part's change hook, where it has one, and its holder, so that nothing
+// the part's end runs reaches the holder or finds the part through the
+// field; then the part goes. Null ignored.
+template <class T>
+void FreePart(T*& field) {
+  T* part = field;
+  field = nullptr;
+  if (part == nullptr) return;
+  if constexpr (requires { part->SetChangeHook({}); }) part->SetChangeHook({});
+  part->holder = nullptr;
+  ObjDelete(part);
+}
 // Whether ObjDelete has started on the object and not finished.
 [[nodiscard]] bool BeingDeleted(const TObject& object);
 

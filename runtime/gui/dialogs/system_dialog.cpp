@@ -92,11 +92,7 @@ void TSystemDialog::Init(TObject* owner) {
 void TSystemDialog::Destroy() {
   MemFree(caption);
   caption = nullptr;
-  if (TIcon* own = icon; own != nullptr) {
-    icon = nullptr;
-    own->holder = nullptr;
-    Free(own);
-  }
+  FreePart(icon);
   TGuiComponent::Destroy();
 }
 
@@ -122,11 +118,7 @@ void TFontDialog::Init(TObject* owner) {
 }
 
 void TFontDialog::Destroy() {
-  if (TFont* own = font; own != nullptr) {
-    font = nullptr;
-    own->holder = nullptr;
-    Free(own);
-  }
+  FreePart(font);
   TSystemDialog::Destroy();
 }
 

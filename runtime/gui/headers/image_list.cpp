@@ -76,13 +76,8 @@ void TImageList::Destroy() {
   ObjDelete(entries);
   ObjDelete(kinds);
   entries = kinds = nullptr;
-  TObject* loaders[] = {bitmap_loader, icon_loader};
-  bitmap_loader = nullptr;
-  icon_loader = nullptr;
-  for (TObject* loader : loaders) {
-    loader->holder = nullptr;
-    Free(loader);
-  }
+  FreePart(bitmap_loader);
+  FreePart(icon_loader);
   TGuiComponent::Destroy();
 }
 

@@ -67,13 +67,7 @@ void TImage::Init(TObject* owner) {
 }
 
 void TImage::Destroy() {
-  TPicture* owned_picture = picture;
-  picture = nullptr;
-  if (owned_picture != nullptr) {
-    owned_picture->SetChangeHook(GraphicChangeHook{});
-    owned_picture->holder = nullptr;  // the picture goes with the image
-    Free(owned_picture);
-  }
+  FreePart(picture);  // the picture goes with the image
   TWinControl::Destroy();
 }
 
