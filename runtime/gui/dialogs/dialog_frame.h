@@ -31,4 +31,23 @@ UINT_PTR CALLBACK CenteringHook(HWND window, UINT message, WPARAM, LPARAM l) {
   return TRUE;
 }
 
+// A record of the system's dialogs with what every Execute gives it: its
+// size, the application window as the owner, the dialog object as custom
+// data and the hook (the print dialog's lpfnPrintHook, else lpfnHook).
+template <class Record>
+[[nodiscard]] Record DialogRecord(TSystemDialog* dialog,
+                                  UINT_PTR(CALLBACK* hook)(HWND, UINT, WPARAM,
+                                                           LPARAM) = &CenteringHook<Record>) {
+  Record record{};
+  record.lStructSize = sizeof record;
+  record.hwndOwner = DialogFrame::Owner();
+  record.lCustData = reinterpret_cast<LPARAM>(dialog);
+  if constexpr (requires { record.lpfnPrintHook; }) {
+    record.lpfnPrintHook = hook;
+  } else {
+    record.lpfnHook = hook;
+  }
+  return record;
+}
+
 }  // namespace lv

@@ -243,9 +243,7 @@ bool TOpenDialog::Execute() {
   char chosen[kDialogPathMax];
   std::memcpy(chosen, file_name, sizeof chosen);
   FilterText filters(filter);
-  OPENFILENAMEA record{};
-  record.lStructSize = sizeof record;
-  record.hwndOwner = DialogFrame::Owner();
+  auto record = DialogRecord<OPENFILENAMEA>(this, &OpenHook);
   record.lpstrFilter = filters.text();
   record.nFilterIndex = 0;
   record.lpstrFile = chosen;
@@ -253,8 +251,6 @@ bool TOpenDialog::Execute() {
   record.lpstrInitialDir = directory[0] != '\0' ? directory : nullptr;
   record.lpstrTitle = caption;
   record.Flags = OFN_EXPLORER | OFN_NOTESTFILECREATE | OFN_ENABLEHOOK | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  record.lCustData = reinterpret_cast<LPARAM>(this);
-  record.lpfnHook = &OpenHook;
   BOOL ok;
   {
     DialogFrame frame;

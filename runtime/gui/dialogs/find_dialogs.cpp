@@ -46,9 +46,7 @@ bool TFindDialog::Run(bool replace) {
   char* find_text = SharedFindBuffer();
   find_text[0] = '\0';
   g_replace_text[0] = '\0';
-  g_record = FINDREPLACEA{};
-  g_record.lStructSize = sizeof g_record;
-  g_record.hwndOwner = DialogFrame::Owner();
+  g_record = DialogRecord<FINDREPLACEA>(this);
   g_record.hInstance = GetModuleHandleA(nullptr);
   g_record.Flags = FR_DOWN | FR_ENABLEHOOK | FR_HIDEWHOLEWORD;
   g_record.lpstrFindWhat = find_text;
@@ -57,8 +55,6 @@ bool TFindDialog::Run(bool replace) {
     g_record.lpstrReplaceWith = g_replace_text;
     g_record.wReplaceWithLen = kTextSize;
   }
-  g_record.lCustData = reinterpret_cast<LPARAM>(static_cast<TSystemDialog*>(this));
-  g_record.lpfnHook = &CenteringHook<FINDREPLACEA>;
   if (Application == nullptr) return true;
   DialogFrame frame;
   ObjectWatch alive(this);

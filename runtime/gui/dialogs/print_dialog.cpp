@@ -57,9 +57,7 @@ void TPrintDialog::RegisterMessages(uint16_t handle) {
 }
 
 bool TPrintDialog::Execute() {
-  PRINTDLGA record{};
-  record.lStructSize = sizeof record;
-  record.hwndOwner = DialogFrame::Owner();
+  auto record = DialogRecord<PRINTDLGA>(this);
   record.hDevMode =
       g_print_dialog_link.copy_dev_mode != nullptr ? g_print_dialog_link.copy_dev_mode() : nullptr;
   if (record.hDevMode != nullptr) {
@@ -76,8 +74,6 @@ bool TPrintDialog::Execute() {
   record.Flags = PD_ENABLEPRINTHOOK | PD_NOSELECTION;
   if (all_pages == 0) record.Flags |= PD_PAGENUMS;
   if (collate != 0) record.Flags |= PD_COLLATE;
-  record.lCustData = reinterpret_cast<LPARAM>(this);
-  record.lpfnPrintHook = &CenteringHook<PRINTDLGA>;
   BOOL ok;
   {
     DialogFrame frame;

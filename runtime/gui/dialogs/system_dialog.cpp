@@ -137,14 +137,10 @@ bool TFontDialog::Execute() {
   log.lfStrikeOut = font->strike_out ? 1 : 0;
   log.lfCharSet = font->char_set;
   if (font->name != nullptr) lstrcpynA(log.lfFaceName, font->name, LF_FACESIZE);
-  CHOOSEFONTA record{};
-  record.lStructSize = sizeof record;
-  record.hwndOwner = DialogFrame::Owner();
+  auto record = DialogRecord<CHOOSEFONTA>(this);
   record.lpLogFont = &log;
   record.Flags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_FORCEFONTEXIST;
   record.rgbColors = AsRgb(font->color);
-  record.lCustData = reinterpret_cast<LPARAM>(this);
-  record.lpfnHook = &CenteringHook<CHOOSEFONTA>;
   BOOL ok;
   {
     DialogFrame frame;
@@ -178,14 +174,10 @@ void TColorDialog::RegisterMessages(uint16_t handle) {
 }
 
 bool TColorDialog::Execute() {
-  CHOOSECOLORA record{};
-  record.lStructSize = sizeof record;
-  record.hwndOwner = DialogFrame::Owner();
+  auto record = DialogRecord<CHOOSECOLORA>(this);
   record.rgbResult = AsRgb(color);
   record.lpCustColors = g_custom_colors;
   record.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK;
-  record.lCustData = reinterpret_cast<LPARAM>(this);
-  record.lpfnHook = &CenteringHook<CHOOSECOLORA>;
   BOOL ok;
   {
     DialogFrame frame;
