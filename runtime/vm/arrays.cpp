@@ -1,9 +1,10 @@
 // Array and string primitives over the item heap, the interpreter's array
 // element hooks, AADD, and the array natives without an xBase name.
 //
-// Indexes are 1-based. Element vectors carry spare capacity (64 elements
-// when made, and the old capacity plus 64 when they grow), so that AADD and
-// growth seldom move them.
+// Indexes are 1-based. A new array's vector lies inside its node and holds
+// just its elements; one that grows moves to a block of its own with room
+// for the old capacity again (plus kArrayGrowth), so that a run of AADD
+// moves it only a logarithmic number of times.
 #include <cstring>
 
 #include "rtl/error.h"
@@ -102,11 +103,18 @@ uint16_t ArrayGrowBy(Item* array, int32_t delta) {
   if (wanted > 0xFFFFFFFF) ErrorFatal(kFatalNoMemory);
   auto count = uint32_t(wanted);
   if (body->capacity < count) {
-    uint64_t capacity = uint64_t(count) + body->capacity + kArraySpare;
+    uint64_t capacity = uint64_t(count) + body->capacity + kArrayGrowth;
     if (capacity > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
-    auto* grown = static_cast<Item*>(MemAlloc(CheckedSize(capacity * sizeof(Item))));
-    std::memcpy(static_cast<void*>(grown), body->elements, size_t(body->length) * sizeof(Item));
-    if (!ArrayVectorInline(body)) MemFree(body->elements);
+    const size_t bytes = CheckedSize(capacity * sizeof(Item));
+    Item* grown;
+    if (ArrayVectorInline(body)) {
+      grown = static_cast<Item*>(MemAlloc(bytes));
+      std::memcpy(static_cast<void*>(grown), body->elements, size_t(body->length) * sizeof(Item));
+    } else {
+      // A vector of its own keeps its elements through the resize (the
+      // heap may grow a large one in place).
+      grown = static_cast<Item*>(MemRealloc(body->elements, bytes));
+    }
     body->elements = grown;
     body->capacity = uint32_t(capacity);
   }

@@ -242,13 +242,11 @@ void StaticStringNew(const char* text, uint32_t n) {
 }
 
 Item* ArrayNewInto(Item* out, uint32_t n) {
-  uint64_t capacity = uint64_t(n) + kArraySpare;
-  if (capacity > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
-  GcBody* body = NodeNew(NodeKind::kArray, CheckedSize(capacity * sizeof(Item)));
+  GcBody* body = NodeNew(NodeKind::kArray, CheckedSize(uint64_t(n) * sizeof(Item)));
   body->length = n;
-  body->capacity = uint32_t(capacity);
+  body->capacity = n;
   body->elements = static_cast<Item*>(NodeInline(NodeOf(body)));
-  std::memset(static_cast<void*>(body->elements), 0, size_t(n) * sizeof(Item));  // spares set on growth
+  std::memset(static_cast<void*>(body->elements), 0, size_t(n) * sizeof(Item));
   out->Clear();
   out->type = ItemType::kArray;
   out->v.node = body;

@@ -30,7 +30,11 @@ struct GcNode {
 
 inline constexpr uint16_t kFatalNoMemory = 5304;
 inline constexpr uint16_t kFatalNoText = 660;
-inline constexpr uint32_t kArraySpare = 64;  // spare elements of every new vector
+// A new array's vector holds exactly its elements; a vector that has to grow
+// moves to one of the new count plus the old capacity plus kArrayGrowth
+// elements, so that its size at least doubles and AADD costs amortised
+// constant time without every small array carrying spares.
+inline constexpr uint32_t kArrayGrowth = 4;
 
 [[nodiscard]] inline GcNode* NodeOf(GcBody* body) {
   return reinterpret_cast<GcNode*>(reinterpret_cast<char*>(body) - offsetof(GcNode, body));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "stack_fixture.h"
+#include "vm/gc_node.h"
 #include "vm/memory.h"
 #include "vm/operators.h"
 
@@ -137,8 +138,7 @@ TEST_CASE("AADD grows in place within the capacity and moves the vector beyond i
   Item* a = Push(Nil());
   ArrayNewInto(a, 64);
   GcBody* body = ItemNode(a);
-  CHECK(body->capacity == 128);
-  Item* vector = body->elements;
+  CHECK(body->capacity == 64);  // a new vector holds just its elements
   auto aadd = [&](int32_t v) {
     *PushChecked() = *a;
     Push(Int(v));
@@ -146,21 +146,42 @@ TEST_CASE("AADD grows in place within the capacity and moves the vector beyond i
     CheckItem(g_stack.top, Int(v));  // the added value replaces the array
     Pop();
   };
-  for (int32_t v = 65; v <= 128; ++v) aadd(v);
-  CHECK(ArrayLen(a) == 128);
+  aadd(65);  // leaves the node for a vector with room for as many again
+  const uint32_t grown = 65 + 64 + kArrayGrowth;
+  CHECK(body->capacity == grown);
+  Item* vector = body->elements;
+  for (int32_t v = 66; v <= int32_t(grown); ++v) aadd(v);
+  CHECK(ArrayLen(a) == grown);
   CHECK(body->elements == vector);
-  aadd(129);
-  CHECK(ArrayLen(a) == 129);
-  CHECK(body->elements != vector);
-  CHECK(body->capacity == 129 + 128 + 64);
+  aadd(int32_t(grown) + 1);
+  CHECK(ArrayLen(a) == grown + 1);
+  CHECK(body->capacity == grown + 1 + grown + kArrayGrowth);
   Item e{};
-  LV_REQUIRE(ArrayGet(a, 129, ItemType::kInteger, &e));
-  CHECK(e.v.i == 129);
+  LV_REQUIRE(ArrayGet(a, grown + 1, ItemType::kInteger, &e));
+  CHECK(e.v.i == int32_t(grown) + 1);
   LV_REQUIRE(ArrayGet(a, 64, -1, &e));
   CHECK(e.IsNil());
   GcForce();  // the moved vector is marked through its new place
   LV_REQUIRE(ArrayGet(a, 100, ItemType::kInteger, &e));
   CHECK(e.v.i == 100);
+  LV_REQUIRE(ArrayGet(a, 65, ItemType::kInteger, &e));
+  CHECK(e.v.i == 65);
+
+  // A run of AADD from empty moves the vector a logarithmic number of times.
+  Item* b = Push(Nil());
+  ArrayNewInto(b, 0);
+  int moves = 0;
+  for (int32_t v = 1; v <= 100000; ++v) {
+    Item* before = ItemNode(b)->elements;
+    *PushRaw() = *b;
+    Push(Int(v));
+    LV_REQUIRE(OpAAdd() == 0);
+    Pop();
+    if (ItemNode(b)->elements != before) ++moves;
+  }
+  CHECK(moves <= 20);
+  LV_REQUIRE(ArrayGet(b, 100000, ItemType::kInteger, &e));
+  CHECK(e.v.i == 100000);
 
   Push(Int(1));
   Push(Int(2));
@@ -272,7 +293,7 @@ TEST_CASE("strings: static text is referenced, not copied; duplicates are the ca
 TEST_CASE("a collection runs once 4,000,000 bytes have been allocated since the last one") {
   StackScope scope;
   uint32_t before = Settled();
-  for (int i = 0; i < 1000; ++i) (void)ArrayNew(64);  // about 2 MB of garbage
+  for (int i = 0; i < 1000; ++i) (void)ArrayNew(128);  // about 2 MB of garbage
   ReturnItem()->SetNil();
   uint32_t grown = MemBytesInUse();
   CHECK(grown - before > 1000000);
@@ -282,7 +303,7 @@ TEST_CASE("a collection runs once 4,000,000 bytes have been allocated since the 
   uint32_t collected_at = 0;
   for (int i = 0; i < 2000 && !collected_at; ++i) {
     uint32_t used = MemBytesInUse();
-    (void)ArrayNew(64);
+    (void)ArrayNew(128);
     ReturnItem()->SetNil();
     if (MemBytesInUse() < used) collected_at = used;
   }

@@ -1,6 +1,7 @@
 // Roots that only running xBase code creates: PRIVATE variables and the
 // locals a code block captured (functions in heap_roots.prg).
 #include "stack_fixture.h"
+#include "vm/gc_node.h"
 #include "vm/memory.h"
 
 namespace lv {
@@ -39,7 +40,7 @@ TEST_CASE("an array held only by a PRIVATE variable lives while its function run
     CHECK(Text(ReturnItem()) == "kept!");  // the collection inside did not take it
     ReturnItem()->SetNil();
     uint32_t after = Settled();
-    if (round == 1) CHECK(g_probe_bytes - after >= 64 * sizeof(Item));  // the array and its spares went
+    if (round == 1) CHECK(g_probe_bytes - after >= sizeof(GcNode) + 2 * sizeof(Item));  // the array went
   }
 }
 
