@@ -664,6 +664,18 @@ op_compare : {
   } else {
     goto op_table;
   }
+  // A conditional jump that follows (or that a JUMP right after leads to:
+  // the test of a FOR with a variable STEP) takes the answer at once; the
+  // logical it would pop cannot raise its error.
+  const uint8_t* next = ip;
+  if (*next == uint8_t(Op::JUMP)) next += 3 + ReadI16(next + 1);
+  if (*next == uint8_t(Op::JUMPFALSE) || *next == uint8_t(Op::JUMPTRUE)) {
+    top[0].type = ItemType::kNil;
+    top[-1].type = ItemType::kNil;
+    top -= 2;
+    ip = r == (*next == uint8_t(Op::JUMPTRUE)) ? next + 3 + ReadI16(next + 1) : next + 3;
+    LV_NEXT();
+  }
   top->type = ItemType::kNil;
   --top;
   top->SetLogical(r);
