@@ -7,9 +7,10 @@
 // an explicit stack, so arrays nested any depth deep, or containing
 // themselves, cost heap and never native stack.
 //
-// A collection is due when the runtime heap's bytes in use differ from the
-// baseline of the last collection by 4,000,000 or more (an unsigned 32-bit
-// difference, so a fall below the baseline counts too), or when forced.
+// A collection is due when the runtime heap's bytes in use have grown over
+// the baseline of the last collection by 4,000,000 or more (by a quarter
+// of the baseline once that is larger: GcStepAfter), or have fallen below it, or
+// when forced.
 // Builds with LV_GC_STRESS collect at every allocation.
 #include <cstring>
 
@@ -155,11 +156,12 @@ void Collect() {
   g_heap.sense = uint8_t(!g_heap.sense);
   g_heap.collecting = false;
   g_gc_trigger.baseline = MemBytesInUse();
+  g_gc_trigger.step = GcStepAfter(g_gc_trigger.baseline);
 }
 
 }  // namespace
 
-GcTrigger g_gc_trigger = {0, false};
+GcTrigger g_gc_trigger = {0, kGcCollectBytes, false};
 
 size_t CheckedSize(uint64_t bytes) {
   if (bytes > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
@@ -209,6 +211,7 @@ void GcFreeAll() {
   g_heap.work = nullptr;
   g_heap.work_count = g_heap.work_capacity = 0;
   g_gc_trigger.baseline = MemBytesInUse();
+  g_gc_trigger.step = GcStepAfter(g_gc_trigger.baseline);
 }
 
 // --- constructors ---------------------------------------------------------------

@@ -102,19 +102,29 @@ void ArrayResize();  // resizes the array of parameter 1 to length parameter 2, 
 
 // --- collector ---------------------------------------------------------------
 // What decides that a collection is due: the bytes in use at the end of the
-// last collection, and the flag GcForce sets.
+// last collection, the growth over them that makes the next one due, and
+// the flag GcForce sets.
 struct GcTrigger {
   uint32_t baseline;
+  uint32_t step;
   bool force;
 };
 extern GcTrigger g_gc_trigger;
 inline constexpr uint32_t kGcCollectBytes = 4000000;
-// True when the bytes in use differ from the baseline by kGcCollectBytes or
-// more (an unsigned difference, so a fall below it counts too), or when a
-// collection is forced. Inline, so that the idle step costs this test when
-// nothing else is due.
+// The growth that makes the next collection due: 4,000,000 bytes, or a
+// quarter of what the last one left in use when that is more (past 16 MB),
+// so that a program whose live data keeps growing is not marked whole every
+// 4 MB, which would make building a large table cost the square of its size.
+[[nodiscard]] inline uint32_t GcStepAfter(uint32_t baseline) {
+  return baseline / 4 > kGcCollectBytes ? baseline / 4 : kGcCollectBytes;
+}
+// True when the bytes in use have grown over the baseline by the step or
+// more, or have fallen below it, or when a collection is forced. Inline, so
+// that the idle step costs this test when nothing else is due.
 [[nodiscard]] inline bool GcDue() {
-  return g_gc_trigger.force || MemBytesInUse() - g_gc_trigger.baseline >= kGcCollectBytes;
+  const uint32_t used = MemBytesInUse();
+  return g_gc_trigger.force || used < g_gc_trigger.baseline ||
+         used - g_gc_trigger.baseline >= g_gc_trigger.step;
 }
 void GcCollect();  // collects when due
 void GcForce();    // collects now

@@ -311,6 +311,26 @@ TEST_CASE("a collection runs once 4,000,000 bytes have been allocated since the 
   CHECK(collected_at - before >= 4000000 - 4000);  // at the threshold, not before
   CHECK(collected_at - before < 4000000 + 4000);
 }
+
+TEST_CASE("with much live data the next collection waits for a quarter of it to be allocated again") {
+  StackScope scope;
+  Item* keep = Push(Nil());
+  ArrayNewInto(keep, 40000);  // 40,000 live arrays of 64 elements: about 43 MB
+  for (uint32_t i = 1; i <= 40000; ++i) ArrayNewInto(ArrayElement(keep, i), 64);
+  const uint32_t baseline = Settled();
+  LV_REQUIRE(baseline / 4 > 8000000);
+  uint32_t collected_at = 0;
+  for (int i = 0; i < 20000 && !collected_at; ++i) {
+    uint32_t used = MemBytesInUse();
+    (void)ArrayNew(128);
+    ReturnItem()->SetNil();
+    if (MemBytesInUse() < used) collected_at = used;
+  }
+  CHECK(collected_at != 0);
+  CHECK(collected_at - baseline >= baseline / 4 - 4000);  // not at 4,000,000
+  CHECK(collected_at - baseline < baseline / 4 + 4000);
+  CHECK(ArrayLen(ArrayElement(keep, 40000)) == 64);  // the live data survived
+}
 #endif
 
 TEST_CASE("ten million short strings stay within 40 MB") {
