@@ -654,6 +654,40 @@ NativeFn FindMessageHandler() {
   return DefaultMessageHandler(receiver, message);
 }
 
+bool SendDataDirect(uint16_t n) {
+  Item* const top = g_stack.top;
+  Item* const slot = top - n - 1;
+  const Item* const self = slot + 1;
+  if (n > 1 || slot->type != ItemType::kSymbol || self->type != ItemType::kArray) return false;
+  const uint16_t own = self->v.node->class_handle;
+  if (own == 0 || self->view != own) return false;
+  MessageEntry* e = FindMessage(ClassRecordOf(own), slot->v.sym);
+  if (e == nullptr || MemberScope(e->scope) != MemberScope::kExported) return false;
+  Item answer;
+  if (n == 0 && e->handler == &InstanceGet) {
+    // As InstanceGet: the element, as RetItem copies it.
+    const Item* value = ArrayElement(self, e->var_index);
+    if (value == nullptr || value->IsRef()) return false;
+    answer = *value;
+  } else if (n == 1 && e->handler == &InstanceSet && !top->IsRef()) {
+    // As InstanceSet: the argument stored (ArraySet) and answered.
+    if (ArraySet(const_cast<Item*>(self), e->var_index, top) != 0) return false;
+    answer = *top;
+  } else {
+    return false;
+  }
+  answer.type &= uint16_t(~ItemType::kMemoBit);
+  // What the call protocol leaves: the answer in the frame slot, the stack
+  // top on it, the return item NIL, the call status 0, and the sending
+  // module's symbol block as the caller's.
+  ReturnItem()->SetNil();
+  g_vm.call_status = 0;
+  g_vm.caller_block = g_vm.block;
+  *slot = answer;
+  g_stack.top = slot;
+  return true;
+}
+
 [[gnu::noinline]] NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message) {
   std::string_view name = message != nullptr && message->name != nullptr ? message->name : "";
   if (receiver->IsBlock() && name == "EVAL") return &SendEval;

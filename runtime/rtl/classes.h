@@ -81,6 +81,13 @@ Item* CloneObject(const Item* array);
 // The SEND opcode's lookup: receiver in the SELF slot, message in the
 // frame's lookup symbol. Never null.
 [[nodiscard]] NativeFn FindMessageHandler();
+// The SEND opcode's shortcut for reading or assigning an exported instance
+// DATA member of an object viewed through its own class, the `n` arguments
+// on the stack above it: when the send is one, its answer replaces the
+// frame as the call would leave it and the answer is true; otherwise false,
+// with nothing changed, and the send runs as a call. Such a call could
+// neither raise an error nor run other code, so no frame is built for it.
+[[nodiscard]] bool SendDataDirect(uint16_t n);
 // The answer for messages no class entry handles (EVAL, CLASSNAME, CLASSH,
 // the class's not-found handler or ErrorNoMethod).
 [[nodiscard]] NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message);

@@ -5,6 +5,7 @@
 // Each handler reads its operands at g_vm.ip (just past the opcode byte),
 // advances it past them and answers 0, an OpErrorWord or kUnwind.
 
+#include "rtl/classes.h"
 #include "rtl/error.h"
 #include "rtl/text.h"
 #include "vm/api.h"
@@ -147,6 +148,7 @@ uint16_t OpFunction() {
 uint16_t OpSend() {
   const uint16_t n = ReadU16(g_vm.ip);
   SkipOperand();
+  if (SendDataDirect(n)) return 0;
   return CallFrameRun(n, CallKind::kSend);
 }
 
