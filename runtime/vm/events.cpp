@@ -34,10 +34,6 @@ EventListener* g_listeners = nullptr;
 uint16_t g_listener_count = 0;
 uint16_t g_listener_capacity = 0;
 void (*g_idle_hooks[kIdleHooks])() = {};
-// Idle hooks installed, and idle listeners other than the collector and the
-// empty listener: while 0, an idle step does something only when a
-// collection is due. (No idle hook has an installer in this system.)
-uint16_t g_idle_others = 0;
 bool g_cancel = true;
 
 void NoListener(EventListener*) {}
@@ -59,6 +55,11 @@ void Reserve() {
 }
 
 }  // namespace
+
+// Idle hooks installed, and idle listeners other than the collector and the
+// empty listener: while 0, an idle step does something only when a
+// collection is due. (No idle hook has an installer in this system.)
+uint16_t g_idle_others = 0;
 
 uint16_t EventsInit() {
   SetInstallValueHook(SetId::kCancel, &CancelHook);

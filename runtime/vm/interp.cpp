@@ -645,6 +645,7 @@ op_end:
   LV_SYNC_OUT();
   goto done;
 op_idle:
+  if (g_idle_others == 0 && !GcDue()) LV_NEXT();
   LV_SYNC_OUT();
   IdleProcess();
   LV_NEXT();

@@ -292,6 +292,10 @@ uint16_t EventAdd(EventCallback callback, uint16_t mask);
 uint16_t EventBroadcast(uint16_t code);
 void EventPost(uint16_t code, int16_t level);
 void IdleProcess();
+// The idle hooks installed and the idle listeners other than the collector's:
+// while 0, an idle step only asks whether a collection is due (GcDue), which
+// the interpreter loop asks itself before it calls IdleProcess.
+extern uint16_t g_idle_others;
 uint16_t ServiceRequest(uint16_t request, void (*callback)(), uint32_t argument);
 [[nodiscard]] bool KeyBlockRun(int32_t key, bool run);
 // The cancel setting's hook with logical parameter 1 (a native without an
