@@ -7,10 +7,10 @@
 // an explicit stack, so arrays nested any depth deep, or containing
 // themselves, cost heap and never native stack.
 //
-// A collection is due when the runtime heap's bytes in use have grown over
-// the baseline of the last collection by 4,000,000 or more (by a quarter
-// of the baseline once that is larger: GcStepAfter), or have fallen below it, or
-// when forced.
+// A collection is due when the runtime heap's bytes in use differ from the
+// baseline of the last collection by 4,000,000 or more (by a quarter of the
+// baseline once that is larger: GcStepAfter; an unsigned 32-bit difference,
+// so a fall below the baseline counts too), or when forced.
 // Builds with LV_GC_STRESS collect at every allocation.
 #include <cstring>
 

@@ -118,13 +118,13 @@ inline constexpr uint32_t kGcCollectBytes = 4000000;
 [[nodiscard]] inline uint32_t GcStepAfter(uint32_t baseline) {
   return baseline / 4 > kGcCollectBytes ? baseline / 4 : kGcCollectBytes;
 }
-// True when the bytes in use have grown over the baseline by the step or
-// more, or have fallen below it, or when a collection is forced. Inline, so
-// that the idle step costs this test when nothing else is due.
+// True when the bytes in use differ from the baseline by the step or more
+// (an unsigned difference, so a fall below the baseline counts too: the
+// step is never more than a quarter of the baseline or 4,000,000), or when a
+// collection is forced. Inline, so that the idle step costs this test when
+// nothing else is due.
 [[nodiscard]] inline bool GcDue() {
-  const uint32_t used = MemBytesInUse();
-  return g_gc_trigger.force || used < g_gc_trigger.baseline ||
-         used - g_gc_trigger.baseline >= g_gc_trigger.step;
+  return g_gc_trigger.force || MemBytesInUse() - g_gc_trigger.baseline >= g_gc_trigger.step;
 }
 void GcCollect();  // collects when due
 void GcForce();    // collects now
