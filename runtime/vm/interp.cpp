@@ -327,6 +327,7 @@ enum HotClass : uint8_t {
   kPushSelf,
   kStaticsBase,
   kPushBlockLocal,
+  kDiv,
   kHotClassCount
 };
 
@@ -380,6 +381,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::PUSHSELF, kPushSelf},
       {Op::STATICSBASE, kStaticsBase},
       {Op::PUSHBLOCKLOCAL, kPushBlockLocal},
+      {Op::DIV, kDiv},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -474,6 +476,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,       &&op_pushstatic,
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,         &&op_arrayget,
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase, &&op_pushblocklocal,
+      &&op_div,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -759,6 +762,21 @@ op_mod:
       top->type = ItemType::kNil;
       --top;
       top->SetDouble(Remainder(a, b), 0, SetNumber(SetId::kDecimals));
+      LV_NEXT();
+    }
+  }
+  goto op_table;
+op_div:
+  // As OpDiv for two numbers and a divisor that is not zero: a double of
+  // width 0 with SET DECIMALS decimals.
+  if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
+      (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
+    const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
+    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
+    if (b != 0.0) {
+      top->type = ItemType::kNil;
+      --top;
+      top->SetDouble(a / b, 0, SetNumber(SetId::kDecimals));
       LV_NEXT();
     }
   }
