@@ -173,7 +173,7 @@ TEST_CASE("AADD grows in place within the capacity and moves the vector beyond i
   int moves = 0;
   for (int32_t v = 1; v <= 100000; ++v) {
     Item* before = ItemNode(b)->elements;
-    *PushRaw() = *b;
+    *PushChecked() = *b;
     Push(Int(v));
     LV_REQUIRE(OpAAdd() == 0);
     Pop();
