@@ -178,6 +178,7 @@ void DbfFreeBuffers(DbfWorkArea* area);
 struct DbfFormat {
   uint8_t memo_version;        // the version byte of a table with a memo file
   const char* memo_extension;  // the memo file's default extension
+  uint16_t memo_link;          // record bytes of a memo field
   bool float_fields;           // F descriptors are numbers: type 0 with the letter F
   bool memo_needs_file;        // a memo field of a table without a memo file is damage
   // Reads the header (versions 03h, memo_version and what the format
@@ -192,10 +193,15 @@ struct DbfFormat {
   uint16_t (*opened)(DbfWorkArea* area);
   // First thing in a close while the files are still open; null for nothing.
   uint16_t (*closing)(DbfWorkArea* area);
+  // A field that keeps the letter F in a new table's descriptor (null: none).
+  bool (*is_float)(const AreaField& field);
+  // Writes what a new memo file starts with; true when it was written.
+  bool (*write_new_memo)(DbfWorkArea* area);
 };
 extern const DbfFormat kDbfFormat;
 
 [[nodiscard]] uint16_t DbfOpenAs(WorkArea* a, const OpenInfo* info, const DbfFormat& format);
+[[nodiscard]] uint16_t DbfCreateAs(WorkArea* a, const OpenInfo* info, const DbfFormat& format);
 [[nodiscard]] uint16_t DbfFlushAs(WorkArea* a, const DbfFormat& format);
 [[nodiscard]] uint16_t DbfCloseAs(WorkArea* a, const DbfFormat& format);
 // The field descriptors into field definitions (part of the open).

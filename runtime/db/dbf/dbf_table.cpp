@@ -43,10 +43,25 @@ uint16_t LockHeader(DbfWorkArea* area) {
   return 0;
 }
 
+bool WriteNewMemo(DbfWorkArea* area) { return DbtWriteNewHeader(area->memo_file); }
+
 }  // namespace
 
-const DbfFormat kDbfFormat = {DbfVersion::kWithMemo, ".dbt",     false,           false,   DbfReadHeader,
-                              DbfWriteHeader,        LockHeader, DbfUnlockHeader, nullptr, nullptr};
+const DbfFormat kDbfFormat = {
+    .memo_version = DbfVersion::kWithMemo,
+    .memo_extension = ".dbt",
+    .memo_link = kDbtLinkLength,
+    .float_fields = false,
+    .memo_needs_file = false,
+    .read_header = DbfReadHeader,
+    .write_header = DbfWriteHeader,
+    .lock_header = LockHeader,
+    .unlock_header = DbfUnlockHeader,
+    .opened = nullptr,
+    .closing = nullptr,
+    .is_float = nullptr,
+    .write_new_memo = WriteNewMemo,
+};
 
 void DbfAllocateBuffer(DbfWorkArea* area) {
   MemFree(area->record);
@@ -259,11 +274,11 @@ DbfNewDescriptors DbfBuildDescriptors(WorkArea* a, uint16_t memo_link, bool (*is
   return out;
 }
 
-uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
+uint16_t DbfCreateAs(WorkArea* a, const OpenInfo* info, const DbfFormat& format) {
   DbfWorkArea* area = AsDbf(a);
   if (uint16_t status = DbfSuper.Create(a, info)) return status;
   const uint16_t count = a->field_count;
-  const DbfNewDescriptors built = DbfBuildDescriptors(a, kDbtLinkLength, nullptr);
+  const DbfNewDescriptors built = DbfBuildDescriptors(a, format.memo_link, format.is_float);
   uint8_t* descriptors = built.bytes;
   const uint32_t descriptor_bytes = built.descriptor_bytes;
   const uint64_t record_length = built.record_length;
@@ -287,7 +302,7 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
     table_created = area->table_file != kNoHandle;
     if (!table_created) status = 1;
   }
-  if (status == 0) status = DbfWriteHeader(area);
+  if (status == 0) status = format.write_header(area);
   if (status == 0) {
     bool ok =
         FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
@@ -296,12 +311,12 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
     if (!ok && status == 0) status = 1;
   }
   if (status == 0 && area->has_memo) {
-    area->memo_file =
-        DbfOpenTableFile(area, area->table_name, ".dbt", false, Mode::kMemoCreate, DbfError::kMemoCreate);
+    area->memo_file = DbfOpenTableFile(area, area->table_name, format.memo_extension, false,
+                                       Mode::kMemoCreate, DbfError::kMemoCreate);
     memo_created = area->memo_file != kNoHandle;
     if (!memo_created) {
       status = 1;
-    } else if (!DbtWriteNewHeader(area->memo_file)) {
+    } else if (!format.write_new_memo(area)) {
       DbfSetError(DbfGenCode::kCreate, DbfError::kMemoCreate, FileError(), ErrorFlag::kDefault,
                   area->memo_name);
       status = DbfRaiseError(a);
@@ -325,6 +340,8 @@ uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) {
   DbfAllocateBuffer(area);
   return a->methods->GoTop(a);
 }
+
+uint16_t DbfCreate(WorkArea* a, const OpenInfo* info) { return DbfCreateAs(a, info, kDbfFormat); }
 
 uint16_t DbfPack(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);

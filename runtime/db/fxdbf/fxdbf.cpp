@@ -16,11 +16,6 @@ namespace lv {
 
 namespace {
 
-namespace Mode {
-inline constexpr uint16_t kTableCreate = 0x1182;
-inline constexpr uint16_t kMemoCreate = 0x1982;
-}  // namespace Mode
-
 constexpr uint16_t kInfoPath = 10;
 constexpr uint16_t kInfoMemoExt = 37;
 constexpr uint16_t kInfoMemoHandle = 38;
@@ -92,8 +87,27 @@ void UnlockHeader(DbfWorkArea* a) { FxUnlockHeader(static_cast<FxDbfWorkArea*>(a
 
 // FXDBF's tables: FPT memos under version F5h, F fields, a memo field only
 // with its memo file, and the header lock with a timeout.
-const DbfFormat kFxFormat = {kFxVersionWithMemo, ".fpt",     true,         true,   ReadHeader,
-                             WriteHeader,        LockHeader, UnlockHeader, Opened, Closing};
+bool WriteNewMemo(DbfWorkArea* a) {
+  FxDbfWorkArea* area = static_cast<FxDbfWorkArea*>(a);
+  area->block_size = kFptDefaultBlockSize;
+  return FptWriteNewFile(area->memo_file, area->block_size) == FptStatus::kOk;
+}
+
+const DbfFormat kFxFormat = {
+    .memo_version = kFxVersionWithMemo,
+    .memo_extension = ".fpt",
+    .memo_link = kFptLinkLength,
+    .float_fields = true,
+    .memo_needs_file = true,
+    .read_header = ReadHeader,
+    .write_header = WriteHeader,
+    .lock_header = LockHeader,
+    .unlock_header = UnlockHeader,
+    .opened = Opened,
+    .closing = Closing,
+    .is_float = IsFloat,
+    .write_new_memo = WriteNewMemo,
+};
 
 uint16_t ResolveAndRead(FxDbfWorkArea* area) {
   if (uint16_t status = DbfResolve(area)) return status;
@@ -189,66 +203,9 @@ uint16_t FxClose(WorkArea* a) {
 uint16_t FxOpen(WorkArea* a, const OpenInfo* info) { return DbfOpenAs(a, info, kFxFormat); }
 
 uint16_t FxCreate(WorkArea* a, const OpenInfo* info) {
-  FxDbfWorkArea* area = AsFxDbf(a);
-  if (uint16_t status = DbfSuper.Create(a, info)) return status;
-  const uint16_t count = a->field_count;
-  const DbfNewDescriptors built = DbfBuildDescriptors(a, kFptLinkLength, &IsFloat);
-  uint8_t* descriptors = built.bytes;
-  const uint32_t descriptor_bytes = built.descriptor_bytes;
-  const uint64_t record_length = built.record_length;
-  area->has_memo = built.has_memo ? 1 : 0;
-  uint16_t status = 0;
-  bool table_created = false, memo_created = false;
-  if (count == 0 || count > kDbfMaxFields || record_length > kDbfMaxRecordLength || !built.fits) {
-    status = Raise(area, DbfGenCode::kCreate, DbfError::kCreate, 0, info->file);
-  }
-  if (status == 0) {
-    area->record_length = uint32_t(record_length);
-    area->header_length = descriptor_bytes + kDbfHeaderSize + 2;
-    area->record_count = 0;
-    std::memset(area->header.bytes, 0, kDbfHeaderSize);
-    area->table_file =
-        DbfOpenTableFile(area, info->file, ".dbf", true, Mode::kTableCreate, DbfError::kCreate);
-    table_created = area->table_file != kNoHandle;
-    if (!table_created) status = 1;
-  }
-  if (status == 0) {
-    KeepPath(area);
-    status = FxWriteHeader(area);
-  }
-  if (status == 0) {
-    bool ok =
-        FileSeek(area->table_file, int32_t(kDbfHeaderSize), 0) == kDbfHeaderSize &&
-        FileWrite(area->table_file, descriptors, uint16_t(descriptor_bytes + 3)) == descriptor_bytes + 3;
-    if (!ok) status = DbfTableWriteError(area);
-  }
-  if (status == 0 && area->has_memo) {
-    area->memo_file =
-        DbfOpenTableFile(area, area->table_name, ".fpt", false, Mode::kMemoCreate, DbfError::kMemoCreate);
-    memo_created = area->memo_file != kNoHandle;
-    area->block_size = kFptDefaultBlockSize;
-    if (!memo_created) {
-      status = 1;
-    } else if (FptWriteNewFile(area->memo_file, area->block_size) != FptStatus::kOk) {
-      status = Raise(area, DbfGenCode::kWrite, DbfError::kWrite, FileError(), area->memo_name);
-    }
-  }
-  MemFree(descriptors);
-  if (status != 0) {
-    // Only what this call created goes: a name that failed may well be
-    // someone's existing file.
-    char table[kPathMax + 1], memo[kPathMax + 1];
-    std::memcpy(table, area->table_name, sizeof table);
-    std::memcpy(memo, area->memo_name, sizeof memo);
-    area->header_dirty = 0;
-    (void)a->methods->Close(a);
-    if (memo_created) (void)FileDelete(memo);
-    if (table_created) (void)FileDelete(table);
-    return status;
-  }
-  area->header_dirty = 0;
-  DbfAllocateBuffer(area);
-  return a->methods->GoTop(a);
+  const uint16_t status = DbfCreateAs(a, info, kFxFormat);
+  if (status == 0) KeepPath(AsFxDbf(a));
+  return status;
 }
 
 uint16_t FxInfo(WorkArea* a, uint16_t code, Item* out) {
