@@ -502,8 +502,9 @@ void TPdfDoc::EMREllipse(const ENHMETARECORD* record) {
   auto* r = As<EMRELLIPSE>(record);
   if (r == nullptr || (!PenDraws(state) && !BrushFills(state))) return;
   const RECTL& b = r->rclBox;
-  // Halves of spans that may pass 32 bits.
-  double rx = double((int64_t(b.right) - b.left) / 2), ry = double((int64_t(b.bottom) - b.top) / 2);
+  // Halves (integer division) of spans that may pass 32 bits.
+  const int64_t half_width = (int64_t(b.right) - b.left) / 2, half_height = (int64_t(b.bottom) - b.top) / 2;
+  const auto rx = double(half_width), ry = double(half_height);
   double cx = b.left + state.offset_x + rx, cy = b.top + state.offset_y + ry;
   constexpr double k = 0.5522847498;
   const double curves[4][6] = {
