@@ -658,7 +658,8 @@ bool SendDataDirect(uint16_t n) {
   Item* const top = g_stack.top;
   Item* const slot = top - n - 1;
   const Item* const self = slot + 1;
-  if (n > 1 || slot->type != ItemType::kSymbol || self->type != ItemType::kArray) return false;
+  if (n > 1 || slot->type != ItemType::kSymbol || self->type != ItemType::kArray || self->v.node == nullptr)
+    return false;
   const uint16_t own = self->v.node->class_handle;
   if (own == 0 || self->view != own) return false;
   MessageEntry* e = FindMessage(ClassRecordOf(own), slot->v.sym);
