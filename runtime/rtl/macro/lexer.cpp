@@ -1,6 +1,7 @@
 // The macro lexer: cuts expression text into at most 255 tokens. Blanks
 // and tabs separate tokens; identifiers and dotted words are upper-cased
 // in place in the first working copy, strings keep the case of the second.
+#include <array>
 #include <cstring>
 
 #include "rtl/macro/compiler.h"
@@ -52,6 +53,28 @@ constexpr Operator kOperators[] = {
     {"+", Tk::kPlus},        {"-", Tk::kMinus},        {"*", Tk::kMult},        {"/", Tk::kDiv},
     {"%", Tk::kMod},         {"^", Tk::kPow},          {"&", Tk::kMacro},
 };
+constexpr uint32_t kOperatorCount = sizeof kOperators / sizeof kOperators[0];
+
+// The operators by their first byte, each list in the order of kOperators,
+// so that the first match of a list is the first match of the whole table.
+struct OperatorsOf {
+  uint8_t count;
+  uint8_t index[5];
+  uint8_t length[5];
+};
+constexpr std::array<OperatorsOf, 256> BuildOperatorsByFirst() {
+  std::array<OperatorsOf, 256> t{};
+  for (uint32_t i = 0; i < kOperatorCount; ++i) {
+    OperatorsOf& list = t[uint8_t(kOperators[i].text[0])];
+    uint8_t n = 0;
+    while (kOperators[i].text[n] != '\0') ++n;
+    list.index[list.count] = uint8_t(i);
+    list.length[list.count] = n;
+    ++list.count;
+  }
+  return t;
+}
+constexpr std::array<OperatorsOf, 256> kOperatorsByFirst = BuildOperatorsByFirst();
 
 class Lexer {
  public:
@@ -101,9 +124,10 @@ class Lexer {
     if (IsLetter(c) || c == '_') return Identifier();
     if (IsDigit(c)) return Number();
     if (c != '.') {
-      for (const Operator& o : kOperators) {
-        if (o.text[0] != c) continue;
-        const uint32_t n = uint32_t(std::strlen(o.text));
+      const OperatorsOf& list = kOperatorsByFirst[uint8_t(c)];
+      for (uint32_t k = 0; k < list.count; ++k) {
+        const Operator& o = kOperators[list.index[k]];
+        const uint32_t n = list.length[k];
         if (len_ - pos_ >= n && std::memcmp(up_ + pos_, o.text, n) == 0) {
           pos_ += n;
           return Add(o.kind, start);
