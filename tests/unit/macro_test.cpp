@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pcode_asm.h"
+#include "rtl/macro/compiler.h"
 #include "rtl/macro/macro.h"
 #include "stack_fixture.h"
 #include "vm/memory.h"
@@ -39,6 +40,47 @@ struct CodeCase {
   const char* text;
   Pcode code;
 };
+
+TEST_CASE("the lexer takes the longest operator at each place") {
+  using macro::Tk;
+  const struct {
+    const char* text;
+    std::vector<Tk> kinds;
+  } cases[] = {
+      {"a**=b", {Tk::kIdent, Tk::kPowAssign, Tk::kIdent}},
+      {"a**b*c", {Tk::kIdent, Tk::kPow, Tk::kIdent, Tk::kMult, Tk::kIdent}},
+      {"a*=b^=c", {Tk::kIdent, Tk::kMultAssign, Tk::kIdent, Tk::kPowAssign, Tk::kIdent}},
+      {"a->b-=c--", {Tk::kIdent, Tk::kAlias, Tk::kIdent, Tk::kMinusAssign, Tk::kIdent, Tk::kDec}},
+      {"a-b+c++", {Tk::kIdent, Tk::kMinus, Tk::kIdent, Tk::kPlus, Tk::kIdent, Tk::kInc}},
+      {"a+=b/=c%=d",
+       {Tk::kIdent, Tk::kPlusAssign, Tk::kIdent, Tk::kDivAssign, Tk::kIdent, Tk::kModAssign, Tk::kIdent}},
+      {"a<>b<=c>=d<e>f",
+       {Tk::kIdent, Tk::kNe, Tk::kIdent, Tk::kLe, Tk::kIdent, Tk::kGe, Tk::kIdent, Tk::kLt, Tk::kIdent,
+        Tk::kGt, Tk::kIdent}},
+      {"!a!=b#c==d=e",
+       {Tk::kNot, Tk::kIdent, Tk::kNe, Tk::kIdent, Tk::kNe, Tk::kIdent, Tk::kExactEq, Tk::kIdent, Tk::kEq,
+        Tk::kIdent}},
+      {"a:=b:c$d%e/f",
+       {Tk::kIdent, Tk::kAssign, Tk::kIdent, Tk::kColon, Tk::kIdent, Tk::kInstr, Tk::kIdent, Tk::kMod,
+        Tk::kIdent, Tk::kDiv, Tk::kIdent}},
+      {"{|x|@y,&z}",
+       {Tk::kLBrace, Tk::kBar, Tk::kIdent, Tk::kBar, Tk::kRef, Tk::kIdent, Tk::kComma, Tk::kMacro, Tk::kIdent,
+        Tk::kRBrace}},
+      {"a*", {Tk::kIdent, Tk::kMult}},  // an operator that ends the text
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.text);
+    std::string upper = c.text;
+    static macro::TokenList tokens;
+    LV_REQUIRE(macro::MacroLex(upper.data(), c.text, uint32_t(upper.size()), &tokens));
+    std::vector<Tk> got;
+    for (uint32_t i = 0; i < tokens.count; ++i) got.push_back(tokens.tokens[i].kind);
+    CHECK(got == c.kinds);
+  }
+  std::string bad = "a;b";
+  static macro::TokenList tokens;
+  CHECK_FALSE(macro::MacroLex(bad.data(), "a;b", 3, &tokens));
+}
 
 TEST_CASE("macro texts compile to the expected pcode") {
   const CodeCase cases[] = {
