@@ -79,7 +79,19 @@ PROCEDURE Main()
       DBUSEAREA(.T., "FXDBF", "fxdbt", "D", .F., .F.)
    END SEQUENCE
    Say("dbt table open " + IIF(USED(), "yes", "no"))
+
+   // A float field's length and decimals each take one byte.
+   Say("float of 255: " + Made("fx255", {{"F", "F", 255, 0}}))
+   Say("float of 256: " + Made("fx256", {{"F", "F", 256, 0}}))
+   Say("float with 256 decimals: " + Made("fxdec", {{"F", "F", 20, 256}}))
 RETURN
+
+STATIC FUNCTION Made(cFile, aStruct)
+   LOCAL lMade := .F.
+   BEGIN SEQUENCE
+      lMade := TableCreate(cFile, aStruct, "FXDBF")
+   END SEQUENCE
+RETURN IIF(lMade, "made", "not made")
 
 STATIC PROCEDURE AddPerson(cName, nPrice, dBorn, lOk, cNotes)
    AreaAppend()
