@@ -130,7 +130,7 @@ void Compiler::Declaration(int line) {
     EndOfStatement();
     Line(line);
     for (auto& n : names) C().Op16(Op::PUSHSYM, uint16_t(Sym(n, line)));
-    C().Op16(Op::PARAMETERS, uint16_t(names.size()));
+    C().Op16(Op::PARAMETERS, Count(names.size(), line, "parameters"));
     for (auto& n : names) scope[n] = {VarKind::kMemvar, 0, ""};
     return;
   }
@@ -205,7 +205,7 @@ void Compiler::Declaration(int line) {
   // PUBLIC and PRIVATE.
   Line(line);
   for (auto& d : decls) C().Op16(Op::PUSHSYM, uint16_t(Sym(d.name, d.line)));
-  C().Op16(pub ? Op::PUBLIC : Op::PRIVATE, uint16_t(decls.size()));
+  C().Op16(pub ? Op::PUBLIC : Op::PRIVATE, Count(decls.size(), line, "variables"));
   for (auto& d : decls) {
     scope[d.name] = {VarKind::kMemvar, 0, ""};
     if (d.init || !d.dims.empty()) {
