@@ -41,6 +41,15 @@ void RenumberTabOrder(TItemList* list) {
   for (int32_t i = 0; i < list->count; ++i) static_cast<TWinControl*>(list->items[i])->tab_order = i + 1;
 }
 
+// Takes the control out of its form's tab list, whether TabStop or
+// TabOrder put it there, and renumbers the rest.
+void LeaveTabList(TWinControl* control) {
+  TItemList* list = TabListOf(*control);
+  if (list == nullptr || list->Remove(control) < 0) return;
+  control->tab_order = 0;
+  RenumberTabOrder(list);
+}
+
 // Places a child without activation or z-order change, under its aligning
 // flag; nothing for a child without window or already being placed.
 // Answers whether the child is still there: its events may destroy it.
@@ -95,6 +104,7 @@ void TWinControl::Init(TObject* owner) {
 
 void TWinControl::Destroy() {
   state |= ComponentState::kDestroying;  // late messages of the window pass by
+  if (owner_form != this) LeaveTabList(this);
   if (owner_form != nullptr && g_forms.control_destroyed != nullptr)
     g_forms.control_destroyed(owner_form, this);
   MemFree(help_keyword);
@@ -130,12 +140,7 @@ void TWinControl::InsertComponent(TGuiComponent* object) {
 void TWinControl::RemoveComponent(TGuiComponent* object) {
   if (object->Is(Family::kWinControl)) {
     auto* child = static_cast<TWinControl*>(object);
-    if (child->tab_stop) {
-      if (TItemList* list = TabListOf(*child); list != nullptr && list->Remove(child) >= 0) {
-        child->tab_order = 0;
-        RenumberTabOrder(list);
-      }
-    }
+    LeaveTabList(child);
     if (children != nullptr) {
       children->Remove(child);
       if (children->count == 0) {
@@ -528,13 +533,17 @@ void TWinControl::SetTabStop(bool flag) {
   if (tab_stop == flag || list == nullptr) return;
   tab_stop = flag;
   if (!flag) {
-    list->Remove(this);
-    tab_order = 0;
-    RenumberTabOrder(list);
+    LeaveTabList(this);
     return;
   }
-  list->Add(this);
-  tab_order = list->count;
+  // A TabOrder set before may have put the control in the list already:
+  // it keeps that place.
+  int32_t at = list->IndexOf(this);
+  if (at < 0) {
+    list->Add(this);
+    at = list->count - 1;
+  }
+  tab_order = at + 1;
 }
 
 void TWinControl::SetThemed(bool flag) {
