@@ -417,6 +417,11 @@ void TWinControl::CreateWnd() {
     return;
   }
   previous_wndproc = params.window_class.lpfnWndProc;
+  // The client size the program set, as the object holds it now: before
+  // the first window the border is 0; a window made again knows the border
+  // of the one before, which a new border style may change.
+  int32_t client_width = width - border_width;
+  int32_t client_height = height - border_height;
   WNDCLASSA known{};
   if (!GetClassInfoA(params.window_class.hInstance, params.window_class.lpszClassName, &known) &&
       RegisterClassA(&params.window_class) == 0) {
@@ -434,15 +439,18 @@ void TWinControl::CreateWnd() {
   text = nullptr;
   UpdateBoundsFromWindow();
   UpdateBorderSize();
+  // The marks stay: every later window keeps the client size too.
   if (keep_client_height) {
     keep_client_height = false;
-    SetClientHeight(height);
+    SetClientHeight(client_height);
     if (!alive.Alive()) return;
+    keep_client_height = true;
   }
   if (keep_client_width) {
     keep_client_width = false;
-    SetClientWidth(width);
+    SetClientWidth(client_width);
     if (!alive.Alive()) return;
+    keep_client_width = true;
   }
   if (font != nullptr) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetHandle()), TRUE);
   if (!alive.Alive() || window == nullptr) return;
