@@ -14,11 +14,13 @@ namespace lv {
 
 class DialogFrame {
  public:
-  DialogFrame();
-  ~DialogFrame();
+  DialogFrame() = default;
   DialogFrame(const DialogFrame&) = delete;
   DialogFrame& operator=(const DialogFrame&) = delete;
   [[nodiscard]] static HWND Owner();
+
+ private:
+  ModalSection section_;
 };
 
 // The hook of a record whose WM_INITDIALOG parameter is the record itself

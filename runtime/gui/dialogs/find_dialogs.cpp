@@ -18,9 +18,6 @@ namespace {
 constexpr WORD kTextSize = kDialogPathMax + 1;
 char g_replace_text[kTextSize];
 
-// The record lives while the dialog does: Execute does not return before.
-FINDREPLACEA g_record;
-
 }  // namespace
 
 void TFINDDIALOG() { ClassFunction<TFindDialog>(); }
@@ -46,21 +43,30 @@ bool TFindDialog::Run(bool replace) {
   char* find_text = SharedFindBuffer();
   find_text[0] = '\0';
   g_replace_text[0] = '\0';
-  g_record = DialogRecord<FINDREPLACEA>(this);
-  g_record.hInstance = GetModuleHandleA(nullptr);
-  g_record.Flags = FR_DOWN | FR_ENABLEHOOK | FR_HIDEWHOLEWORD;
-  g_record.lpstrFindWhat = find_text;
-  g_record.wFindWhatLen = kTextSize;
+  // The record lives while the dialog does, since Run does not return
+  // before; a dialog opened by an event of this one has its own.
+  FINDREPLACEA record = DialogRecord<FINDREPLACEA>(this);
+  record.hInstance = GetModuleHandleA(nullptr);
+  record.Flags = FR_DOWN | FR_ENABLEHOOK | FR_HIDEWHOLEWORD;
+  record.lpstrFindWhat = find_text;
+  record.wFindWhatLen = kTextSize;
   if (replace) {
-    g_record.lpstrReplaceWith = g_replace_text;
-    g_record.wReplaceWithLen = kTextSize;
+    record.lpstrReplaceWith = g_replace_text;
+    record.wReplaceWithLen = kTextSize;
   }
   if (Application == nullptr) return true;
   DialogFrame frame;
-  ObjectWatch alive(this);
-  Application->find_replace_window = replace ? ReplaceTextA(&g_record) : FindTextA(&g_record);
-  while (Application != nullptr && Application->find_replace_window != nullptr && !Application->terminated)
+  // Only the innermost dialog is enabled, so it is the one whose messages
+  // the application's pump and find handler see; the outer one is that
+  // again once this one has closed.
+  HWND outer = Application->find_replace_window;
+  HWND window = replace ? ReplaceTextA(&record) : FindTextA(&record);
+  Application->find_replace_window = window;
+  while (window != nullptr && Application != nullptr && Application->find_replace_window == window &&
+         !Application->terminated)
     Application->PumpOrIdle();
+  if (window != nullptr && IsWindow(window)) DestroyWindow(window);
+  if (Application != nullptr) Application->find_replace_window = outer;
   return true;
 }
 

@@ -54,12 +54,6 @@ void SetColor(TColorDialog& self, int32_t value) { self.color = value; }
 
 // --- the frame every dialog shares -------------------------------------------------------
 
-DialogFrame::DialogFrame() {
-  if (Application != nullptr) Application->DisableAppWindows();
-}
-DialogFrame::~DialogFrame() {
-  if (Application != nullptr) Application->EnableAppWindows();
-}
 HWND DialogFrame::Owner() { return g_application.window; }
 
 void CenterCommonDialog(HWND window, TSystemDialog* dialog) {

@@ -34,8 +34,12 @@ void TApplication::PumpOrIdle() {
   if (!PumpOneMessage()) IdleStep();
 }
 
+// The mouse and hint work may run events, which may destroy the
+// application: nothing of it is read after that.
 void TApplication::IdleStep() {
+  ObjectWatch alive(this);
   TrackMouseControl();
+  if (!alive.Alive()) return;
   TControl* control = g_application.mouse_control;
   if (control == nullptr) {
     SetHintText("");
@@ -46,6 +50,7 @@ void TApplication::IdleStep() {
     SetHintText(hint);
     MemFree(hint);
   }
+  if (!alive.Alive()) return;
   WaitMessage();
 }
 
@@ -61,11 +66,15 @@ void TApplication::TrackMouseControl() {
 }
 
 void TApplication::ProcessMessages() {
-  while (!terminated && PumpOneMessage()) {
+  ObjectWatch alive(this);
+  while (!terminated && PumpOneMessage() && alive.Alive()) {
   }
 }
 
+// A Destroy of the application from an event inside ends the loop as
+// closing the main form does.
 void TApplication::Run() {
+  ObjectWatch alive(this);
   g_application.running = true;
   if (TForm* main = main_form; main != nullptr) {
     STARTUPINFOA startup{};
@@ -79,13 +88,14 @@ void TApplication::Run() {
         MinimizeApplication();
       } else {
         main->SetVisible(true);
-        if (main_form == main && FindFormControl(GetFocus()) == nullptr && main->window != nullptr)
+        if (alive.Alive() && main_form == main && FindFormControl(GetFocus()) == nullptr &&
+            main->window != nullptr)
           SetFocus(main->window);
       }
     }
-    while (!terminated) PumpOrIdle();
+    while (alive.Alive() && !terminated) PumpOrIdle();
   }
-  g_application.running = false;
+  if (alive.Alive()) g_application.running = false;
 }
 
 // --- windows around a modal dialog ------------------------------------------------------
@@ -99,34 +109,51 @@ BOOL CALLBACK TApplication::DisableWindowProc(HWND window, LPARAM disable_window
   return TRUE;
 }
 
-void TApplication::DisableAppWindows() {
+void TApplication::DisableAppWindows(TItemList* list) {
   if (HWND capture = GetCapture(); capture != nullptr) SendMessageA(capture, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   HideHint();
-  disabled_windows->Clear();
+  list->Clear();
   HWND active = GetActiveWindow();
-  DisableWindows context{disabled_windows, nullptr};
+  DisableWindows context{list, nullptr};
   EnumThreadWindows(GetCurrentThreadId(), &DisableWindowProc, reinterpret_cast<LPARAM>(&context));
-  if (int32_t at = disabled_windows->IndexOf(active); at > 0) {
-    disabled_windows->Delete(at);
-    disabled_windows->Insert(0, active);
+  if (int32_t at = list->IndexOf(active); at > 0) {
+    list->Delete(at);
+    list->Insert(0, active);
   }
 }
 
-void TApplication::EnableAppWindows() {
-  if (disabled_windows->count > 0) {
-    for (int32_t i = 0; i < disabled_windows->count; ++i) {
-      auto window = static_cast<HWND>(disabled_windows->Get(i));
+// Needs no application: a section whose dialog outlived it still gives its
+// windows back.
+void TApplication::EnableAppWindows(TItemList* list) {
+  if (list->count > 0) {
+    for (int32_t i = 0; i < list->count; ++i) {
+      auto window = static_cast<HWND>(list->Get(i));
       if (IsWindow(window)) EnableWindow(window, TRUE);
     }
-    auto first = static_cast<HWND>(disabled_windows->Get(0));
+    auto first = static_cast<HWND>(list->Get(0));
     if (IsWindow(first) && IsWindowVisible(first))
       SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    disabled_windows->Clear();
+    list->Clear();
   }
   if (TWinControl* pressed = g_application.pressed_control;
       pressed != nullptr && pressed->window != nullptr && IsWindow(pressed->window))
     PostMessageA(pressed->window, WM_LBUTTONUP, 0, LPARAM(-1));
+}
+
+ModalSection::ModalSection() : outer_(Application != nullptr ? Application->disabled_windows : nullptr) {
+  windows_ = ObjMake<TItemList>();
+  windows_->Init(nullptr);
+  if (Application == nullptr) return;
+  Application->disabled_windows = windows_;
+  Application->DisableAppWindows(windows_);
+}
+
+ModalSection::~ModalSection() {
+  TApplication::EnableAppWindows(windows_);
+  if (Application != nullptr && Application->disabled_windows == windows_)
+    Application->disabled_windows = outer_;
+  ObjDelete(windows_);
 }
 
 // --- forms and controls -----------------------------------------------------------------

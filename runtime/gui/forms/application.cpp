@@ -171,8 +171,6 @@ void TApplication::Init(TObject* owner) {
 
   show_main_form = true;
   SetShowHint(true);
-  disabled_windows = ObjMake<TItemList>();
-  disabled_windows->Init(nullptr);
   find_replace_message = RegisterWindowMessageA("commdlg_FindReplace");
 }
 
@@ -196,7 +194,6 @@ void TApplication::Destroy() {
   if (g_default_font == default_font) g_default_font = nullptr;
   ObjDelete(icon);
   ObjDelete(default_font);
-  ObjDelete(disabled_windows);
   icon = nullptr;
   default_font = nullptr;
   disabled_windows = nullptr;

@@ -63,8 +63,12 @@ class TApplication : public TGuiComponent {
   void QuitApplication() { PostQuitMessage(0); }
 
   // --- windows around modal dialogs ---------------------------------------------
-  void DisableAppWindows();
-  void EnableAppWindows();
+  // Disables every visible, enabled window of the thread into `list`, the
+  // active one first; EnableAppWindows gives exactly those back. Each
+  // modal section keeps a list of its own (ModalSection), so sections
+  // nest.
+  void DisableAppWindows(TItemList* list);
+  static void EnableAppWindows(TItemList* list);
   // An EnumThreadWindows procedure: disables every visible, enabled window
   // of the thread but `except` and appends it to `list`.
   struct DisableWindows {
@@ -132,7 +136,9 @@ class TApplication : public TGuiComponent {
   bool app_active = false;
   HWND find_replace_window = nullptr;
   TItemList* loaded_libraries = nullptr;  // HMODULEs freed at Destroy
-  TItemList* disabled_windows = nullptr;  // HWNDs disabled around a system dialog
+  // The HWNDs that the innermost open modal section disabled, borrowed from
+  // its ModalSection; null when none is open.
+  TItemList* disabled_windows = nullptr;
   char exe_name[MAX_PATH] = {};
   UINT find_replace_message = 0;
   Item* hint_text = nullptr;  // temporary item: the current hint text
@@ -182,6 +188,22 @@ class TApplication : public TGuiComponent {
 };
 
 extern TApplication* Application;
+
+// A modal section around a system dialog (a scope guard): the program's
+// other windows are disabled for its length and exactly those are enabled
+// again at its end, however sections nest, and even when the application
+// went meanwhile.
+class ModalSection {
+ public:
+  ModalSection();
+  ~ModalSection();
+  ModalSection(const ModalSection&) = delete;
+  ModalSection& operator=(const ModalSection&) = delete;
+
+ private:
+  TItemList* outer_;
+  TItemList* windows_;
+};
 
 // Class function (xBase TAPPLICATION): the one application object.
 void TAPPLICATION();

@@ -167,12 +167,11 @@ void TForm::Close() {
 
 void TForm::ShowModal() {
   if (visible || (form_state & FormState::kModal) != 0) return;
-  TApplication* app = Application;
   if (HWND capture = GetCapture(); capture != nullptr) SendMessageA(capture, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   TWinControl* pressed = g_application.pressed_control;
   TempItem pressed_watch(pressed != nullptr ? pressed->bound : nullptr);
-  if (app != nullptr) app->HideHint();
+  if (Application != nullptr) Application->HideHint();
   modal_result = 0;
   HWND active_window = GetActiveWindow();
   TempItem watch(bound);
@@ -189,9 +188,10 @@ void TForm::ShowModal() {
 
   modal_result = 0;
   form_state |= FormState::kModal;
-  while (modal_result == 0 && (app == nullptr || !app->terminated)) {
-    if (app == nullptr) break;
-    app->PumpOrIdle();
+  // The application is asked afresh after every message: an event may
+  // have destroyed it, which ends the loop as Terminate does.
+  while (modal_result == 0 && Application != nullptr && !Application->terminated) {
+    Application->PumpOrIdle();
     if (gone()) break;
   }
   bool still_here = !gone();
