@@ -41,7 +41,11 @@ int32_t SignedY(LPARAM l) { return int16_t(HIWORD(l)); }
 int32_t WordX(LPARAM l) { return LOWORD(l); }
 int32_t WordY(LPARAM l) { return HIWORD(l); }
 
-TPopupMenu* MenuOf(const TWinControl& c) { return c.popup_menu != nullptr ? c.popup_menu : c.opened_popup; }
+// The popup menu whose messages these are: the one shown last through the
+// window. Every popup numbers its items from 0x8000, so the menu asked
+// must be the one that is open: a Popup sets the opened popup, and a
+// context menu, which shows the PopupMenu, clears it.
+TPopupMenu* MenuOf(const TWinControl& c) { return c.opened_popup != nullptr ? c.opened_popup : c.popup_menu; }
 
 // OnMouseDown/Up/Move(Self, nX, nY, nButton, {lShift, lCtrl, lAlt}).
 uint16_t FireMouse(const Item* block, const TObject& self, int32_t x, int32_t y, int32_t button) {
@@ -848,6 +852,7 @@ LRESULT TWinControl::WMContextMenu(WPARAM w, LPARAM l) {
   TWinControl* target = source == window ? this : FindControl(source);
   if (target != nullptr && target->popup_menu != nullptr && g_popup_menus.handle != nullptr) {
     if (HMENU menu = g_popup_menus.handle(target->popup_menu); menu != nullptr) {
+      target->opened_popup = nullptr;
       TrackPopupMenu(menu, TPM_RIGHTBUTTON, SignedX(l), SignedY(l), 0, target->window, nullptr);
       return 0;
     }
