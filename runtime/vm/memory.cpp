@@ -102,6 +102,30 @@ void ReleaseWaiting() {
   g_cached = 0;
 }
 
+// The blocks held back by MemQuarantine, oldest first, in a ring taken
+// from the heap when the first block is held.
+constexpr size_t kHeldMax = 65536;
+size_t g_hold_limit = 0;
+BlockHeader** g_held = nullptr;
+size_t g_held_first = 0, g_held_count = 0, g_held_bytes = 0;
+
+size_t HeldSize(const BlockHeader* block);
+
+void ReleaseOldestHeld() {
+  BlockHeader* block = g_held[g_held_first];
+  g_held_first = (g_held_first + 1) % kHeldMax;
+  --g_held_count;
+  g_held_bytes -= HeldSize(block);
+  GiveBlock(block, HeldSize(block));
+}
+
+void ReleaseHeld() {
+  while (g_held_count > 0) ReleaseOldestHeld();
+  MemHeapFree(g_held);
+  g_held = nullptr;
+  g_held_first = 0;
+}
+
 BlockHeader* HeaderOf(void* data) {
   return reinterpret_cast<BlockHeader*>(static_cast<char*>(data) - kHeaderSize);
 }
@@ -111,6 +135,24 @@ void* DataOf(BlockHeader* block) { return reinterpret_cast<char*>(block) + kHead
 size_t WithHeader(size_t n) {
   if (n > size_t(UINT32_MAX) - kHeaderSize) ErrorFatal(kFatalMemory);
   return n + kHeaderSize;
+}
+
+size_t HeldSize(const BlockHeader* block) { return WithHeader(block->size); }
+
+// Fills a freed block and holds it back; false when it cannot be held.
+bool Hold(BlockHeader* block) {
+  if (g_held == nullptr) {
+    g_held = static_cast<BlockHeader**>(MemHeapAlloc(kHeldMax * sizeof(BlockHeader*)));
+    if (g_held == nullptr) return false;
+  }
+  std::memset(reinterpret_cast<char*>(block) + sizeof(BlockHeader), kFreedFill,
+              HeldSize(block) - sizeof(BlockHeader));
+  while (g_held_count > 0 && (g_held_count == kHeldMax || g_held_bytes + HeldSize(block) > g_hold_limit))
+    ReleaseOldestHeld();
+  g_held[(g_held_first + g_held_count) % kHeldMax] = block;
+  ++g_held_count;
+  g_held_bytes += HeldSize(block);
+  return true;
 }
 
 void Count(uint32_t added, uint32_t removed) {
@@ -136,6 +178,7 @@ uint16_t MemHeapCreate() {
 }
 
 void MemHeapDestroy() {
+  if (g_held != nullptr) ReleaseHeld();
   ReleaseWaiting();
   if (g_heap) platform::HeapDestroy();
   g_heap = false;
@@ -237,7 +280,13 @@ void MemFree(void* data) {
   BlockHeader* block = HeaderOf(data);
   g_mem_in_use -= block->size;
   Unlink(block);
+  if (g_hold_limit != 0 && g_heap && Hold(block)) return;
   GiveBlock(block, WithHeader(block->size));
+}
+
+void MemQuarantine(size_t bytes) {
+  g_hold_limit = bytes;
+  if (bytes == 0 && g_held != nullptr) ReleaseHeld();
 }
 
 void* MemAllocPlain(size_t n) { return MemAlloc(n); }

@@ -47,6 +47,15 @@ extern uint32_t g_mem_in_use;
 // the list, destroys the heap and answers code.
 [[nodiscard]] uint16_t MemShutdown(uint16_t code);
 
+// Holds freed blocks back: each block freed from now on is filled with
+// kFreedFill and kept from reuse until `bytes` of blocks freed after it
+// (or 65,536 blocks) are held, so that a pointer kept after its block was
+// freed reads the fill rather than a new block's data. 0, the default,
+// turns it off and gives the held blocks back. The product never calls
+// it; the windowing library's test programs do, before main.
+inline constexpr uint8_t kFreedFill = 0xDD;
+void MemQuarantine(size_t bytes);
+
 // --- byte functions ---------------------------------------------------------------
 void MemSet(void* buffer, uint8_t byte, size_t n);
 // 0 for n = 0; otherwise the difference of the first unequal bytes as

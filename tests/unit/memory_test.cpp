@@ -155,3 +155,31 @@ TEST_CASE("MemMove handles overlap both ways; MemSet and MemCopy") {
 }
 
 }  // namespace lv
+
+namespace lv {
+
+// The mode of the windowing test programs: a freed block is filled and is
+// not the next block of its size; turned off, the held blocks are reused.
+TEST_CASE("freed blocks held back are filled and not handed out again until released") {
+  constexpr size_t kSize = 48;
+  uint32_t before = MemBytesInUse();
+  MemQuarantine(size_t(1) << 20);
+  auto* first = static_cast<uint8_t*>(MemAlloc(kSize));
+  std::memset(first, 0x11, kSize);
+  MemFree(first);
+  CHECK(MemBytesInUse() == before);
+  bool filled = true;
+  for (size_t i = 0; i < kSize; ++i) filled = filled && first[i] == kFreedFill;  // held, so still readable
+  CHECK(filled);
+  void* again = MemAlloc(kSize);
+  CHECK(again != first);
+  MemFree(again);
+  MemQuarantine(0);
+  // Released: the free list of the size hands the newest block out first.
+  void* reused = MemAlloc(kSize);
+  CHECK((reused == first || reused == again));
+  MemFree(reused);
+  CHECK(MemBytesInUse() == before);
+}
+
+}  // namespace lv
