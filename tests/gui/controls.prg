@@ -262,6 +262,8 @@ PROCEDURE Main()
    b:PopupMenu := 5
    Say("a number clears it: " + Yes(b:PopupMenu == NIL))
    b:PopupMenu := x
+   Say("an empty array clears it: " + Try({|| b:PopupMenu := {}}) + ", " + Yes(b:PopupMenu == NIL))
+   b:PopupMenu := x
    x:Destroy()
    Say("popup menu destroyed: " + IIF(b:PopupMenu == NIL, "NIL", "kept"))
 

@@ -5,6 +5,7 @@
 #include "gui/core/messages.h"
 #include "gui/graphics/graphic.h"
 #include "vm/api.h"
+#include "vm/gc.h"
 
 namespace lv {
 
@@ -31,9 +32,10 @@ void PopupMenuGet(const TWinControl& self) {
 }
 
 // An object whose native object is a popup menu sets it; an object of any
-// other kind is an argument error; anything else clears it.
+// other kind is an argument error; anything else, a plain array too,
+// clears it.
 void PopupMenuSet(TWinControl& self, const Item* value) {
-  if (value == nullptr || !value->IsArray()) {
+  if (value == nullptr || !value->IsArray() || ItemNode(value)->class_handle == 0) {
     self.popup_menu = nullptr;
     return;
   }
