@@ -81,6 +81,13 @@ PROCEDURE Main()
    Say("an index past the items is ignored: " + N(c2:ItemIndex) + " changes " + Take())
    c2:ItemIndex := 0
    Say("ItemIndex 0 clears it: selection " + N(TestSend(c2, 327, 0, 0)) + " changes " + Take())
+   c2:ItemIndex := 2
+   Take()
+   c2:ItemIndex := -3
+   Say("ItemIndex -3 clears it too: index " + N(c2:ItemIndex) + " selection " + N(TestSend(c2, 327, 0, 0)) + ;
+       " changes " + Take())
+   c2:ItemIndex := -3
+   Say("and again: changes " + Take())
    Say("a number in Items: " + Try({|| c2:Items := {"x", "y", 3, "z"}}) + " items " + Joined(c2:Items))
    Say("Items not an array: " + Try({|| c2:Items := "x"}) + " items " + Joined(c2:Items))
    c2:Items := {"pear", "Apple", "fig"}

@@ -151,8 +151,10 @@ void TComboBox::Changed() {
   (void)FireEvent(on_change, *this);
 }
 
+// Any index below 0 means no selection.
 void TComboBox::SetComboIndex(int32_t i) {
-  if (i < -1 || i >= items->count || i == item_index) return;
+  if (i < -1) i = -1;
+  if (i >= items->count || i == item_index) return;
   item_index = i;
   if (window != nullptr) SendMessageA(window, CB_SETCURSEL, WPARAM(i), 0);
   Changed();
