@@ -244,6 +244,7 @@ void TApplication::ShowWindowAnimated(int command) {
 void TApplication::MinimizeApplication() {
   HWND window = Window();
   if (window == nullptr || IsIconic(window)) return;
+  ObjectWatch alive(this);  // the forms' events below may destroy the application
   SetActiveWindow(window);
   TForm* main = main_form;
   if (main != nullptr && show_main_form && main->visible) {
@@ -253,12 +254,14 @@ void TApplication::MinimizeApplication() {
   } else {
     ShowWindowAnimated(SW_MINIMIZE);
   }
+  if (!alive.Alive()) return;
   if (on_minimize != nullptr) (void)EvalBlock0(on_minimize);
 }
 
 void TApplication::RestoreApplication() {
   HWND window = Window();
   if (window == nullptr || !IsIconic(window)) return;
+  ObjectWatch alive(this);  // the forms' events below may destroy the application
   SetActiveWindow(window);
   TForm* main = main_form;
   if (main != nullptr && (show_main_form || main->visible)) {
@@ -266,14 +269,18 @@ void TApplication::RestoreApplication() {
   } else {
     ShowWindowAnimated(SW_RESTORE);
   }
+  if (!alive.Alive()) return;
   SetWindowPos(window, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                SWP_SHOWWINDOW);
+  if (!alive.Alive()) return;
   main = main_form;
   if (main != nullptr && main->window_state == 1 && !main->visible) {
     main->window_state = 0;
     main->SetVisible(true);
+    if (!alive.Alive()) return;
   }
   FocusFirstForm(nullptr);
+  if (!alive.Alive()) return;
   if (on_restore != nullptr) (void)EvalBlock0(on_restore);
 }
 

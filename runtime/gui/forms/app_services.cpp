@@ -191,6 +191,7 @@ LRESULT TApplication::HandleFindReplace(LPARAM lparam) {
   bool down = (flags & FR_DOWN) != 0;
   bool match_case = (flags & FR_MATCHCASE) != 0;
   bool whole_word = (flags & FR_WHOLEWORD) != 0;
+  ObjectWatch alive(this);  // the event may destroy the application
   TempItem block;
   if ((flags & FR_FINDNEXT) != 0) {
     DialogEvent(dialog, "ONFIND", block.get());
@@ -204,6 +205,7 @@ LRESULT TApplication::HandleFindReplace(LPARAM lparam) {
       PushLogical(whole_word);
       (void)VmCallFrame(5);
     }
+    if (!alive.Alive()) return 1;
     if (find_replace_window != nullptr) PostMessageA(find_replace_window, WM_CLOSE, 0, 0);
   } else if ((flags & (FR_REPLACE | FR_REPLACEALL)) != 0) {
     DialogEvent(dialog, "ONREPLACE", block.get());
@@ -219,6 +221,7 @@ LRESULT TApplication::HandleFindReplace(LPARAM lparam) {
       PushLogical((flags & FR_REPLACE) == 0);  // only FR_REPLACEALL set
       (void)VmCallFrame(7);
     }
+    if (!alive.Alive()) return 1;
     if (find_replace_window != nullptr) PostMessageA(find_replace_window, WM_CLOSE, 0, 0);
   } else if ((flags & FR_DIALOGTERM) != 0) {
     find_replace_window = nullptr;
