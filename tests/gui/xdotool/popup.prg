@@ -1,7 +1,9 @@
 // A form whose own PopupMenu is one menu shows another with Popup: the
-// item chosen in the open menu runs, and the hint of the item under the
-// keyboard is that menu's own; the form's context menu afterwards is its
-// PopupMenu again. Real clicks and keys from outside (popup.drive).
+// item chosen in the open menu runs, the hint of the item under the
+// keyboard is that menu's own, and the menu is as narrow as its own items
+// (measured by the library where it draws them, as on version 5); the
+// form's context menu afterwards is its PopupMenu again. Real clicks and
+// keys from outside (popup.drive).
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL GuiWindowInfo AS GuiWindowInfo
 
@@ -16,8 +18,9 @@ PROCEDURE Main()
                               s_hint := cText}
    APPLICATION:CreateForm(TForm(), @f)
    f:SetBounds(100, 100, 320, 240)
-   p1 := Menu(f, "One")
-   p2 := Menu(f, "Two")
+   // The form's own menu is the wider one: its items' captions are longer.
+   p1 := Menu(f, "One", ", the form's own menu")
+   p2 := Menu(f, "Two", "")
    f:PopupMenu := p1
    c := TWinControl():Create(f)
    c:SetBounds(10, 10, 200, 40)
@@ -33,11 +36,11 @@ PROCEDURE Main()
    Note("run ended")
 RETURN
 
-STATIC FUNCTION Menu(oForm, cName)
+STATIC FUNCTION Menu(oForm, cName, cMore)
    LOCAL p := TPopupMenu():Create(oForm)
    p:BeginMenu()
-   p:MenuItem(cName + " a", cName + " a|first item of " + cName, {|| Note("ran " + cName + " a")})
-   p:MenuItem(cName + " b", cName + " b|second item of " + cName, {|| Note("ran " + cName + " b")})
+   p:MenuItem(cName + " a" + cMore, cName + " a|first item of " + cName, {|| Note("ran " + cName + " a")})
+   p:MenuItem(cName + " b" + cMore, cName + " b|second item of " + cName, {|| Note("ran " + cName + " b")})
    p:EndMenu()
 RETURN p
 
