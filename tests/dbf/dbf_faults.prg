@@ -169,10 +169,12 @@ STATIC PROCEDURE Edge(cWhat, cFile, aStruct)
    Say(cWhat + ": made " + L(lMade) + " " + ErrorList() + " file " + L(TestFileBytes(cFile + ".dbf") != NIL))
 RETURN
 
+// n rows that are one array: a build that collects at every allocation
+// would otherwise mark tens of thousands of rows for each new one.
 STATIC FUNCTION Many(n)
-   LOCAL a := {}, i
+   LOCAL a := {}, row := {"F", "C", 1, 0}, i
    FOR i := 1 TO n
-      AADD(a, {"F", "C", 1, 0})
+      AADD(a, row)
    NEXT
 RETURN a
 
