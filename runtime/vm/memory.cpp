@@ -229,17 +229,22 @@ void* MemTryAlloc(size_t n) {
 }
 
 void* MemAllocZero(size_t n) {
+  void* data = MemTryAllocZero(n);
+  if (!data) ErrorFatal(kFatalMemory);
+  return data;
+}
+
+void* MemTryAllocZero(size_t n) {
   const size_t total = WithHeader(n);
   if (SizeClass(total) != 0) {
-    void* data = MemAlloc(n);
-    memset(data, 0, n);
+    void* data = MemTryAlloc(n);
+    if (data) memset(data, 0, n);
     return data;
   }
   // A large block comes zeroed from the heap, which gives fresh pages
   // without writing them (the stacks and tables made at start-up).
   void* block = total <= kHeapMax && g_heap ? platform::HeapAllocZero(total) : nullptr;
-  if (!block) ErrorFatal(kFatalMemory);
-  return Adopt(static_cast<BlockHeader*>(block), n);
+  return block != nullptr ? Adopt(static_cast<BlockHeader*>(block), n) : nullptr;
 }
 
 void* MemRealloc(void* data, size_t n) {

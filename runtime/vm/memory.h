@@ -28,6 +28,7 @@ void MemHeapFree(void* p);  // null ignored
 // the fatal error. The block is counted and freed with MemFree.
 [[nodiscard]] void* MemTryAlloc(size_t n);
 [[nodiscard]] void* MemAllocZero(size_t n);
+[[nodiscard]] void* MemTryAllocZero(size_t n);  // as MemTryAlloc
 // Resizes a block (null data allocates); the contents up to the smaller
 // size are kept and the data may move.
 [[nodiscard]] void* MemRealloc(void* data, size_t n);

@@ -29,11 +29,22 @@ constexpr size_t kNativeReserve = 256 * 1024;
 }  // namespace
 
 uint16_t StackInit() {
-  g_stack.base = static_cast<Item*>(MemAllocZero(kStackBytes));
-  g_stack.frames = static_cast<CallFrame*>(MemAllocZero(size_t(kStackItems) * sizeof(CallFrame)));
+  // Without its blocks the start fails (status 1) instead of ending with a
+  // fatal error in a runtime that is half made.
+  auto* base = static_cast<Item*>(MemTryAllocZero(kStackBytes));
+  auto* frames = static_cast<CallFrame*>(MemTryAllocZero(size_t(kStackItems) * sizeof(CallFrame)));
+  auto* temp = static_cast<Item*>(MemTryAllocZero(kStackBytes));
+  if (base == nullptr || frames == nullptr || temp == nullptr) {
+    MemFree(base);
+    MemFree(frames);
+    MemFree(temp);
+    return 1;
+  }
+  g_stack.base = base;
+  g_stack.frames = frames;
   g_stack.top = g_stack.base;
   g_stack.limit = g_stack.base + (kStackItems - 1);
-  g_temp.floor = static_cast<Item*>(MemAllocZero(kStackBytes));
+  g_temp.floor = temp;
   g_temp.top = g_temp.floor + (kStackItems - 1);
   g_temp.ptr = g_temp.top;
   g_temp.free_list = nullptr;

@@ -51,6 +51,7 @@ int16_t g_errorlevel = 0;
 uint16_t g_termination = 0;
 ProcList g_init_list;
 bool g_init_procedures_ran = false;  // RunMain ran them
+bool g_vm_started = false;           // RuntimeInit ran VmInit
 ProcList g_exit_list;
 
 // The words of the command line; word 0 is the program's own path.
@@ -188,6 +189,7 @@ uint16_t RuntimeInit() {
   GcRegisterListener();
   g_start_level = 1;
   VmInit();
+  g_vm_started = true;
 
   while (g_start_level < kFullStartLevel) {
     ++g_start_level;
@@ -218,7 +220,9 @@ uint16_t RuntimeExit(uint16_t code) {
     EventPost(RuntimeEvent::kStart, -1);
   }
   ClassTableFree();
-  (void)VmShutdown(code);
+  // A start that failed before VmInit has no item system to shut down.
+  if (g_vm_started) (void)VmShutdown(code);
+  g_vm_started = false;
   (void)EventsFree(code);
   SymbolTableFree();
   g_init_list.Free();
