@@ -5,15 +5,17 @@
 // nothing is written beyond the stack.
 //
 // Run as CASE SHIFT. Deep fills the stack 32 items a level (its locals let
-// the evaluation stack run out before the native one); at each level Scan
-// tries the case 16 times, each time 2 items higher. So the stack passes
-// its limit at the case's deepest item or at the one below it, as the
-// stack's start decides; a SHIFT of 1 moves the case up by one item, and
-// one of the two runs passes the limit inside the native pushes.
+// the evaluation stack run out before the native one). From level 4,000
+// (128,000 of the stack's 131,170 items) on, Scan tries the case 16 times at
+// each level, each time 2 items higher. So the stack passes its limit at
+// the case's deepest item or at the one below it, as the stack's start
+// decides; a SHIFT of 1 moves the case up by one item, and one of the two
+// runs passes the limit inside the native pushes.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL DBEVAL AS AreaEval
 
-STATIC s_case, s_shift, s_left, s_x
+STATIC s_case, s_shift, s_left, s_x, s_level := 0
+STATIC s_array := {1}, s_block := {|| NIL}
 
 PROCEDURE Main(cCase, cShift)
    s_case := cCase
@@ -31,8 +33,11 @@ RETURN
 STATIC PROCEDURE Deep()
    LOCAL l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12, l13, l14, l15
    LOCAL l16, l17, l18, l19, l20, l21, l22, l23, l24, l25, l26, l27, l28, l29, l30
-   s_left := 16
-   Scan()
+   s_level := s_level + 1
+   IF s_level >= 4000
+      s_left := 16
+      Scan()
+   ENDIF
    Deep()
 RETURN
 
@@ -40,17 +45,17 @@ RETURN
 STATIC PROCEDURE Scan()
    DO CASE
    CASE s_case == "aeval" .AND. s_shift
-      AEVAL({1}, {|| NIL}, NIL)
+      AEVAL(s_array, s_block, NIL)
    CASE s_case == "aeval"
-      AEVAL({1}, {|| NIL})
+      AEVAL(s_array, s_block)
    CASE s_case == "error" .AND. s_shift
       s_x := {NIL, 1 + "a"}
    CASE s_case == "error"
       s_x := 1 + "a"
    CASE s_case == "block" .AND. s_shift
-      DBEVAL({|| NIL}, NIL, NIL, 1, NIL)
+      DBEVAL(s_block, NIL, NIL, 1, NIL)
    CASE s_case == "block"
-      DBEVAL({|| NIL}, NIL, NIL, 1)
+      DBEVAL(s_block, NIL, NIL, 1)
    ENDCASE
    s_left := s_left - 1
    IF s_left > 0
