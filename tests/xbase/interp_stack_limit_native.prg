@@ -5,12 +5,13 @@
 // nothing is written beyond the stack.
 //
 // Run as CASE SHIFT. Deep fills the stack 32 items a level (its locals let
-// the evaluation stack run out before the native one). From level 4,000
-// (128,000 of the stack's 131,170 items) on, Scan tries the case 16 times at
-// each level, each time 2 items higher. So the stack passes its limit at
-// the case's deepest item or at the one below it, as the stack's start
-// decides; a SHIFT of 1 moves the case up by one item, and one of the two
-// runs passes the limit inside the native pushes.
+// the evaluation stack run out before the native one). From level 4,080
+// (130,560 of the stack's 131,170 items; the program starts far below the
+// 610 left) on, Scan tries the case 16 times at each level, each time 2
+// items higher. So the stack passes its limit at the case's deepest item or
+// at the one below it, as the stack's start decides; a SHIFT of 1 moves the
+// case up by one item, and one of the two runs passes the limit inside the
+// native pushes.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL DBEVAL AS AreaEval
 
@@ -34,7 +35,7 @@ STATIC PROCEDURE Deep()
    LOCAL l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12, l13, l14, l15
    LOCAL l16, l17, l18, l19, l20, l21, l22, l23, l24, l25, l26, l27, l28, l29, l30
    s_level := s_level + 1
-   IF s_level >= 4000
+   IF s_level >= 4080
       s_left := 16
       Scan()
    ENDIF
