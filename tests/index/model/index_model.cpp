@@ -4,20 +4,28 @@
 // and descending; three-byte codes, whose CDX leaves must widen as the
 // record numbers grow; numbers with negatives under a FOR condition) is
 // driven through the ORD front end and the method table with random
-// appends, key changes, seeks, skips, reopenings, rebuilds and a zap,
-// beside an in-memory model of every order. Each check walks every order
-// both ways against the model and reads the order's file with the
-// independent readers of page_readers.h, which check the tree's structure
-// and hand back its keys.
+// appends, key changes, deletions and recalls, seeks, skips, key numbers
+// and key gotos, reopenings, rebuilds and a zap, beside an in-memory model
+// of every order. SET DELETED goes on and off and filters come and go, so
+// that seeks, skips and key gotos meet hidden records, and skips start
+// from any record: one an order leaves out (a FOR condition, a unique key
+// another record holds), a hidden one, the phantom record. Now and then a
+// write of a key update fails, its error is answered with BREAK and the
+// update is done again on a sound disk: each order must then hold each
+// record once (a failed write of an order's own file is mended by a
+// rebuild). Each check walks every order both ways against the model and
+// reads the order's file with the independent readers of page_readers.h,
+// which check the tree's structure and hand back its keys.
 //
-//   index_model --driver DBFNTX|DBFCDX [--seed S] [--ops N] [--check N] [--grow N]
+//   index_model --driver DBFNTX|DBFCDX [--seed S] [--ops N] [--check N] [--grow N] [--cap N]
+//               [--faults 0|1]
 //
 // --check is the number of operations between checks (500), --grow the
 // records appended before the random operations start (4200: past 4096,
 // which needs a wider record number in the CDX leaves of the codes), and
 // --cap, when given, the records at which the table is checked and zapped
 // (long runs stay within a size whose NTX duplicate chains, which an update
-// walks key by key, keep it quick).
+// walks key by key, keep it quick); --faults 0 leaves every write sound.
 // Without --seed the seed comes from the clock; it is printed first and
 // again with any failure, and --seed repeats the run.
 #include <algorithm>
@@ -31,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/dbf/dbf.h"
 #include "db/workarea.h"
 #include "page_readers.h"
 #include "platform/platform.h"
@@ -76,6 +85,7 @@ struct Rec {
   std::string name, code, key, key2;
   double amount;
   bool incl;
+  bool deleted = false;
 };
 
 const char* const kLetters[] = {"a", "A", "\xE1", "\xC1", "e", "\xE9", "n", "N",    "\xF1", "\xD1",
@@ -281,6 +291,18 @@ struct Model {
 std::vector<Rec> g_recs;
 std::vector<Model> g_models;
 
+// What SET DELETED and the area's filter hide (0 no filter, 1 every third
+// record, 2 negative amounts).
+bool g_deleted_on = false;
+int g_filter = 0;
+bool Visible(uint32_t rec) {
+  const Rec& r = g_recs[rec - 1];
+  if (g_deleted_on && r.deleted) return false;
+  if (g_filter == 1 && rec % 3 == 0) return false;
+  if (g_filter == 2 && r.amount < 0) return false;
+  return true;
+}
+
 // --- calling the front end ----------------------------------------------------------------------
 void PushText(const std::string& s) { PushStringLen(s.data(), uint32_t(s.size())); }
 
@@ -345,6 +367,36 @@ std::string TagName(int i) { return (g_cdx ? "T" : "O") + std::to_string(i + 1);
 
 void Focus(int i) { (void)Call("ORDSETFOCUS", {i + 1}); }
 
+void ApplyVisibility() {
+  (void)Call("SET", {11, g_deleted_on});
+  if (g_filter == 0) {
+    (void)Call("DBCLEARFILTER", {});
+    return;
+  }
+  const char* text = g_filter == 1 ? "RECNO() % 3 != 0" : "AMOUNT >= 0";
+  TempItem block;
+  if (MacroEvaluate(g_filter == 1 ? "{|| RECNO() % 3 != 0}" : "{|| AMOUNT >= 0}") != 0)
+    Fail("no filter block");
+  *block.get() = *ReturnItem();
+  (void)Call("DBSETFILTER", {Arg(block.get()), text});
+}
+
+// Nothing hidden while the guard lives (the walks of whole orders).
+struct AllVisible {
+  bool deleted_on = g_deleted_on;
+  int filter = g_filter;
+  AllVisible() {
+    g_deleted_on = false;
+    g_filter = 0;
+    ApplyVisibility();
+  }
+  ~AllVisible() {
+    g_deleted_on = deleted_on;
+    g_filter = filter;
+    if (CurrentWorkArea() != nullptr) ApplyVisibility();
+  }
+};
+
 void OpenTable() {
   (void)Call("DBUSEAREA", {true, g_driver, "model", "MT", false, false});
   if (g_cdx) {
@@ -352,6 +404,7 @@ void OpenTable() {
   } else {
     for (int i = 0; i < kOrderCount; ++i) (void)Call("ORDLISTADD", {FileName(i)});
   }
+  ApplyVisibility();
 }
 void CloseTable() { (void)Call("DBCLOSEAREA", {}); }
 
@@ -395,24 +448,86 @@ void Commit() {
   if (Area()->methods->GoCold(Area()) != 0) Fail("GoCold failed");
 }
 
+// A failing disk under a key update: the n-th write from now fails.
+bool g_faults = true;
+uint32_t g_writes = 0, g_fail_at = 0;
+bool g_failed = false, g_failed_table = false;
+uint32_t FailingWrite(platform::FileHandle h, uint32_t n) {
+  if (++g_writes != g_fail_at) return n;
+  g_failed = true;
+  g_failed_table = FHANDLE(h) == AsDbf(Area())->table_file;
+  return 0;
+}
+
+// Writes the changed record, sometimes with one of its writes failing and
+// the error answered by BREAK, and then again with a sound disk. Answers
+// true when a write of an order failed: the record is written, and the
+// order's file may hold a torn update, which only a rebuild mends.
+bool CommitWithFaults() {
+  bool torn = false;
+  if (g_faults && Chance(1)) {
+    g_writes = 0;
+    g_fail_at = 1 + Below(12);
+    g_failed = g_failed_table = false;
+    platform::SetWriteFaultHook(FailingWrite);
+    const bool broken = Call("MODELCOLD", {})->v.logical != 0;
+    platform::SetWriteFaultHook(nullptr);
+    if (g_failed && !broken) Fail("a failed write was reported as success");
+    if (!g_failed && broken) Fail("a key update broke off without a failed write");
+    if (g_failed && g_failed_table && !AsDbf(Area())->hot)
+      Fail("the record went cold although its write failed");
+    torn = g_failed && !g_failed_table;
+  }
+  Commit();
+  return torn;
+}
+
 // --- operations -------------------------------------------------------------------------------------
+void Rebuild();
+
 void Append() {
   Rec r = RandomRec();
   if (Area()->methods->Append(Area(), 1) != 0) Fail("Append failed");
   PutRec(r);
-  Commit();
+  const bool torn = CommitWithFaults();
   g_recs.push_back(r);
   const uint32_t rec = uint32_t(g_recs.size());
   for (Model& m : g_models) m.Update(nullptr, r, rec);
+  if (torn) Rebuild();
 }
 
 void Change(uint32_t rec, Rec now) {
   if (Area()->methods->GoToRecord(Area(), rec) != 0) Fail("GoToRecord failed");
+  now.deleted = g_recs[rec - 1].deleted;
   PutRec(now);
-  Commit();
+  const bool torn = CommitWithFaults();
   const Rec old = g_recs[rec - 1];
   g_recs[rec - 1] = now;
   for (Model& m : g_models) m.Update(&old, now, rec);
+  if (torn) Rebuild();
+}
+
+// Deletes or recalls a record.
+void DeleteOrRecall() {
+  if (g_recs.empty()) return;
+  const uint32_t rec = 1 + Below(uint32_t(g_recs.size()));
+  WorkArea* a = Area();
+  if (a->methods->GoToRecord(a, rec) != 0) Fail("GoToRecord failed");
+  Rec& r = g_recs[rec - 1];
+  if ((r.deleted ? a->methods->Recall(a) : a->methods->Delete(a)) != 0) Fail("Delete or Recall failed");
+  r.deleted = !r.deleted;
+  const bool torn = CommitWithFaults();
+  // The record went through an update of its keys, which stay as they are
+  // (NTX gives a unique order's free key to a record it lacked).
+  for (Model& m : g_models) m.Update(&r, r, rec);
+  if (torn) Rebuild();
+}
+
+// SET DELETED on or off, and another filter.
+void Visibility() {
+  if (Chance(50)) g_deleted_on = !g_deleted_on;
+  if (Chance(60)) g_filter = int(Below(3));
+  ApplyVisibility();
 }
 
 void ChangeRandom() {
@@ -522,6 +637,7 @@ TreeReport CheckFile(int i) {
 // The files are read with the table closed (Windows refuses a second
 // open of a file its driver holds alone), the walks after the reopening.
 std::vector<TreeReport> CheckAll() {
+  AllVisible all;
   std::vector<TreeReport> files;
   CloseTable();
   for (int i = 0; i < kOrderCount; ++i) files.push_back(CheckFile(i));
@@ -530,8 +646,81 @@ std::vector<TreeReport> CheckAll() {
   return files;
 }
 
+// --- reading order, with what SET DELETED and the filter hide ------------------------------
+using EntryIt = std::set<Entry, EntryLess>::iterator;
+
+// Reading order runs against the set's for a descending CDX tag.
+bool Reversed(const Model& m) { return g_cdx && m.o->desc; }
+
+// A place in reading order: on an entry, or in the gap before `it` in the
+// set's order (it may be the end).
+struct Place {
+  bool gap;
+  EntryIt it;
+};
+
+// One step in reading direction d (+1, -1); false when it leaves the order.
+bool Step(const Model& m, Place& p, int d) {
+  const int sd = Reversed(m) ? -d : d;
+  if (p.gap) {
+    p.gap = false;
+    if (sd > 0) return p.it != m.entries.end();
+    if (p.it == m.entries.begin()) return false;
+    --p.it;
+    return true;
+  }
+  if (sd > 0) {
+    if (std::next(p.it) == m.entries.end()) return false;
+    ++p.it;
+    return true;
+  }
+  if (p.it == m.entries.begin()) return false;
+  --p.it;
+  return true;
+}
+
+// The first entry in reading order, or none.
+bool First(const Model& m, Place& p) {
+  if (m.entries.empty()) return false;
+  p = Place{false, Reversed(m) ? std::prev(m.entries.end()) : m.entries.begin()};
+  return true;
+}
+
+// GoTop: the first visible record (0: none).
+uint32_t FirstVisible(const Model& m, Place* at = nullptr) {
+  Place p{};
+  if (!First(m, p)) return 0;
+  while (!Visible(p.it->rec))
+    if (!Step(m, p, 1)) return 0;
+  if (at != nullptr) *at = p;
+  return p.it->rec;
+}
+
+// The 1-based place of an entry in reading order.
+size_t Rank(const Model& m, EntryIt it) {
+  const size_t k = size_t(std::distance(m.entries.begin(), it));
+  return Reversed(m) ? m.entries.size() - k : k + 1;
+}
+
+// Where a record stands in an order that may leave it out: its own entry,
+// or where its key would go (as each driver locates a record it lacks).
+Place Locate(const Model& m, uint32_t rec) {
+  auto held = m.by_rec.find(rec);
+  if (held != m.by_rec.end()) return Place{false, held->second};
+  const std::string key = KeyOf(*m.o, g_recs[rec - 1]);
+  if (g_cdx) return Place{true, m.entries.lower_bound(Entry{key, rec, 0})};
+  // NTX: the first key at or past the record's; a unique order without a
+  // FOR condition stands on an equal key as on the record's own.
+  const EntryIt g = m.entries.lower_bound(Entry{key, 0, 0});
+  const bool on = g != m.entries.end() && !m.o->cond && CompareKeys(*m.o, g->key, key, key.size()) == 0;
+  return Place{!on, g};
+}
+
+// --- seeks -----------------------------------------------------------------------------------
 // A seek in one order: hard or soft, first or last, for a key that is
-// there, a prefix of one, or anything.
+// there, a prefix of one, or anything; with what SET DELETED and the
+// filter hide, the first visible equal key (the last for a seek of the
+// last), else the phantom record, or for a soft seek the next visible key.
 void Seek() {
   const int i = int(Below(kOrderCount));
   const OrderDef& o = kOrders[i];
@@ -557,81 +746,164 @@ void Seek() {
   const bool soft = Chance(50), last = Chance(30);
   WorkArea* a = Area();
   (void)a->methods->Seek(a, soft, value.get(), last);
-  // The model: the first key at or past the probe in the tree's order
-  // (NTX: reading order; CDX: ascending), then the last equal one. The
-  // probe is padded with the byte that sorts first (last for an inverted
-  // order), so that it stands before every key it begins.
+  // The tree's search: the first key at or past the probe in the tree's
+  // order (NTX: reading order; CDX: ascending), then the last equal one.
+  // The probe is padded with the byte that sorts first (last for an
+  // inverted order), so that it stands before every key it begins.
   const bool inverted = !g_cdx && o.desc;
   std::string full = probe;
   full.resize(K, char(Bytewise(o) ? 0 : inverted ? g_heaviest : g_lightest));
-  auto at = m.entries.lower_bound(Entry{full, 0, 0});
+  EntryIt at = m.entries.lower_bound(Entry{full, 0, 0});
   const bool equal = at != m.entries.end() && CompareKeys(o, at->key, probe, len) == 0;
   if (equal && last) {
     for (auto next = std::next(at); next != m.entries.end() && CompareKeys(o, next->key, probe, len) == 0;
          ++next)
       at = next;
   }
-  const bool on = at != m.entries.end() && (soft || equal);
-  const uint32_t want = on ? at->rec : uint32_t(g_recs.size() + 1);
+  auto matches = [&](EntryIt e) { return CompareKeys(o, e->key, probe, len) == 0; };
+  const uint32_t phantom = uint32_t(g_recs.size() + 1);
+  uint32_t want = phantom;
+  bool found = false;
+  if (at != m.entries.end() && (soft || equal)) {
+    // Walks from `from` in reading direction d to a visible record.
+    auto settle = [&](Place p, int d, Place* out) {
+      while (!Visible(p.it->rec)) {
+        if (!Step(m, p, d)) {
+          if (d > 0) return false;
+          return First(m, p) && FirstVisible(m, out) != 0;  // backward past the first: GoTop
+        }
+      }
+      *out = p;
+      return true;
+    };
+    int rest = last ? -1 : 1;
+    if (Reversed(m)) rest = -rest;
+    Place on{};
+    bool visible = settle(Place{false, at}, equal ? rest : 1, &on);
+    if (equal && rest < 0 && soft && !(visible && matches(on.it))) visible = settle(Place{false, at}, 1, &on);
+    if (visible) {
+      found = matches(on.it);
+      want = on.it->rec;
+      if (!found && !soft) want = phantom;
+    }
+  }
+  const bool on_record = want != phantom;
   const uint32_t got = RecNo();
-  if (got != want || (a->found != 0) != equal || (a->eof != 0) == on)
+  if (got != want || (a->found != 0) != found || (a->eof != 0) == on_record)
     Fail("seek " + std::string(soft ? "soft" : "hard") + (last ? " last" : "") + " in order " + TagName(i) +
-         " for a key of " + std::to_string(len) + " bytes: record " + std::to_string(got) + " found " +
+         " for a key of " + std::to_string(len) + " bytes (deleted " + (g_deleted_on ? "on" : "off") +
+         ", filter " + std::to_string(g_filter) + "): record " + std::to_string(got) + " found " +
          std::to_string(a->found) + ", model record " + std::to_string(want) + " found " +
-         std::to_string(equal));
+         std::to_string(found));
 }
 
-// A skip of up to five keys from a record that the order holds.
+// --- skips, key numbers and key gotos ----------------------------------------------------------
+// The record at a 1-based place in reading order.
+uint32_t AtRank(const Model& m, size_t r) {
+  const size_t k = Reversed(m) ? m.entries.size() - r : r - 1;
+  return std::next(m.entries.begin(), ptrdiff_t(k))->rec;
+}
+
+// A record's key number, and key gotos, counted alike: NTX counts every
+// key from the first; CDX from the record that GoTop shows (what SET
+// DELETED and the filter hide before it does not count).
+void KeyNumbers(int i, uint32_t from) {
+  const Model& m = g_models[i];
+  WorkArea* a = Area();
+  const uint32_t phantom = uint32_t(g_recs.size() + 1);
+  size_t base = 1;
+  bool any = !m.entries.empty();
+  if (g_cdx) {
+    Place top{};
+    any = FirstVisible(m, &top) != 0;
+    if (any) base = Rank(m, top.it);
+  }
+  int32_t want = 0;
+  auto held = m.by_rec.find(from);
+  if (held != m.by_rec.end() && any) {
+    const size_t r = Rank(m, held->second);
+    if (r >= base) want = int32_t(r - base + 1);
+  }
+  (void)a->methods->GoToRecord(a, from);
+  const int32_t got = ItemLong(Call("DBORDERINFO", {3}));
+  if (got != want)
+    Fail("key number in order " + TagName(i) + " of record " + std::to_string(from) + " (deleted " +
+         (g_deleted_on ? "on" : "off") + ", filter " + std::to_string(g_filter) + ") is " +
+         std::to_string(got) + ", model " + std::to_string(want));
+  for (int32_t n : {want, int32_t(Below(uint32_t(m.entries.size() + 3)))}) {
+    uint32_t expect = phantom;
+    if (n > 0 && any && base + size_t(n) - 1 <= m.entries.size()) expect = AtRank(m, base + size_t(n) - 1);
+    TempItem setting;
+    setting->SetInt(n);
+    (void)Call("DBORDERINFO", {3, Arg(), Arg(), Arg(setting.get())});
+    if (RecNo() != expect)
+      Fail("key goto " + std::to_string(n) + " in order " + TagName(i) + " (deleted " +
+           (g_deleted_on ? "on" : "off") + ", filter " + std::to_string(g_filter) + "): record " +
+           std::to_string(RecNo()) + ", model " + std::to_string(expect));
+  }
+}
+
+// A skip of up to five records from any record (one that the order leaves
+// out, one that is hidden, the phantom record), one step at a time as the
+// driver's Skip goes: a raw step, then on past hidden records; backward
+// past the first record the area goes to the top and sets bof.
 void Skip() {
   const int i = int(Below(kOrderCount));
   Model& m = g_models[i];
-  if (m.entries.empty()) return;
-  uint32_t from = 0;
-  for (int tries = 0; tries < 8 && from == 0; ++tries) {
-    const uint32_t rec = 1 + Below(uint32_t(g_recs.size()));
-    if (m.by_rec.count(rec) != 0) from = rec;
-  }
-  if (from == 0) return;
+  if (g_recs.empty()) return;
+  const uint32_t phantom = uint32_t(g_recs.size() + 1);
   const int n = int(Below(11)) - 5;
+  const uint32_t from = n != 0 && Chance(5) ? phantom : 1 + Below(uint32_t(g_recs.size()));
   Focus(i);
   WorkArea* a = Area();
   (void)a->methods->GoToRecord(a, from);
   (void)a->methods->Skip(a, n);
-  // Reading order is the set's order, backwards for a descending CDX tag.
-  const bool backwards = g_cdx && m.o->desc;
-  auto it = m.by_rec[from];
-  bool off = false;
-  for (int k = 0; k < (n < 0 ? -n : n) && !off; ++k) {
-    const bool ahead = (n > 0) != backwards;
-    if (ahead) {
-      off = std::next(it) == m.entries.end();
-      if (!off) ++it;
+  uint32_t want = from;
+  bool bof = false, eof = from == phantom;
+  if (n != 0) {
+    const int d = n > 0 ? 1 : -1;
+    Place p{};
+    bool on = true;
+    if (from == phantom) {
+      // From the phantom record backward: the last record; forward: nowhere.
+      if (d > 0 || m.entries.empty()) {
+        on = false;
+      } else {
+        p = Place{false, Reversed(m) ? m.entries.begin() : std::prev(m.entries.end())};
+      }
     } else {
-      off = it == m.entries.begin();
-      if (!off) --it;
+      p = Locate(m, from);
     }
-  }
-  uint32_t want = it->rec;
-  bool bof = false, eof = false;
-  if (off && n > 0) {
-    want = uint32_t(g_recs.size() + 1);
-    eof = true;
-  } else if (off) {
-    want = backwards ? std::prev(m.entries.end())->rec : m.entries.begin()->rec;
-    bof = true;
+    eof = false;
+    for (int k = 0; k < (n < 0 ? -n : n) && on; ++k) {
+      // A raw step from the phantom record backward is onto the last key.
+      bool moved = from == phantom && k == 0 ? true : Step(m, p, d);
+      while (moved && !Visible(p.it->rec)) moved = Step(m, p, d);
+      if (!moved) {
+        on = false;
+        if (d < 0) {
+          want = FirstVisible(m);
+          if (want == 0) want = phantom;
+          bof = true;
+        } else {
+          want = phantom;
+          eof = true;
+        }
+      }
+    }
+    if (on) want = p.it->rec;
+    if (from == phantom && d > 0) {
+      want = phantom;
+      eof = true;
+    }
   }
   if (RecNo() != want || (a->bof != 0) != bof || (a->eof != 0) != eof)
     Fail("skip " + std::to_string(n) + " in order " + TagName(i) + " from record " + std::to_string(from) +
-         ": record " + std::to_string(RecNo()) + ", model " + std::to_string(want));
-  if (m.entries.size() < 5000 && Chance(20)) {
-    const std::vector<uint32_t> reading = m.Reading();
-    const size_t rank = size_t(std::find(reading.begin(), reading.end(), from) - reading.begin());
-    (void)a->methods->GoToRecord(a, from);
-    const Item* no = Call("DBORDERINFO", {3});
-    if (uint32_t(ItemLong(no)) != rank + 1)
-      Fail("key number in order " + TagName(i) + " of record " + std::to_string(from) + " is " +
-           std::to_string(ItemLong(no)) + ", model " + std::to_string(rank + 1));
-  }
+         " (deleted " + (g_deleted_on ? "on" : "off") + ", filter " + std::to_string(g_filter) +
+         "): record " + std::to_string(RecNo()) + " bof " + std::to_string(a->bof) + " eof " +
+         std::to_string(a->eof) + ", model " + std::to_string(want) + " bof " + std::to_string(bof) +
+         " eof " + std::to_string(eof));
+  if (m.entries.size() < 5000 && Chance(20) && from != phantom) KeyNumbers(i, from);
 }
 
 // Scopes on a character order: GoTop and GoBottom reach the first and
@@ -640,6 +912,7 @@ void Skip() {
 // phantom record when none does. A CDX walk stays inside them and its key
 // count counts them; NTX skips and key counts pass over scopes.
 void Scope() {
+  AllVisible all;
   const int i = int(Below(5)) == 4 ? 5 : int(Below(5));  // NAME, KEY+KEY2 and CODE orders
   const OrderDef& o = kOrders[i];
   Model& m = g_models[i];
@@ -769,6 +1042,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--check") == 0) check_every = Number(argv[i + 1]);
     if (std::strcmp(argv[i], "--grow") == 0) grow = Number(argv[i + 1]);
     if (std::strcmp(argv[i], "--cap") == 0) cap = Number(argv[i + 1]);
+    if (std::strcmp(argv[i], "--faults") == 0) g_faults = Number(argv[i + 1]) != 0;
   }
   g_cdx = std::strcmp(g_driver, "DBFCDX") == 0;
   g_rng = g_seed;
@@ -805,10 +1079,14 @@ int main(int argc, char** argv) {
   }
   for (g_op = 1; g_op <= ops; ++g_op) {
     const uint32_t dice = Below(1000);
-    if (dice < 300)
+    if (dice < 290)
       Append();
-    else if (dice < 600)
+    else if (dice < 570)
       ChangeRandom();
+    else if (dice < 590)
+      DeleteOrRecall();
+    else if (dice < 600)
+      Visibility();
     else if (dice < 780)
       Seek();
     else if (dice < 965)
