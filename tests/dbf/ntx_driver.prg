@@ -41,6 +41,7 @@ PROCEDURE Main()
    Step({|| FailingDisk()})
    Step({|| Damaged()})
    Step({|| HeldLock()})
+   Step({|| Geometry()})
 RETURN
 
 // Numbers, dates and logicals as keys.
@@ -325,6 +326,41 @@ STATIC PROCEDURE HeldLock()
    Say("lock errors " + Num(nCalls) + " (" + s_cError + "), then seek Aaron " + L(DBSEEK("Aaron")) + ;
        " recno " + Num(RECNO()))
    s_cError := ""
+   CloseCurrentArea()
+RETURN
+
+// The header of an order made with a scope condition, after its build
+// and after shared updates; and an order whose header gives fewer keys a
+// page than its key size allows, which grows with pages of that size.
+STATIC PROCEDURE Geometry()
+   LOCAL c, i, n := 0, nPage
+   TableCreate("geom", {{"NAME", "C", 10, 0}})
+   DBUSEAREA(.T., NIL, "geom", "GEOM", .F., .F.)
+   ORDCREATE("geosmall", NIL, "NAME")
+   ORDCONDSET(NIL, NIL, .T.)
+   ORDCREATE("geoscope", NIL, "NAME")
+   CloseCurrentArea()
+   Say("scoped order built: flags " + Num(Le16(TestFileBytes("geoscope.ntx"), 1)))
+   TestPatchFile("geosmall.ntx", 18, CHR(4) + CHR(0) + CHR(2) + CHR(0))
+   DBUSEAREA(.T., NIL, "geom", "GEOM", .T., .F.)
+   ORDLISTADD("geosmall")
+   ORDLISTADD("geoscope")
+   FOR i := 1 TO 30
+      AreaAppend()
+      FIELD->NAME := CHR(65 + (i * 7) % 26) + Num(i)
+      AreaCommit()
+   NEXT
+   CloseCurrentArea()
+   Say("after shared updates: flags " + Num(Le16(TestFileBytes("geoscope.ntx"), 1)))
+   c := TestFileBytes("geosmall.ntx")
+   FOR nPage := 1 TO INT(LEN(c) / 1024) - 1
+      n := MAX(n, Le16(c, 1024 * nPage + 1))
+   NEXT
+   DBUSEAREA(.T., NIL, "geom", "GEOM", .F., .F.)
+   ORDLISTADD("geosmall")
+   Say("four keys a page: " + Num(INT(LEN(c) / 1024) - 1) + " pages, at most " + Num(n) + " keys in one, " + ;
+       Num(DBORDERINFO(26)) + " keys")
+   Walk("in order", {|| TRIM(FIELD->NAME)})
    CloseCurrentArea()
 RETURN
 

@@ -75,10 +75,13 @@ uint32_t LockOffset(const NtxIndex* x) {
   return x->cursor.alt_lock ? kNtxAltLockOffset : x->cursor.lock.offset;
 }
 
+// The flags of a header written after a shared update: the condition
+// bit for a FOR condition or a descending order (a file created with a
+// scope condition alone has it from its creation, and loses it here).
 uint16_t HeaderFlags(const NtxIndex* x) {
   const NtxCursor& c = x->cursor;
   uint16_t flags = NtxFlag::kBase;
-  if (c.has_for || c.descending || c.scoped) flags |= NtxFlag::kCondition;
+  if (c.has_for || c.descending) flags |= NtxFlag::kCondition;
   if (c.scoped) flags |= NtxFlag::kScoped;
   if (c.alt_lock) flags |= NtxFlag::kAltLock;
   if (c.lock.offset == kNtxHighLockOffset) flags |= NtxFlag::kHighLock;

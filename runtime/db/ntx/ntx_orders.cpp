@@ -235,7 +235,9 @@ uint16_t LoadHeader(DbfWorkArea* area, NtxIndex* x) {
       h.key_expr[0] == '\0') {
     return NtxRaise(area, NtxGenCode::kCorrupt, NtxError::kCorrupt, 0, 0, x->path);
   }
-  NtxSetKeySize(x, h.key_size);
+  // The pages' geometry is the header's: a file written with fewer keys a
+  // page than K allows is read and grown as it was made.
+  NtxSetKeySize(x, h.key_size, h.half);
   NtxCursor& c = x->cursor;
   c.key_block = CompileBlock(area, h.key_expr);
   if (c.key_block == nullptr) return NtxRaise(area, NtxGenCode::kCorrupt, NtxError::kCorrupt, 0, 0, x->path);

@@ -172,11 +172,11 @@ NtxIndex* NtxIndexNew(uint16_t key_size) {
   return x;
 }
 
-void NtxSetKeySize(NtxIndex* x, uint16_t key_size) {
+void NtxSetKeySize(NtxIndex* x, uint16_t key_size, uint16_t half) {
   NtxCursor& c = x->cursor;
   c.key_size = key_size;
   c.item_size = uint16_t(key_size + 8);
-  c.half = NtxHalf(key_size);
+  c.half = half != 0 ? half : NtxHalf(key_size);
   c.max_keys = uint16_t(2 * c.half);
   for (char** buffer : {&c.current_key, &c.search_key, &c.scope_key[0], &c.scope_key[1]}) {
     MemFree(*buffer);

@@ -101,8 +101,9 @@ struct NtxIndex {
 // A new order record with buffers for key size K (the geometry from K).
 [[nodiscard]] NtxIndex* NtxIndexNew(uint16_t key_size);
 void NtxIndexFree(NtxIndex* index);
-// Sets K, item size, half and maximum from the key size, and the buffers.
-void NtxSetKeySize(NtxIndex* index, uint16_t key_size);
+// Sets K, item size, half and maximum (the header's half when one is
+// given, else the one K gives), and the buffers.
+void NtxSetKeySize(NtxIndex* index, uint16_t key_size, uint16_t half = 0);
 
 [[nodiscard]] NtxPage NtxPageView(const NtxIndex* index, uint8_t* bytes);
 // Compares keys over len as the order sorts them (inverted when descending).
