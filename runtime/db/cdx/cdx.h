@@ -237,6 +237,9 @@ void CdxCloseBag(WorkArea* a, OrderBag* bag);
 // The sorter's output function of a build: places one sorted key (K bytes,
 // then the record number little-endian) into the build of `context`.
 [[nodiscard]] SorterOutputFn CdxGetSortCallback();
+// The character field of K bytes whose name is the whole key text (its
+// key is then copied from the record), or -1.
+[[nodiscard]] int16_t CdxSingleField(WorkArea* a, const char* key_text, uint16_t k);
 // The key of the current record into `out` (K bytes). Evaluation failures
 // end the program (1240, 1242).
 void CdxRecordKey(WorkArea* a, OrderTag* tag, uint8_t* out);
@@ -251,6 +254,9 @@ void CdxBagName(const char* file, char* out);
 // Sets the scope (0 top, 1 bottom) keys from a value; recomputes the empty range.
 void CdxSetScope(OrderTag* tag, int which, const Item* value);
 void CdxClearScope(OrderTag* tag, int which);
+// With both scopes' keys made: true when no key lies inside them (the low
+// bound of the stored order above the high one).
+[[nodiscard]] bool CdxRangeEmpty(const OrderTag* tag);
 
 // --- navigation (cdx_navigate.cpp) --------------------------------------------------------
 // The record of the first (reading order) key in the scopes, 0 none.

@@ -46,23 +46,6 @@ bool CompileText(WorkArea* a, const char* text, Item** out) {
   return true;
 }
 
-// The character field whose name is the whole key text, with K bytes.
-int16_t SingleField(WorkArea* a, const char* text, uint16_t k) {
-  if (!IsIdentifier(text)) return -1;
-  char name[kMaxIdentifier + 1];
-  std::string_view t(text);
-  t.remove_prefix(LeftBlankCount(t));
-  size_t n = IdentifierCopy(t, name);
-  UpperCopy(name, name, n);
-  for (uint16_t i = 0; i < a->field_count; ++i) {
-    const AreaField& f = a->fields[i];
-    if (f.type == FieldType::kCharacter && f.length == k && f.name != nullptr &&
-        std::strcmp(f.name->name, name) == 0)
-      return int16_t(i);
-  }
-  return -1;
-}
-
 // Loads the tag whose header is at `header`; null when it is unsound.
 OrderTag* LoadTag(WorkArea* a, OrderBag* bag, uint32_t header, const uint8_t* dir_key) {
   uint8_t head[kCdxPageSize], exprs[kCdxPageSize];
@@ -104,7 +87,7 @@ OrderTag* LoadTag(WorkArea* a, OrderBag* bag, uint32_t header, const uint8_t* di
   tag->unique = (options & CdxOption::kUnique) != 0;
   tag->custom = (options & CdxOption::kCustom) != 0;
   tag->descending = head[CdxHeader::kDescending] != 0;
-  tag->single_field = SingleField(a, key_text, k);
+  tag->single_field = CdxSingleField(a, key_text, k);
   uint16_t n = kCdxTagNameMax;
   while (n > 0 && dir_key[n - 1] == ' ') --n;
   std::memcpy(tag->name, dir_key, n);
@@ -324,6 +307,22 @@ OrderBag* CdxOpenBag(WorkArea* a, const char* name, const char* full, bool retry
 }
 
 // --- keys of the current record -------------------------------------------------------------
+int16_t CdxSingleField(WorkArea* a, const char* text, uint16_t k) {
+  if (!IsIdentifier(text)) return -1;
+  char name[kMaxIdentifier + 1];
+  std::string_view t(text);
+  t.remove_prefix(LeftBlankCount(t));
+  size_t n = IdentifierCopy(t, name);
+  UpperCopy(name, name, n);
+  for (uint16_t i = 0; i < a->field_count; ++i) {
+    const AreaField& f = a->fields[i];
+    if (f.type == FieldType::kCharacter && f.length == k && f.name != nullptr &&
+        std::strcmp(f.name->name, name) == 0)
+      return int16_t(i);
+  }
+  return -1;
+}
+
 void CdxRecordKey(WorkArea* a, OrderTag* tag, uint8_t* out) {
   const uint16_t k = tag->key_length;
   if (tag->single_field >= 0) {
@@ -343,15 +342,20 @@ bool CdxRecordIncluded(WorkArea* a, OrderTag* tag) {
 }
 
 // --- scopes -------------------------------------------------------------------------------
+bool CdxRangeEmpty(const OrderTag* tag) {
+  const CdxScope& low = tag->descending ? tag->bottom : tag->top;
+  const CdxScope& high = tag->descending ? tag->top : tag->bottom;
+  const uint16_t n = low.length < high.length ? low.length : high.length;
+  return CdxCompare(low.key, high.key, n, tag->pad) > 0;
+}
+
 namespace {
+// A scope whose value is a block has its keys only when it is used.
 void RecomputeRange(OrderTag* tag) {
   tag->empty_range = 0;
   if (tag->top.value == nullptr || tag->bottom.value == nullptr) return;
   if (tag->top.value->IsBlock() || tag->bottom.value->IsBlock()) return;
-  const CdxScope& low = tag->descending ? tag->bottom : tag->top;
-  const CdxScope& high = tag->descending ? tag->top : tag->bottom;
-  uint16_t n = low.length < high.length ? low.length : high.length;
-  tag->empty_range = CdxCompare(low.key, high.key, n, tag->pad) > 0;
+  tag->empty_range = CdxRangeEmpty(tag);
 }
 }  // namespace
 

@@ -425,19 +425,7 @@ uint16_t CdxCreateTag(WorkArea* a, OrderCreateInfo* info, bool structural) {
   tag->unique = info->unique != 0;
   tag->descending = c.descend != 0;
   tag->custom = c.custom != 0;
-  tag->single_field = -1;
-  if (IsIdentifier(key_text)) {
-    std::string_view t(key_text);
-    t.remove_prefix(LeftBlankCount(t));
-    char field[kMaxIdentifier + 1];
-    size_t n = IdentifierCopy(t, field);
-    UpperCopy(field, field, n);
-    for (uint16_t i = 0; i < a->field_count; ++i) {
-      const AreaField& f = a->fields[i];
-      if (f.type == FieldType::kCharacter && f.length == k && std::strcmp(f.name->name, field) == 0)
-        tag->single_field = int16_t(i);
-    }
-  }
+  tag->single_field = CdxSingleField(a, key_text, k);
   tag->key_block = made.key_block;
   made.key_block = nullptr;
   tag->for_block = made.for_block;

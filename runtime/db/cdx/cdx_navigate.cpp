@@ -54,12 +54,8 @@ void CdxRefreshScopes(WorkArea* a, OrderTag* tag) {
   RefreshScope(a, tag, tag->top);
   RefreshScope(a, tag, tag->bottom);
   if (tag->top.value != nullptr && tag->bottom.value != nullptr &&
-      (tag->top.value->IsBlock() || tag->bottom.value->IsBlock())) {
-    const CdxScope& low = Low(tag);
-    const CdxScope& high = High(tag);
-    uint16_t n = low.length < high.length ? low.length : high.length;
-    tag->empty_range = CdxCompare(low.key, high.key, n, tag->pad) > 0;
-  }
+      (tag->top.value->IsBlock() || tag->bottom.value->IsBlock()))
+    tag->empty_range = CdxRangeEmpty(tag);
 }
 
 bool CdxKeyInScope(const OrderTag* tag) {

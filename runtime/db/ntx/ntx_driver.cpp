@@ -202,10 +202,9 @@ uint16_t NtxSeek(WorkArea* a, uint16_t soft, const Item* value, uint16_t find_la
   NtxOrderLock lock(area, x);
   if (lock.status() != 0) return lock.status();
   NtxCursor& c = x->cursor;
-  if (!KeyValueToText(value, c.key_size, c.decimals, c.search_key)) ErrorFatal(NtxFatal::kKeyType);
+  uint16_t len = 0;
+  NtxScopeKey(x, value, c.search_key, &len);  // a seek's key is made as a scope's
   if (OnShared(x)) c.current_record = 0;
-  uint16_t len = c.key_size;
-  if (value->IsString() && value->StrLen() < len) len = uint16_t(value->StrLen());
   char wanted[kNtxKeyMax];
   std::memcpy(wanted, c.search_key, c.key_size);
   uint32_t record = NtxSeekKey(x, wanted, len, soft ? NtxMode::kSoft : NtxMode::kExact);
