@@ -8,7 +8,8 @@
 // every point of a key change: an error every time, and a rebuild then
 // gives a sound order; order files whose header cannot serve are refused
 // when they open, and an order lock held elsewhere is retried through
-// _NTXERR until it is free.
+// _NTXERR until it is free, or broken off, leaving the change to a later
+// commit (under DBFCDX as well).
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -42,6 +43,8 @@ PROCEDURE Main()
    Step({|| Damaged()})
    Step({|| HeldLock()})
    Step({|| Geometry()})
+   Step({|| LockedUpdate("DBFNTX", "lockntx.ntx", 1000000000)})
+   Step({|| LockedUpdate("DBFCDX", "lockcdx.cdx", 2147483646)})
 RETURN
 
 // Numbers, dates and logicals as keys.
@@ -361,6 +364,43 @@ STATIC PROCEDURE Geometry()
    Say("four keys a page: " + Num(INT(LEN(c) / 1024) - 1) + " pages, at most " + Num(n) + " keys in one, " + ;
        Num(DBORDERINFO(26)) + " keys")
    Walk("in order", {|| TRIM(FIELD->NAME)})
+   CloseCurrentArea()
+RETURN
+
+// A key change of a shared table whose order lock another process holds,
+// the lock error answered with BREAK: the record stays unwritten and the
+// order as it was; once the lock is free the change goes in, the record
+// held once under its new key (under both index drivers).
+STATIC PROCEDURE LockedUpdate(cDriver, cFile, nOffset)
+   LOCAL cTable := LEFT(cFile, AT(".", cFile) - 1), i, lBroken := .F.
+   TableCreate(cTable, {{"NAME", "C", 6, 0}}, cDriver)
+   DBUSEAREA(.T., cDriver, cTable, "LOCKED", .F., .F.)
+   FOR i := 1 TO 3
+      AreaAppend()
+      FIELD->NAME := {"Alba", "Mora", "Cano"}[i]
+   NEXT
+   ORDCREATE(cTable, "NAME", "NAME")
+   CloseCurrentArea()
+   DBUSEAREA(.T., cDriver, cTable, "LOCKED", .T., .F.)
+   ORDLISTADD(cTable)
+   DBGOTO(2)
+   AreaLockRecord(2)
+   FIELD->NAME := "Nieto"
+   TestLockByte(cFile, nOffset, .T.)
+   ERRORBLOCK({|e| s_cError := e:SubSystem + "/" + Num(e:SubCode), BREAK(e)})
+   BEGIN SEQUENCE
+      AreaCommit()
+   RECOVER
+      lBroken := .T.
+   END SEQUENCE
+   ERRORBLOCK({|e| Caught(e)})
+   TestLockByte(cFile, nOffset, .F.)
+   Say(cDriver + " lock refused: broken off " + L(lBroken) + " (" + s_cError + ")")
+   s_cError := ""
+   AreaCommit()
+   Walk(cDriver + " then", {|| TRIM(FIELD->NAME) + Num(RECNO())})
+   Say(cDriver + " keys " + Num(DBORDERINFO(26)) + ", seek Nieto " + L(DBSEEK("Nieto")) + " recno " + ;
+       Num(RECNO()) + ", seek Mora " + L(DBSEEK("Mora")))
    CloseCurrentArea()
 RETURN
 
