@@ -141,10 +141,8 @@ void TControl::Init(TObject* owner) {
 }
 
 void TControl::Destroy() {
-  ObjDelete(font);
-  font = nullptr;
-  ObjDelete(cursor);
-  cursor = nullptr;
+  FreePart(font);
+  FreePart(cursor);
   ForgetControl(this);
   MemFree(text);
   text = nullptr;

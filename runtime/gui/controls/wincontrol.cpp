@@ -112,8 +112,7 @@ void TWinControl::Destroy() {
   if (window != nullptr) DestroyWindowHandle();
   if (window != nullptr && IsWindow(window)) RestoreWndProc(window, previous_wndproc);  // a window kept alive
   window = nullptr;
-  ObjDelete(brush);
-  brush = nullptr;
+  FreePart(brush);
   for (Item** e : {&on_drag_drop, &on_enter, &on_exit, &on_key_down, &on_paint}) FreeItem(*e);
   if (prev_live != nullptr) prev_live->next_live = next_live;
   if (next_live != nullptr) next_live->prev_live = prev_live;

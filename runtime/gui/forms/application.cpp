@@ -192,10 +192,8 @@ void TApplication::Destroy() {
   MemFree(help_file);
   title = help_file = nullptr;
   if (g_default_font == default_font) g_default_font = nullptr;
-  ObjDelete(icon);
-  ObjDelete(default_font);
-  icon = nullptr;
-  default_font = nullptr;
+  FreePart(icon);
+  FreePart(default_font);
   disabled_windows = nullptr;
   if (g_application.theme_library != nullptr) FreeLibrary(g_application.theme_library);
   if (loaded_libraries != nullptr) {

@@ -146,12 +146,10 @@ void TForm::Destroy() {
   }
   menu = nullptr;
   TWinControl::Destroy();
-  ObjDelete(border_icons);
-  ObjDelete(icon);
+  FreePart(border_icons);
+  FreePart(icon);
   ObjDelete(tab_list);
   ObjDelete(control_scratch);
-  border_icons = nullptr;
-  icon = nullptr;
   tab_list = control_scratch = nullptr;
   active_control = nullptr;
   for (Item** event : {&on_close, &on_close_query, &on_create, &on_destroy, &on_help, &on_hide, &on_show}) {
