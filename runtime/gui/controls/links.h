@@ -105,7 +105,8 @@ struct PopupMenuLink {
   bool (*measure_item)(TPopupMenu* menu, MEASUREITEMSTRUCT* item) = nullptr;
   // WM_MENUCHAR: true with the answer in *result when an item has the character.
   bool (*menu_char)(TPopupMenu* menu, WPARAM w, LPARAM l, LRESULT* result) = nullptr;
-  // WM_MENUSELECT: the selected item's text (its hint after a '|'), null when none.
+  // WM_MENUSELECT: the selected item's long hint (after its first '|', or
+  // all of it when nothing follows one), null when no item is selected.
   const char* (*selected_text)(TPopupMenu* menu, WPARAM w, LPARAM l) = nullptr;
   // A key shortcut (WM_SYSCHAR passes alt); true when an item ran.
   bool (*shortcut)(TPopupMenu* menu, uint16_t key, bool shift, bool ctrl, bool alt) = nullptr;

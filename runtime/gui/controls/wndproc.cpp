@@ -6,7 +6,6 @@
 // A handler that runs xBase code or a native callback watches the control
 // (ObjectWatch): once it is gone, the handler returns without touching it.
 #include <cstdlib>
-#include <cstring>
 
 #include "gui/controls/links.h"
 #include "gui/controls/wincontrol.h"
@@ -840,8 +839,9 @@ LRESULT TWinControl::WMMenuSelect(WPARAM w, LPARAM l) {
     SetHintText("");
     return alive.Alive() ? DefaultWndProc(WM_MENUSELECT, w, l) : 0;
   }
-  const char* bar = std::strchr(item_text, '|');
-  char* hint = StrAssign(nullptr, bar != nullptr ? bar + 1 : item_text);
+  // The text is already the item's long hint; a copy, since the hint's
+  // handlers may change or destroy the menu.
+  char* hint = StrAssign(nullptr, item_text);
   SetHintText(hint);
   MemFree(hint);
   return 0;
