@@ -40,13 +40,16 @@ void TApplication::HideHint() {
 
 void TApplication::SetHintText(const char* text) {
   if (text == nullptr) text = "";
+  // The text may belong to a menu item that the block destroys: read it
+  // before the block runs.
+  bool empty = text[0] == '\0';
   if (hint_text != nullptr) StringNew(hint_text, text);
   if (on_show_hint != nullptr && hint_text != nullptr) {
     TempItem block(on_show_hint);  // the block may replace itself while it runs
     TempItem value(hint_text);     // a copy: the block cannot change the text
     (void)EvalBlock1(block.get(), value.get());
   }
-  if (text[0] != '\0' && g_application.hint_control != nullptr && hint_timer != nullptr) {
+  if (!empty && g_application.hint_control != nullptr && hint_timer != nullptr) {
     hint_timer->SetEnabled(true);
   } else {
     HideHint();
