@@ -51,7 +51,7 @@ STATIC PROCEDURE Step(f, c1, c2)
       RETURN
    ENDIF
    DO CASE
-   CASE s_step == 0 .AND. f:Visible
+   CASE s_step == 0 .AND. f:Visible .AND. s_hint != NIL  // an idle step has told the empty hint
       s_step := 1
       Point(c1)
    CASE s_step == 1 .AND. lShown
