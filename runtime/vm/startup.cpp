@@ -207,8 +207,14 @@ uint16_t RuntimeExit(uint16_t code) {
   if (g_termination == 1 && code == 0 && g_init_procedures_ran) RunExitProcedures();
   if (g_termination == 1) EventPost(RuntimeEvent::kStop, -1);
 
-  WorkAreasEvent(RuntimeEvent::kStop);
-  ConsoleEvent(RuntimeEvent::kStop);
+  // The work areas and the console stop again on every re-entry, but not
+  // once the count has reached the abort: a stop that fails each time it
+  // runs (a record whose key cannot be made stays changed) would otherwise
+  // re-enter without end.
+  if (g_termination < kAbortAtCount) {
+    WorkAreasEvent(RuntimeEvent::kStop);
+    ConsoleEvent(RuntimeEvent::kStop);
+  }
   if (g_termination >= kAbortAtCount) {
     ErrorOutput("\r\n\r\nAborted during termination");
     return 1;
