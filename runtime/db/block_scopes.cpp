@@ -68,7 +68,8 @@ uint16_t EvaluationArea(const WorkArea* child, const Item* block) {
 }
 
 // The block's value into `out`; 0 or the evaluation's status.
-uint16_t Evaluate(const WorkArea* a, const Item* block, Item* out) {
+uint16_t Evaluate(WorkArea* a, const Item* block, Item* out) {
+  AreaHold hold(a);
   AreaSelector select(EvaluationArea(a, block));
   const uint16_t status = EvalBlock0(block);
   if (status == 0) *out = *ReturnItem();

@@ -232,6 +232,29 @@ struct WorkArea {
   RelationInfo* relations;    // this area is the parent; SetRelation order
   uint16_t parent_relations;  // relations in other areas whose child is this area
   BlockScope* block_scopes;   // the front end's, freed by Close and Release
+  uint16_t holds;             // operations that hold the area while program code runs (AreaHold)
+};
+
+// Held while the engine runs a program's code (a block, an event, the idle
+// step) in the middle of an operation that keeps a pointer to the area: its
+// own scope loop, filter, sort, index build or key update, and the other
+// areas the operation uses (a sort's or a transfer's target, both ends of
+// a relation). A held area cannot be closed: the front end refuses the
+// close with generic error 30, so the operation never finds its area or
+// its files gone under it. Null holds nothing.
+class AreaHold {
+ public:
+  explicit AreaHold(WorkArea* a) : a_(a) {
+    if (a_ != nullptr) ++a_->holds;
+  }
+  ~AreaHold() {
+    if (a_ != nullptr) --a_->holds;
+  }
+  AreaHold(const AreaHold&) = delete;
+  AreaHold& operator=(const AreaHold&) = delete;
+
+ private:
+  WorkArea* a_;
 };
 
 // The root driver, at the bottom of every driver's table.

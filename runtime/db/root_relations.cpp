@@ -60,7 +60,9 @@ uint16_t RootChildEnd(WorkArea* a, RelationInfo*) {
 }
 
 uint16_t RootSyncChildren(WorkArea* a) {
+  AreaHold parent(a);
   for (RelationInfo* r = a->relations; r != nullptr; r = r->next) {
+    AreaHold child(r->child);
     const uint16_t status = r->child->methods->ChildSync(r->child, r);
     if (status != 0) return status;
   }
@@ -113,6 +115,8 @@ uint16_t RootRelationText(WorkArea* a, uint16_t n, std::span<char> out) {
 uint16_t RootRelationEval(WorkArea* a, RelationInfo* rel) {
   uint16_t status = 0;
   {
+    AreaHold parent(rel->parent);
+    AreaHold child(rel->child);
     AreaSelector select(rel->parent->area);
     status = EvalBlock0(rel->key_block);
   }

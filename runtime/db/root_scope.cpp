@@ -16,6 +16,7 @@ bool IsBlockItem(const Item* item) { return item != nullptr && item->IsBlock(); 
 // Runs `process` on every record of the scope; answers the first failure.
 template <class Process>
 uint16_t ScopeLoop(WorkArea* a, const ScopeInfo& scope, Process process) {
+  AreaHold hold(a);
   uint16_t status = 0;
   bool counted = false;
   uint32_t count = 0;
@@ -78,6 +79,7 @@ uint16_t RootSkip(WorkArea* a, int32_t count) {
 }
 
 uint16_t RootSkipFilter(WorkArea* a, int32_t direction) {
+  AreaHold hold(a);
   const bool from_top = a->at_top != 0;
   const bool from_bottom = a->at_bottom != 0;
   uint16_t status = 0;
@@ -118,6 +120,7 @@ uint16_t RootEval(WorkArea* a, const EvalInfo* info) {
 }
 
 uint16_t RootTransfer(WorkArea* a, TransferInfo* info) {
+  AreaHold target(info->target);
   return ScopeLoop(a, info->scope, [&] { return a->methods->TransferRecord(a, info); });
 }
 

@@ -12,13 +12,12 @@ namespace lv {
 namespace {
 constexpr uint32_t kCompileMax = 256;
 constexpr uint16_t kMacroFailed = 2;
-constexpr uint16_t kGenUnsupported = 30;
 }  // namespace
 
 uint16_t UnsupportedOperation(WorkArea* area) {
   ErrorRecord r{};
   r.severity = 2;
-  r.gen_code = kGenUnsupported;
+  r.gen_code = GenCode::kUnsupported;
   return area->methods->Error(area, &r);
 }
 
@@ -53,6 +52,7 @@ uint16_t RootCompile(WorkArea* a, const char* text) {
 uint16_t RootEvalBlock(WorkArea* a, const Item* block) {
   uint16_t status = 0;
   {
+    AreaHold hold(a);
     AreaSelector select(a->area);
     status = EvalBlock0(block);
   }

@@ -90,6 +90,11 @@ inline constexpr uint16_t kNoDbfNtx = 9006;
 // Subcode 2001, generic code 35, with the running function's name.
 [[nodiscard]] uint16_t AreaNotUsedError();
 
+// Raises generic error 30 through the area's Error slot, with the running
+// function as the operation, for a close asked for while an operation
+// holds the area (AreaHold). Never 0: the caller must not close.
+[[nodiscard]] uint16_t RefuseHeldClose(WorkArea* a);
+
 // --- the default driver --------------------------------------------------------------
 // The name set by RDDSETDEFAULT, else "DBFNTX" (which must be registered
 // with type 1: internal error 9006). `out` holds kRddNameMax + 1 bytes.
@@ -108,7 +113,13 @@ void SetDefaultDriver(std::string_view name);
 // --- start (workareas.cpp, fields.cpp, db_opcodes.cpp) ------------------------------
 void RegisterFieldOpcodes();
 void RegisterDatabaseOpcodes();
-void CloseAllAreas();  // also the xBase function without a name
+// The xBase function without a name: every area closed, then area 1
+// selected. While an operation holds an area, nothing is closed and the
+// close is refused (RefuseHeldClose).
+void CloseAllAreas();
+// Closes every area whatever holds it: the program is ending and no held
+// operation will run again.
+void CloseEveryArea();
 void SelectFirstArea();
 
 }  // namespace lv

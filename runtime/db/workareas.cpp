@@ -102,7 +102,27 @@ void SetDefaultDriver(std::string_view name) {
   RddNameNormalize(name, g_default_driver);
 }
 
+uint16_t RefuseHeldClose(WorkArea* a) {
+  ErrorRecord r{};
+  r.severity = 2;
+  r.gen_code = GenCode::kUnsupported;
+  r.flags = ErrorFlag::kDefault;
+  r.operation = RunningFunctionName();
+  const uint16_t answer = a->methods->Error(a, &r);
+  return answer != 0 ? answer : 1;
+}
+
 void CloseAllAreas() {
+  for (uint16_t n = 1; n <= kMaxAreas; ++n) {
+    if (WorkArea* a = WorkAreaAt(n); a != nullptr && a->holds != 0) {
+      (void)RefuseHeldClose(a);
+      return;
+    }
+  }
+  CloseEveryArea();
+}
+
+void CloseEveryArea() {
   for (uint16_t n = 1; n <= kMaxAreas; ++n) {
     WorkArea* a = WorkAreaAt(n);
     if (a == nullptr) continue;
@@ -124,7 +144,7 @@ void WorkAreasEvent(uint16_t code) {
     RegisterDatabaseOpcodes();
   } else if (code == RuntimeEvent::kStop) {
     if (!TableLive()) return;
-    CloseAllAreas();
+    CloseEveryArea();
     UnloadAllDrivers();
     MemFree(WorkAreaTable);
     WorkAreaTable = g_no_table;

@@ -144,6 +144,8 @@ uint16_t GetU16(const char* in) { return uint16_t(uint8_t(in[0]) | uint8_t(in[1]
 
 }  // namespace
 
+const char* RunningFunctionName() { return CurrentFunctionName(); }
+
 // --- texts --------------------------------------------------------------------------
 
 const char* ErrorText(uint16_t code) {

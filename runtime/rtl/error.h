@@ -47,6 +47,7 @@ inline constexpr uint16_t kCreate = 20;
 inline constexpr uint16_t kOpen = 21;
 inline constexpr uint16_t kRead = 23;
 inline constexpr uint16_t kWrite = 24;
+inline constexpr uint16_t kUnsupported = 30;
 inline constexpr uint16_t kCorruption = 32;
 inline constexpr uint16_t kNoWorkArea = 35;
 inline constexpr uint16_t kReadOnly = 39;
@@ -70,6 +71,8 @@ void ErrorNoMethod();  // the class system's not-found handler
 void ErrorReadOnly();
 [[nodiscard]] uint16_t ErrorNoWorkArea(const char* sub_system, uint16_t sub_code);
 [[noreturn]] void ErrorFatal(uint16_t code);
+// The name of the function whose frame runs now ("" when none).
+[[nodiscard]] const char* RunningFunctionName();
 [[noreturn]] void ErrorRecoveryFailed();
 void SetNetErr(bool flag);
 

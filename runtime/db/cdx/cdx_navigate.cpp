@@ -37,6 +37,7 @@ void RefreshScope(WorkArea* a, OrderTag* tag, CdxScope& s) {
   }
   uint16_t status = 0;
   {
+    AreaHold hold(a);
     AreaSelector select(parent);
     status = EvalBlock0(s.value);
   }

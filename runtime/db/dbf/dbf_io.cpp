@@ -52,7 +52,9 @@ void TakePendingEventBlocks(DbfWorkArea* area) {
 }
 
 void DbfFireEvent(DbfWorkArea* area, uint16_t event) {
-  if (area->events[event] != nullptr) (void)EvalBlock0(area->events[event]);
+  if (area->events[event] == nullptr) return;
+  AreaHold hold(area);
+  (void)EvalBlock0(area->events[event]);
 }
 
 // --- header and descriptors --------------------------------------------------------------

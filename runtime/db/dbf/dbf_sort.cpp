@@ -85,6 +85,8 @@ uint16_t Ask(WorkArea* a, const Item* block, bool* yes) {
 
 uint16_t DbfSort(WorkArea* a, const SortInfo* info) {
   DbfWorkArea* area = AsDbf(a);
+  AreaHold source(a);
+  AreaHold target(info->target);
   if (info->target != nullptr && !DbfSameLayout(a, info->target)) {
     const uint16_t answer = DbCmdArgError(DbCmd::kEvalArgs);
     return answer != 0 ? answer : 1;
