@@ -1,7 +1,8 @@
 // Record transfer between two DBF areas through the method table (a scope
 // with FOR and NEXT, fields mapped by name, memos carried, deleted marks
-// kept; whole-record copies between tables of one layout), and the append
-// that would put a record beyond the offsets the file services reach.
+// kept; whole-record copies between tables of one layout; a target that
+// the scope's blocks cannot close), and the append that would put a
+// record beyond the offsets the file services reach.
 #include <doctest.h>
 
 #include <cstring>
@@ -309,6 +310,38 @@ TEST_CASE("a failing FOR block or a refused target append ends the transfer with
     CHECK(AsDbf(src.area_)->record_no == 1);  // the first record ended it
     CHECK(dst.Count() == 0);
   }
+}
+
+TEST_CASE("a FOR block cannot close the transfer's target: the close is refused and the target stays open") {
+  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
+  RemoveTable("xfer_held");
+  RemoveTable("xfer_into");
+  Table src(210);
+  src.Create("xfer_held", plain);
+  Fill(src, false);
+  Table dst(211);
+  dst.Create("xfer_into", plain);
+
+  // USE of another table in the target's area, from the block.
+  TempItem for_block(src.Block("(211)->(DBUSEAREA(.F., 'DBF', 'xfer_none')) == NIL"));
+  TransferField map[] = {{0, 0}, {1, 1}};
+  TransferInfo info{};
+  info.target = dst.area_;
+  info.scope.for_block = for_block.get();
+  info.field_count = 2;
+  info.fields = map;
+  uint16_t status = 0;
+  std::string last;
+  {
+    KeepErrors errors;
+    status = src.table_->Transfer(src.area_, &info);
+    last = KeepErrors::Last();
+  }
+  CHECK(status != 0);  // the handler broke out of the refusal
+  CHECK(last.rfind("DBF 30 0 ", 0) == 0);
+  CHECK(WorkAreaAt(211) == dst.area_);
+  CHECK(dst.Count() == 0);
+  REQUIRE(dst.table_->Flush(dst.area_) == 0);
 }
 
 TEST_CASE("an append whose record would end beyond the reachable offsets is refused") {
