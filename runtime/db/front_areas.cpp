@@ -17,7 +17,7 @@ namespace {
 // Closes and releases the area's table; the first failure. A held area
 // (AreaHold) stays open and the refusal counts as a failure.
 uint16_t CloseArea(WorkArea* a) {
-  if (a->holds != 0) return RefuseHeldClose(a);
+  if (a->holds != 0) return RefuseWhileHeld(a);
   uint16_t status = a->methods->Close(a);
   if (status != 0) return status;
   return a->methods->Release(a);

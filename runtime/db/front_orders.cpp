@@ -55,7 +55,7 @@ void OrderListCall(WorkArea* a, Item* bag, Item* order) {
 void ORDLISTADD() {
   SetNetErr(false);
   WorkArea* a = AreaInUse();
-  if (a == nullptr) return;
+  if (a == nullptr || RefusedWhileHeld(a)) return;
   Item* bag = ParamGet(1);
   if (!bag->IsNil() && !bag->IsString()) {
     (void)DbCmdArgError(DbCmd::kOrderBag);
@@ -70,11 +70,11 @@ void ORDLISTADD() {
 }
 
 void ORDLISTCLEAR() {
-  if (WorkArea* a = AreaInUse(); a != nullptr) (void)a->methods->OrdListClear(a);
+  if (WorkArea* a = AreaInUse(); a != nullptr && !RefusedWhileHeld(a)) (void)a->methods->OrdListClear(a);
 }
 
 void ORDLISTREBUILD() {
-  if (WorkArea* a = AreaInUse(); a != nullptr) (void)a->methods->OrdListRebuild(a);
+  if (WorkArea* a = AreaInUse(); a != nullptr && !RefusedWhileHeld(a)) (void)a->methods->OrdListRebuild(a);
 }
 
 // ORDSETFOCUS([xOrder], [cBag]) -> the previous order's name
@@ -112,7 +112,7 @@ void CurrentOrderNumber() {
 }
 
 void OrderDestroy() {
-  if (WorkArea* a = CurrentWorkArea(); a != nullptr)
+  if (WorkArea* a = CurrentWorkArea(); a != nullptr && !RefusedWhileHeld(a))
     OrderListCall<&RddMethodTable::OrdDestroy>(a, ParamGet(2), ParamGet(1));
 }
 
@@ -143,7 +143,7 @@ void ORDCONDSET() {
 // ORDCREATE(cBag, cTag, cKey, bKey, lUnique)
 void ORDCREATE() {
   WorkArea* a = AreaInUse();
-  if (a == nullptr) return;
+  if (a == nullptr || RefusedWhileHeld(a)) return;
   Item* key_text = Given(3, ItemType::kString);
   if (key_text == nullptr) {
     (void)DbCmdArgError(DbCmd::kNoIndexKey);

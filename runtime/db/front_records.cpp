@@ -132,8 +132,12 @@ void AreaAppend() {
 
 void AreaDeleteRecord() { OnCurrentArea<&RddMethodTable::Delete>(); }
 void AreaRecallRecord() { OnCurrentArea<&RddMethodTable::Recall>(); }
-void AreaPack() { OnCurrentArea<&RddMethodTable::Pack>(); }
-void AreaZap() { OnCurrentArea<&RddMethodTable::Zap>(); }
+void AreaPack() {
+  if (WorkArea* a = AreaInUse(); a != nullptr && !RefusedWhileHeld(a)) (void)a->methods->Pack(a);
+}
+void AreaZap() {
+  if (WorkArea* a = AreaInUse(); a != nullptr && !RefusedWhileHeld(a)) (void)a->methods->Zap(a);
+}
 void AreaCommit() { OnCurrentArea<&RddMethodTable::Flush>(); }
 
 void CommitAllAreas() {

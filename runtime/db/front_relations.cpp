@@ -60,7 +60,8 @@ void DBSETRELATION() {
 }
 
 void AreaClearRelations() {
-  if (WorkArea* a = CurrentWorkArea(); a != nullptr) (void)a->methods->ClearRelations(a);
+  if (WorkArea* a = CurrentWorkArea(); a != nullptr && !RefusedWhileHeld(a))
+    (void)a->methods->ClearRelations(a);
 }
 
 void AreaRelationText() {

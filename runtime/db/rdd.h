@@ -239,9 +239,10 @@ struct WorkArea {
 // step) in the middle of an operation that keeps a pointer to the area: its
 // own scope loop, filter, sort, index build or key update, and the other
 // areas the operation uses (a sort's or a transfer's target, both ends of
-// a relation). A held area cannot be closed: the front end refuses the
-// close with generic error 30, so the operation never finds its area or
-// its files gone under it. Null holds nothing.
+// a relation). The front end refuses to close a held area or to rework
+// its orders, records or relations (RefuseWhileHeld, db/workarea.h), so
+// the operation never finds its area, its orders or its files gone or
+// changed under it. Null holds nothing.
 class AreaHold {
  public:
   explicit AreaHold(WorkArea* a) : a_(a) {

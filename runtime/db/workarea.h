@@ -90,10 +90,19 @@ inline constexpr uint16_t kNoDbfNtx = 9006;
 // Subcode 2001, generic code 35, with the running function's name.
 [[nodiscard]] uint16_t AreaNotUsedError();
 
-// Raises generic error 30 through the area's Error slot, with the running
-// function as the operation, for a close asked for while an operation
-// holds the area (AreaHold). Never 0: the caller must not close.
-[[nodiscard]] uint16_t RefuseHeldClose(WorkArea* a);
+// While an operation holds an area (AreaHold), the program's code that it
+// runs can neither close the area nor rework what the operation reads:
+// its orders (ORDLISTADD, ORDLISTCLEAR, ORDLISTREBUILD, ORDCREATE, their
+// destruction), its records (PACK, ZAP) or its relations. Such a request
+// raises generic error 30 through the area's Error slot, with the running
+// function as the operation, and is not done. Never 0.
+[[nodiscard]] uint16_t RefuseWhileHeld(WorkArea* a);
+// True, after refusing, when an operation holds the area.
+[[nodiscard]] inline bool RefusedWhileHeld(WorkArea* a) {
+  if (a->holds == 0) return false;
+  (void)RefuseWhileHeld(a);
+  return true;
+}
 
 // --- the default driver --------------------------------------------------------------
 // The name set by RDDSETDEFAULT, else "DBFNTX" (which must be registered
@@ -115,7 +124,7 @@ void RegisterFieldOpcodes();
 void RegisterDatabaseOpcodes();
 // The xBase function without a name: every area closed, then area 1
 // selected. While an operation holds an area, nothing is closed and the
-// close is refused (RefuseHeldClose).
+// close is refused (RefuseWhileHeld).
 void CloseAllAreas();
 // Closes every area whatever holds it: the program is ending and no held
 // operation will run again.

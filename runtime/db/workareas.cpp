@@ -102,7 +102,7 @@ void SetDefaultDriver(std::string_view name) {
   RddNameNormalize(name, g_default_driver);
 }
 
-uint16_t RefuseHeldClose(WorkArea* a) {
+uint16_t RefuseWhileHeld(WorkArea* a) {
   ErrorRecord r{};
   r.severity = 2;
   r.gen_code = GenCode::kUnsupported;
@@ -115,7 +115,7 @@ uint16_t RefuseHeldClose(WorkArea* a) {
 void CloseAllAreas() {
   for (uint16_t n = 1; n <= kMaxAreas; ++n) {
     if (WorkArea* a = WorkAreaAt(n); a != nullptr && a->holds != 0) {
-      (void)RefuseHeldClose(a);
+      (void)RefuseWhileHeld(a);
       return;
     }
   }

@@ -7,6 +7,10 @@
 // its end, and a BREAK leaves it with the area still open. The areas that
 // the operation also uses (a sort's target, both ends of a relation) are
 // held too, while an area the operation does not use may still be closed.
+// Nor can such a block rework the orders, records or relations that the
+// operation reads (ORDLISTCLEAR, ORDLISTADD, ORDCREATE, ORDLISTREBUILD,
+// destroying an order, PACK, DBCLEARRELATION): each order still holds
+// each record once afterwards.
 //
 // Run with a case's number to run that case alone.
 EXTERNAL OUTSTD AS StdOutParams
@@ -21,6 +25,9 @@ EXTERNAL DBCLOSEALL AS CloseAllAreas
 EXTERNAL SelectAreaParam AS SelectAreaParam
 EXTERNAL AreaAliasName AS AreaAliasName
 EXTERNAL SetEventBlocks AS SetEventBlocks
+EXTERNAL AreaPack AS AreaPack
+EXTERNAL OrderDestroy AS OrderDestroy
+EXTERNAL AreaClearRelations AS AreaClearRelations
 
 STATIC s_close := .F.   // the blocks below close when this is set
 STATIC s_how            // "own", "use", "all" or an alias to close
@@ -41,13 +48,23 @@ PROCEDURE Main(cCase)
       {"DBFNTX build key closes its area", {|| BuildCase(1)}, "DBFNTX"}, ;
       {"DBFNTX build FOR closes its area", {|| BuildCase(2)}, "DBFNTX"}, ;
       {"DBFNTX build EVAL closes its area", {|| BuildCase(3)}, "DBFNTX"}, ;
-      {"DBFNTX key closes its area on write", {|| WriteCase()}, "DBFNTX"}, ;
+      {"DBFNTX key closes its area on write", {|| WriteCase("own")}, "DBFNTX"}, ;
       {"DBFCDX build key closes its area", {|| BuildCase(1)}, "DBFCDX"}, ;
       {"DBFCDX build FOR closes its area", {|| BuildCase(2)}, "DBFCDX"}, ;
       {"DBFCDX build EVAL closes its area", {|| BuildCase(3)}, "DBFCDX"}, ;
-      {"DBFCDX key closes its area on write", {|| WriteCase()}, "DBFCDX"}, ;
+      {"DBFCDX key closes its area on write", {|| WriteCase("own")}, "DBFCDX"}, ;
       {"DBFCDX block scope closes its area", {|| ScopeCase()}, "DBFCDX"}, ;
-      {"event block closes its area", {|| EventCase()}}}
+      {"event block closes its area", {|| EventCase()}}, ;
+      {"DBFNTX key clears the orders on write", {|| WriteCase("orders")}, "DBFNTX"}, ;
+      {"DBFCDX key clears the orders on write", {|| WriteCase("orders")}, "DBFCDX"}, ;
+      {"DBFCDX key adds an order bag on write", {|| WriteCase("add")}, "DBFCDX"}, ;
+      {"DBFNTX key creates an order on write", {|| WriteCase("create")}, "DBFNTX"}, ;
+      {"DBFCDX key creates an order on write", {|| WriteCase("create")}, "DBFCDX"}, ;
+      {"DBFNTX key rebuilds the orders on write", {|| WriteCase("rebuild")}, "DBFNTX"}, ;
+      {"DBFCDX key rebuilds the orders on write", {|| WriteCase("rebuild")}, "DBFCDX"}, ;
+      {"DBFCDX key destroys its order on write", {|| WriteCase("destroy")}, "DBFCDX"}, ;
+      {"DBFNTX key packs on write", {|| WriteCase("pack")}, "DBFNTX"}, ;
+      {"relation key clears the relation", {|| RelationCase("relations")}}}
    LOCAL i
    RDDREGISTER("DBF", 1)
    ERRORBLOCK({|e| Refused(e)})
@@ -69,7 +86,9 @@ STATIC FUNCTION Refused(e)
        " (" + e:OPERATION + ") in " + AreaAliasName())
 RETURN .F.
 
-// Closes as s_how says, when s_close is set; answers .T.
+// When s_close is set, closes the area or all areas, uses another table in
+// the area, reworks its orders, records or relations, or closes the area
+// of the alias s_how, as s_how says; answers .T.
 STATIC FUNCTION Closing()
    LOCAL nWas
    IF s_close
@@ -81,6 +100,20 @@ STATIC FUNCTION Closing()
          DBUSEAREA(.F., "DBF", "look", "LOOK2", .F., .F.)
       CASE s_how == "all"
          DBCLOSEALL()
+      CASE s_how == "add"
+         ORDLISTADD("tk")
+      CASE s_how == "create"
+         ORDCREATE("t2", "T2", "NAME")
+      CASE s_how == "rebuild"
+         ORDLISTREBUILD()
+      CASE s_how == "destroy"
+         OrderDestroy("TK")
+      CASE s_how == "orders"
+         ORDLISTCLEAR()
+      CASE s_how == "pack"
+         AreaPack()
+      CASE s_how == "relations"
+         AreaClearRelations()
       OTHERWISE
          nWas := SELECT()
          SelectAreaParam(s_how)
@@ -190,9 +223,10 @@ STATIC PROCEDURE BuildCase(nBlock)
    Say("  in order:" + Keys("T"))
 RETURN
 
-// An order whose key block closes the area when a changed record is written.
-STATIC PROCEDURE WriteCase()
-   s_how := "own"
+// An order whose key block closes the area, or reworks its orders or its
+// records as cHow says, when a changed record is written.
+STATIC PROCEDURE WriteCase(cHow)
+   s_how := cHow
    ORDCREATE("tk", "TK", "K", {|| KeyThen({|| Closing()})})
    DBGOTOP()
    FIELD->K := 7
@@ -258,3 +292,4 @@ RETURN IIF(EMPTY(c), " none", c)
 STATIC PROCEDURE Say(c)
    OUTSTD(c + CHR(10))
 RETURN
+
