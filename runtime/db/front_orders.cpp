@@ -14,6 +14,28 @@ namespace lv {
 
 namespace {
 
+// Order builds running now (ORDCREATE, ORDLISTREBUILD), in any area. An
+// index driver keeps the pending ORDCONDSET condition for the whole
+// process, reads it while it builds and clears it at the end; so while a
+// build runs, the blocks it evaluates can neither set that condition nor
+// start another build (in any area), which would clear it under the first.
+uint16_t g_order_builds = 0;
+
+class OrderBuild {
+ public:
+  OrderBuild() { ++g_order_builds; }
+  ~OrderBuild() { --g_order_builds; }
+  OrderBuild(const OrderBuild&) = delete;
+  OrderBuild& operator=(const OrderBuild&) = delete;
+};
+
+// True, after refusing as for a held area, while an order build runs.
+bool RefusedDuringBuild(WorkArea* a) {
+  if (g_order_builds == 0) return false;
+  (void)RefuseWhileHeld(a);
+  return true;
+}
+
 constexpr uint16_t kStringOrNumber = ItemType::kString | ItemType::kNumeric;
 
 // OrderInfo with {bag, order, setting}; the answer goes to ReturnItem.
@@ -74,7 +96,10 @@ void ORDLISTCLEAR() {
 }
 
 void ORDLISTREBUILD() {
-  if (WorkArea* a = AreaInUse(); a != nullptr && !RefusedWhileHeld(a)) (void)a->methods->OrdListRebuild(a);
+  WorkArea* a = AreaInUse();
+  if (a == nullptr || RefusedWhileHeld(a) || RefusedDuringBuild(a)) return;
+  OrderBuild build;
+  (void)a->methods->OrdListRebuild(a);
 }
 
 // ORDSETFOCUS([xOrder], [cBag]) -> the previous order's name
@@ -135,7 +160,7 @@ void DBORDERINFO() {
 // ORDCONDSET(...): the driver reads the parameters itself
 void ORDCONDSET() {
   WorkArea* a = CurrentWorkArea();
-  if (a == nullptr) return;
+  if (a == nullptr || RefusedDuringBuild(a)) return;
   OrdCondScratch scratch{};
   (void)a->methods->OrdCondSet(a, &scratch);
 }
@@ -143,7 +168,7 @@ void ORDCONDSET() {
 // ORDCREATE(cBag, cTag, cKey, bKey, lUnique)
 void ORDCREATE() {
   WorkArea* a = AreaInUse();
-  if (a == nullptr || RefusedWhileHeld(a)) return;
+  if (a == nullptr || RefusedWhileHeld(a) || RefusedDuringBuild(a)) return;
   Item* key_text = Given(3, ItemType::kString);
   if (key_text == nullptr) {
     (void)DbCmdArgError(DbCmd::kNoIndexKey);
@@ -165,7 +190,10 @@ void ORDCREATE() {
   info.unique = unique != nullptr ? unique->v.logical != 0 : SetLogical(SetId::kUnique);
   info.key_block = Given(4, ItemType::kBlock);
   info.key_text = key_text;
-  (void)a->methods->OrdCreate(a, &info);
+  {
+    OrderBuild build;
+    (void)a->methods->OrdCreate(a, &info);
+  }
   MemFree(bag_copy);
   MemFree(tag_copy);
 }

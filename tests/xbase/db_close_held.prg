@@ -10,7 +10,8 @@
 // Nor can such a block rework the orders, records or relations that the
 // operation reads (ORDLISTCLEAR, ORDLISTADD, ORDCREATE, ORDLISTREBUILD,
 // destroying an order, PACK, DBCLEARRELATION): each order still holds
-// each record once afterwards.
+// each record once afterwards. While an order is built, its blocks cannot
+// set the next ORDCONDSET condition or build an order in another area.
 //
 // Run with a case's number to run that case alone.
 EXTERNAL OUTSTD AS StdOutParams
@@ -64,7 +65,10 @@ PROCEDURE Main(cCase)
       {"DBFCDX key rebuilds the orders on write", {|| WriteCase("rebuild")}, "DBFCDX"}, ;
       {"DBFCDX key destroys its order on write", {|| WriteCase("destroy")}, "DBFCDX"}, ;
       {"DBFNTX key packs on write", {|| WriteCase("pack")}, "DBFNTX"}, ;
-      {"relation key clears the relation", {|| RelationCase("relations")}}}
+      {"relation key clears the relation", {|| RelationCase("relations")}}, ;
+      {"DBFNTX build EVAL sets the next condition", {|| BuildCase(3, "condset")}, "DBFNTX"}, ;
+      {"DBFCDX build EVAL sets the next condition", {|| BuildCase(3, "condset")}, "DBFCDX"}, ;
+      {"DBFNTX build EVAL builds in another area", {|| BuildCase(3, "elsewhere")}, "DBFNTX"}}
    LOCAL i
    RDDREGISTER("DBF", 1)
    ERRORBLOCK({|e| Refused(e)})
@@ -108,6 +112,13 @@ STATIC FUNCTION Closing()
          ORDLISTREBUILD()
       CASE s_how == "destroy"
          OrderDestroy("TK")
+      CASE s_how == "condset"
+         ORDCONDSET()
+      CASE s_how == "elsewhere"
+         nWas := SELECT()
+         SelectAreaParam("DST")
+         ORDCREATE("dk", "DK", "K", {|| FIELD->K})
+         SelectAreaParam(nWas)
       CASE s_how == "orders"
          ORDLISTCLEAR()
       CASE s_how == "pack"
@@ -206,10 +217,10 @@ STATIC PROCEDURE RelationCase(cWhich)
 RETURN
 
 // An order over K whose key (1), FOR (2) or EVAL (3) block closes the
-// area at record 2.
-STATIC PROCEDURE BuildCase(nBlock)
+// area at record 2, or does there what cHow says.
+STATIC PROCEDURE BuildCase(nBlock, cHow)
    LOCAL bClose := {|| IIF(RECNO() == 2, s_close := .T., NIL), Closing()}
-   s_how := "own"
+   s_how := IIF(cHow == NIL, "own", cHow)
    DO CASE
    CASE nBlock == 1
       ORDCREATE("tk", "TK", "K", {|| KeyThen(bClose)})
@@ -292,4 +303,5 @@ RETURN IIF(EMPTY(c), " none", c)
 STATIC PROCEDURE Say(c)
    OUTSTD(c + CHR(10))
 RETURN
+
 
