@@ -19,6 +19,7 @@
 // as 16-byte blocks; copying never copies a heap node.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -98,53 +99,34 @@ struct Item {
   }
 
   // --- setters (each overwrites the whole item) -----------------------------
-  void Clear() { *this = Item{}; }
-  void SetNil() { *this = Item{}; }
-  void SetInt(int32_t value, uint16_t w = 0) {
-    *this = Item{};
-    type = ItemType::kInteger;
-    width = w;
-    v.i = value;
-  }
+  // Each writes the item as two 8-byte words, the four header fields and
+  // the value, the bytes of the value that its kind leaves unused zero.
+  void Clear() { SetWords(ItemType::kNil, 0, 0, 0); }
+  void SetNil() { SetWords(ItemType::kNil, 0, 0, 0); }
+  void SetInt(int32_t value, uint16_t w = 0) { SetWords(ItemType::kInteger, w, 0, uint32_t(value)); }
   void SetDouble(double value, uint16_t w, uint16_t dec) {
-    *this = Item{};
-    type = ItemType::kDouble;
-    width = w;
-    decimals = dec;
-    v.d = value;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    SetWords(ItemType::kDouble, w, dec, bits);
   }
-  void SetDate(int32_t julian) {
-    *this = Item{};
-    type = ItemType::kDate;
-    v.julian = julian;
-  }
-  void SetLogical(bool flag) {
-    *this = Item{};
-    type = ItemType::kLogical;
-    v.logical = flag ? 1 : 0;
-  }
-  void SetSymbol(DynSymbol* s) {
-    *this = Item{};
-    type = ItemType::kSymbol;
-    v.sym = s;
-  }
-  void SetAlias(uint32_t area) {
-    *this = Item{};
-    type = ItemType::kAlias;
-    v.area = area;
-  }
-  void SetItemRef(Item* target) {
-    *this = Item{};
-    type = ItemType::kItemRef;
-    v.ref = target;
-  }
-  void SetMemvarRef(uint32_t slot) {
-    *this = Item{};
-    type = ItemType::kMemvarRef;
-    v.slot = slot;
+  void SetDate(int32_t julian) { SetWords(ItemType::kDate, 0, 0, uint32_t(julian)); }
+  void SetLogical(bool flag) { SetWords(ItemType::kLogical, 0, 0, flag ? 1 : 0); }
+  void SetSymbol(DynSymbol* s) { SetWords(ItemType::kSymbol, 0, 0, uintptr_t(s)); }
+  void SetAlias(uint32_t area) { SetWords(ItemType::kAlias, 0, 0, area); }
+  void SetItemRef(Item* target) { SetWords(ItemType::kItemRef, 0, 0, uintptr_t(target)); }
+  void SetMemvarRef(uint32_t slot) { SetWords(ItemType::kMemvarRef, 0, 0, slot); }
+
+ private:
+  // The header (type, width, decimals, a view of 0) and the value; both
+  // targets are little-endian, so the fields lie in the word in that order.
+  void SetWords(uint16_t t, uint16_t w, uint16_t dec, uint64_t value) {
+    const uint64_t head = uint64_t(t) | uint64_t(w) << 16 | uint64_t(dec) << 32;
+    std::memcpy(static_cast<void*>(this), &head, sizeof head);
+    std::memcpy(static_cast<void*>(&v), &value, sizeof value);
   }
 };
 
 static_assert(sizeof(Item) == 16, "Item is 16 bytes on every build");
+static_assert(offsetof(Item, v) == 8, "the value is the second word of an item");
 
 }  // namespace lv
