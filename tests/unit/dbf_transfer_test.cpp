@@ -123,6 +123,18 @@ void Fill(Table& t, bool with_notes) {
   }
 }
 
+// The two-field layout that whole records may be copied between.
+const FieldDef kPlain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
+
+// A filled source and an empty target of that layout, made anew.
+void PlainPair(Table& src, const char* from, Table& dst, const char* to) {
+  RemoveTable(from);
+  RemoveTable(to);
+  src.Create(from, kPlain);
+  Fill(src, false);
+  dst.Create(to, kPlain);
+}
+
 }  // namespace
 
 TEST_CASE("a transfer with FOR and NEXT maps fields by name, carries memos and deleted marks") {
@@ -172,14 +184,9 @@ TEST_CASE("a transfer with FOR and NEXT maps fields by name, carries memos and d
 }
 
 TEST_CASE("tables of one layout without memos copy whole records over a WHILE and REST scope") {
-  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
-  RemoveTable("xfer_plain");
-  RemoveTable("xfer_copy");
   Table src(210);
-  src.Create("xfer_plain", plain);
-  Fill(src, false);
   Table dst(211);
-  dst.Create("xfer_copy", plain);
+  PlainPair(src, "xfer_plain", dst, "xfer_copy");
 
   TempItem while_block(src.Block("AGE < 55"));
   TempItem rest(nullptr);
@@ -208,7 +215,6 @@ TEST_CASE("whole records go only to a target of the same layout, and never with 
   // A longer target record, and a memo field whose table lost its memo
   // file: copied whole, the first would take bytes from beyond the source
   // record, the second a link into the target's memo file.
-  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
   const FieldDef longer[] = {{"NAME", FieldType::kCharacter, 0, 10, 0},
                              {"AGE", FieldType::kNumeric, 0, 3, 0},
                              {"MORE", FieldType::kCharacter, 0, 200, 0}};
@@ -217,7 +223,7 @@ TEST_CASE("whole records go only to a target of the same layout, and never with 
   struct Case {
     std::span<const FieldDef> source, target;
     bool memo_file_lost;
-  } cases[] = {{with_memo, with_memo, true}, {plain, longer, false}};
+  } cases[] = {{with_memo, with_memo, true}, {kPlain, longer, false}};
   for (const Case& c : cases) {
     CAPTURE(c.memo_file_lost);
     RemoveTable("xfer_plain");
@@ -272,7 +278,6 @@ TEST_CASE("whole records go only to a target of the same layout, and never with 
 }
 
 TEST_CASE("a failing FOR block or a refused target append ends the transfer with its error") {
-  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
   struct Case {
     const char* for_text;
     bool target_read_only;
@@ -280,13 +285,9 @@ TEST_CASE("a failing FOR block or a refused target append ends the transfer with
   } cases[] = {{"AGE + \"x\"", false, "BASE "}, {"AGE > 20", true, "DBF 39 1025 "}};
   for (const Case& c : cases) {
     CAPTURE(c.for_text);
-    RemoveTable("xfer_plain");
-    RemoveTable("xfer_copy");
     Table src(210);
-    src.Create("xfer_plain", plain);
-    Fill(src, false);
     Table dst(211);
-    dst.Create("xfer_copy", plain);
+    PlainPair(src, "xfer_plain", dst, "xfer_copy");
     if (c.target_read_only) {
       REQUIRE(dst.table_->Close(dst.area_) == 0);
       REQUIRE(dst.Open("xfer_copy", false, true) == 0);
@@ -313,14 +314,9 @@ TEST_CASE("a failing FOR block or a refused target append ends the transfer with
 }
 
 TEST_CASE("a FOR block cannot close the transfer's target: the close is refused and the target stays open") {
-  const FieldDef plain[] = {{"NAME", FieldType::kCharacter, 0, 10, 0}, {"AGE", FieldType::kNumeric, 0, 3, 0}};
-  RemoveTable("xfer_held");
-  RemoveTable("xfer_into");
   Table src(210);
-  src.Create("xfer_held", plain);
-  Fill(src, false);
   Table dst(211);
-  dst.Create("xfer_into", plain);
+  PlainPair(src, "xfer_held", dst, "xfer_into");
 
   // USE of another table in the target's area, from the block.
   TempItem for_block(src.Block("(211)->(DBUSEAREA(.F., 'DBF', 'xfer_none')) == NIL"));
