@@ -112,6 +112,7 @@ class TStringGrid : public TWinControl {
   // send left by BREAK or the grid went away meanwhile: stop at once.
   [[nodiscard]] bool Ask(GridData message, int32_t* answer, int32_t argument = 0);
   [[nodiscard]] bool AskEof(bool* eof);
+  [[nodiscard]] bool LookAhead(bool* at_end);
   // GetData(column) into `value` (a temporary item the caller owns).
   [[nodiscard]] bool AskData(int32_t column, Item* value);
   // The native answers over Items.

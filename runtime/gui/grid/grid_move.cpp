@@ -158,6 +158,25 @@ void ScrollRows(TStringGrid& g, int32_t dy) {
 #define LV_ASK(message, out, ...) \
   if (!Ask(message, out, ##__VA_ARGS__)) return
 
+// A step down looks ahead first: the next row is asked for; past the last
+// one the grid settles on the last row, with the bar there, and *at_end is
+// set. False when the data source failed to answer.
+bool TStringGrid::LookAhead(bool* at_end) {
+  int32_t none = 0;
+  if (!Ask(GridData::kNext, &none)) return false;
+  row += 1;
+  bool eof = true;
+  if (!AskEof(&eof)) return false;
+  *at_end = eof;
+  if (!eof) return true;
+  int32_t last = 0;
+  if (!Ask(GridData::kLast, &last)) return false;
+  row = last;
+  GridBarSetRange(*vbar, row);
+  GridBarSetPosition(*vbar, row);
+  return true;
+}
+
 // One row down (+1: the Down key, the bar's line down, the wheel) or up
 // (-1). Down looks ahead first: on the last row it only takes the bar to
 // the last row. The selection moves one line, or at the edge of the page
@@ -167,18 +186,8 @@ void TStringGrid::RowStep(int32_t direction) {
   GridData forward = down ? GridData::kNext : GridData::kPrev;
   int32_t before = row, none = 0;
   if (down) {
-    LV_ASK(GridData::kNext, &none);
-    row += 1;
-    bool eof = true;
-    if (!AskEof(&eof)) return;
-    if (eof) {
-      int32_t last = 0;
-      LV_ASK(GridData::kLast, &last);
-      row = last;
-      GridBarSetRange(*vbar, row);
-      GridBarSetPosition(*vbar, row);
-      return;
-    }
+    bool at_end = false;
+    if (!LookAhead(&at_end) || at_end) return;
     LV_ASK(GridData::kPrev, &none);
     row = row > 1 ? row - 1 : 1;
   } else if (row <= 1) {
@@ -209,18 +218,8 @@ void TStringGrid::RowStep(int32_t direction) {
 void TStringGrid::PageDown() {
   ObjectWatch alive(this);
   int32_t before = row, none = 0, moved = 0;
-  bool eof = true;
-  LV_ASK(GridData::kNext, &none);
-  row += 1;
-  if (!AskEof(&eof)) return;
-  if (eof) {
-    int32_t last = 0;
-    LV_ASK(GridData::kLast, &last);
-    row = last;
-    GridBarSetRange(*vbar, row);
-    GridBarSetPosition(*vbar, row);
-    return;
-  }
+  bool at_end = false;
+  if (!LookAhead(&at_end) || at_end) return;
   if (row_pos < visible_rows) {
     LV_ASK(GridData::kPrev, &none);
     row -= 1;
