@@ -25,6 +25,10 @@
 
 namespace lv {
 
+LookupSlot g_lookups[kLookupSlots];
+uint64_t g_lookup_generation = uint64_t(1) << 16;
+const MessageEntry* g_send_hint = nullptr;
+
 namespace {
 
 constexpr uint16_t kTableGrowth = 64;
@@ -43,43 +47,12 @@ uint16_t OpSuper();
 
 // --- lookups -------------------------------------------------------------------------
 
-// Recent lookups, direct-mapped by class and message. A slot holds while
-// its generation is current; any change to a message table (an entry added
-// or moved, a class made or the table freed) starts a new generation, so a
-// cached entry pointer never outlives the layout it was found in.
-struct LookupSlot {
-  const ClassRecord* cls;
-  const DynSymbol* message;
-  MessageEntry* entry;
-  uint32_t generation;
-};
-constexpr uint32_t kLookupSlots = 256;
-LookupSlot g_lookups[kLookupSlots];
-uint32_t g_generation = 1;
-
-// The entry the running send found for its handler: the handlers of DATA,
-// methods and properties look their message up again (in the receiver's own
-// class or in its view) and take this one when class, message and
-// generation agree, so that an ordinary send searches once.
-struct FoundEntry {
-  const ClassRecord* cls;
-  const DynSymbol* message;
-  MessageEntry* entry;
-  uint32_t generation;
-};
-FoundEntry g_found = {};
-
 void MessageTablesChanged() {
-  if (++g_generation == 0) {  // wrapped: no old slot may match again
+  g_lookup_generation += uint64_t(1) << 16;
+  if (g_lookup_generation == 0) {  // wrapped: no old slot may match again
     std::memset(static_cast<void*>(g_lookups), 0, sizeof g_lookups);
-    g_found = FoundEntry{};
-    g_generation = 1;
+    g_lookup_generation = uint64_t(1) << 16;
   }
-}
-
-LookupSlot& SlotFor(const ClassRecord* cls, const DynSymbol* message) {
-  const auto mix = (reinterpret_cast<uintptr_t>(message) >> 4) ^ (reinterpret_cast<uintptr_t>(cls) >> 6);
-  return g_lookups[mix % kLookupSlots];
 }
 
 // First index whose key is not above `key` (the table descends).
@@ -95,13 +68,6 @@ uint32_t LowerBound(const ClassRecord* cls, uint32_t key) {
     }
   }
   return low;
-}
-
-// FindMessage, answered from the entry the send found when it fits.
-MessageEntry* SendEntry(ClassRecord* cls, const DynSymbol* message) {
-  if (g_found.cls == cls && g_found.message == message && g_found.generation == g_generation)
-    return g_found.entry;
-  return FindMessage(cls, message);
 }
 
 // The object's own class handle, or 0 for anything but an object.
@@ -197,14 +163,16 @@ void SendClassH() { RetLong(OwnClass(ItemDeref(CurrentSelf()))); }
 // The entry is looked up in the receiver's own class.
 
 MessageEntry* OwnEntry(const Item* self) {
-  ClassRecord* cls = ClassRecordOf(OwnClass(self));
-  return cls != nullptr ? SendEntry(cls, CurrentMessage()) : nullptr;
+  const uint16_t own = OwnClass(self);
+  return own != 0 ? LookUpMessage(own, CurrentMessage()) : nullptr;
 }
 
 Item* ClassVarsOf(const Item* self) {
   ClassRecord* cls = ClassRecordOf(OwnClass(self));
   return cls != nullptr ? cls->class_vars : nullptr;
 }
+
+}  // namespace
 
 void InstanceGet() {
   Item* self = ItemDeref(CurrentSelf());
@@ -221,6 +189,8 @@ void InstanceSet() {
   (void)ArraySet(self, e->var_index, value);
   RetItem(value);
 }
+
+namespace {
 
 void ClassVarGet() {
   Item* self = ItemDeref(CurrentSelf());
@@ -248,23 +218,25 @@ void AnswerSelf() {
   RetItem(&self);
 }
 
-// Runs the method entry of the current message in the receiver's view
-// class, with the view set to the declaring class meanwhile (so that SUPER
-// climbs from there).
-void RunMethod(bool function_style) {
+// Runs method entry `e` with the view of SELF set to the declaring class
+// meanwhile (so that SUPER climbs from there).
+void RunMethodOf(const MessageEntry* e, bool function_style) {
   Item* self = SelfSlot();
-  uint16_t own = OwnClass(self);
-  ClassRecord* cls = ClassRecordOf(ViewClass(self));
-  const MessageEntry* e = cls != nullptr ? SendEntry(cls, CurrentMessage()) : nullptr;
-  if (e == nullptr) {
-    ErrorNoMethod();
-    if (!function_style) AnswerSelf();
-    return;
-  }
+  const uint16_t own = OwnClass(self);
   NativeFn target = e->target_fn;  // the table may grow while the method runs
   self->view = e->decl_class;
   if (target != nullptr) target();
   if (!self->ViewFlag()) self->view = own;
+  if (!function_style) AnswerSelf();
+}
+
+// Runs the method entry of the current message in the receiver's view class.
+void RunMethod(bool function_style) {
+  const Item* self = SelfSlot();
+  const uint16_t view = ViewClass(self);
+  const MessageEntry* e = view != 0 ? LookUpMessage(view, CurrentMessage()) : nullptr;
+  if (e != nullptr) return RunMethodOf(e, function_style);
+  ErrorNoMethod();
   if (!function_style) AnswerSelf();
 }
 
@@ -287,7 +259,7 @@ const MessageEntry* DataEntry(ClassRecord* cls, DynSymbol* target, bool class_da
 
 void RunPropertyIn(Item* self, uint16_t view) {
   ClassRecord* cls = ClassRecordOf(view);
-  MessageEntry* e = cls != nullptr ? SendEntry(cls, CurrentMessage()) : nullptr;
+  MessageEntry* e = FindMessage(cls, CurrentMessage());
   if (e == nullptr) return ErrorNoMethod();
   self->view = e->decl_class;
   if (e->scope == uint8_t(MemberScope::kHidden) && cls->key != e->decl_key) return ErrorNoMethod();
@@ -518,6 +490,7 @@ uint16_t NewClass(uint16_t capacity, DynSymbol* name) {
   MessageTablesChanged();
   auto* cls = static_cast<ClassRecord*>(MemAllocZero(sizeof(ClassRecord)));
   cls->name = name;
+  cls->handle = uint16_t(g_class_count + 1);
   cls->capacity = capacity;
   cls->messages =
       static_cast<MessageEntry*>(MemAllocZero((capacity == 0 ? 1 : capacity) * sizeof(MessageEntry)));
@@ -561,15 +534,16 @@ bool IsKindOf(uint16_t handle, const char* name) {
 
 namespace {
 
-// FindMessage past its cache: the search, whose answer fills `slot`.
-[[gnu::noinline]] MessageEntry* SearchMessage(ClassRecord* cls, const DynSymbol* message, LookupSlot& slot) {
+// FindMessage past its cache: the search, whose answer fills its cache slot.
+[[gnu::noinline]] MessageEntry* SearchMessage(ClassRecord* cls, const DynSymbol* message) {
   for (uint32_t i = LowerBound(cls, message->key); i < cls->count && cls->messages[i].key == message->key;
        ++i) {
     // A module's static function has a private symbol of its own, so the
     // same name may reach here through two symbols: compare names as well.
     const DynSymbol* own = cls->messages[i].symbol;
     if (own == message || std::strcmp(own->name, message->name) == 0) {
-      slot = LookupSlot{cls, message, &cls->messages[i], g_generation};
+      LookupSlotFor(cls->handle, message) =
+          LookupSlot{g_lookup_generation | cls->handle, message, &cls->messages[i]};
       return &cls->messages[i];
     }
   }
@@ -580,9 +554,12 @@ namespace {
 
 MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message) {
   if (cls == nullptr || message == nullptr) return nullptr;
-  LookupSlot& slot = SlotFor(cls, message);
-  if (slot.generation == g_generation && slot.cls == cls && slot.message == message) return slot.entry;
-  return SearchMessage(cls, message, slot);
+  if (MessageEntry* e = CachedMessage(cls->handle, message); e != nullptr) return e;
+  return SearchMessage(cls, message);
+}
+
+MessageEntry* FindMessageOf(uint16_t handle, const DynSymbol* message) {
+  return FindMessage(ClassRecordOf(handle), message);
 }
 
 MessageEntry* AddMessage(uint16_t handle, DynSymbol* message, NativeFn handler) {
@@ -640,53 +617,36 @@ Item* CloneObject(const Item* array) {
   return copy;
 }
 
-NativeFn FindMessageHandler() {
-  const Item* receiver = ItemDeref(CurrentSelf());
-  DynSymbol* message = CurrentMessage();
+NativeFn FindMessageHandler() { return SendHandler(CurrentSelf(), CurrentMessage()); }
+
+NativeFn SendHandler(Item* self, const DynSymbol* message) {
+  const Item* receiver = ItemDeref(self);
   if (OwnClass(receiver) != 0 && receiver->view != 0) {
-    ClassRecord* cls = ClassRecordOf(receiver->view);
-    MessageEntry* e = FindMessage(cls, message);
-    if (e != nullptr && e->handler != nullptr && SendAllowed(*e, receiver->view, receiver)) {
-      g_found = FoundEntry{cls, message, e, g_generation};
-      return e->handler;
-    }
+    const MessageEntry* e = LookUpMessage(receiver->view, message);
+    if (e != nullptr && e->handler != nullptr && SendAllowed(*e, receiver->view, receiver)) return e->handler;
   }
   return DefaultMessageHandler(receiver, message);
 }
 
+void SendRun(Item* self, const DynSymbol* message) {
+  const MessageEntry* e = g_send_hint;
+  if (e == nullptr) return SendHandler(self, message)();
+  g_send_hint = nullptr;
+  if (e->handler == &ProcedureMethod) return RunMethodOf(e, false);
+  if (e->handler == &FunctionMethod) return RunMethodOf(e, true);
+  e->handler();
+}
+
 bool SendDataDirect(uint16_t n) {
-  Item* const top = g_stack.top;
-  Item* const slot = top - n - 1;
+  Item* const slot = g_stack.top - n - 1;
   const Item* const self = slot + 1;
   if (n > 1 || slot->type != ItemType::kSymbol || self->type != ItemType::kArray || self->v.node == nullptr)
     return false;
-  const uint16_t own = self->v.node->class_handle;
+  GcBody* const body = self->v.node;
+  const uint16_t own = body->class_handle;
   if (own == 0 || self->view != own) return false;
-  MessageEntry* e = FindMessage(ClassRecordOf(own), slot->v.sym);
-  if (e == nullptr || MemberScope(e->scope) != MemberScope::kExported) return false;
-  Item answer;
-  if (n == 0 && e->handler == &InstanceGet) {
-    // As InstanceGet: the element, as RetItem copies it.
-    const Item* value = ArrayElement(self, e->var_index);
-    if (value == nullptr || value->IsRef()) return false;
-    answer = *value;
-  } else if (n == 1 && e->handler == &InstanceSet && !top->IsRef()) {
-    // As InstanceSet: the argument stored (ArraySet) and answered.
-    if (ArraySet(const_cast<Item*>(self), e->var_index, top) != 0) return false;
-    answer = *top;
-  } else {
-    return false;
-  }
-  answer.type &= uint16_t(~ItemType::kMemoBit);
-  // What the call protocol leaves: the answer in the frame slot, the stack
-  // top on it, the return item NIL, the call status 0, and the sending
-  // module's symbol block as the caller's.
-  ReturnItem()->SetNil();
-  g_vm.call_status = 0;
-  g_vm.caller_block = g_vm.block;
-  *slot = answer;
-  g_stack.top = slot;
-  return true;
+  const MessageEntry* e = FindMessage(ClassRecordOf(own), slot->v.sym);
+  return e != nullptr && SendDataAnswer(e, n, slot, body);
 }
 
 [[gnu::noinline]] NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message) {

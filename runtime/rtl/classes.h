@@ -11,8 +11,10 @@
 
 #include <cstdint>
 
+#include "vm/gc.h"
 #include "vm/item.h"
 #include "vm/symbols.h"
+#include "vm/vm.h"
 
 namespace lv {
 
@@ -50,6 +52,7 @@ struct ClassRecord {
   uint16_t capacity;
   ClassKey key;
   uint16_t super;           // parent handle, 0 for none
+  uint16_t handle;          // its own handle
   Item* instance_template;  // temporary item: array of initial instance values
   Item* class_vars;         // temporary item: array of class-variable values
   CreateHook create_hook;   // null for plain classes
@@ -71,6 +74,37 @@ MessageEntry* AddMessage(uint16_t handle, DynSymbol* message, NativeFn handler);
 // AddMessage and the class entry points, never by writing `messages` or
 // `count` from outside.
 [[nodiscard]] MessageEntry* FindMessage(ClassRecord* cls, const DynSymbol* message);
+
+// --- the lookup cache ---------------------------------------------------------------
+// Recent lookups, direct-mapped by class handle and message. A slot's tag is
+// the generation of the message tables it was filled in, times 2^16, plus
+// the class handle. Any change to a message table (an entry added or moved,
+// a class made, the table freed) starts a new generation, so a cached entry
+// pointer never outlives the layout it was found in; an empty slot's tag, 0,
+// matches no handle.
+struct LookupSlot {
+  uint64_t tag;
+  const DynSymbol* message;
+  MessageEntry* entry;
+};
+inline constexpr uint32_t kLookupSlots = 256;  // a power of two
+extern LookupSlot g_lookups[kLookupSlots];
+extern uint64_t g_lookup_generation;  // the current generation times 2^16
+
+[[nodiscard]] inline LookupSlot& LookupSlotFor(uint16_t handle, const DynSymbol* message) {
+  return g_lookups[((reinterpret_cast<uintptr_t>(message) >> 4) ^ handle) & (kLookupSlots - 1)];
+}
+// The entry of `message` in class `handle` when the cache holds it, else null.
+[[nodiscard]] inline MessageEntry* CachedMessage(uint16_t handle, const DynSymbol* message) {
+  const LookupSlot& s = LookupSlotFor(handle, message);
+  return s.tag == (g_lookup_generation | handle) && s.message == message ? s.entry : nullptr;
+}
+// FindMessage by handle: null for 0 or a handle beyond the table.
+[[nodiscard]] MessageEntry* FindMessageOf(uint16_t handle, const DynSymbol* message);
+[[nodiscard]] inline MessageEntry* LookUpMessage(uint16_t handle, const DynSymbol* message) {
+  MessageEntry* e = CachedMessage(handle, message);
+  return e != nullptr ? e : FindMessageOf(handle, message);
+}
 void SetClassNotFoundHandler(uint16_t handle, NativeFn handler);
 void SetClassNativeHooks(uint16_t handle, NativeFactory factory, CreateHook hook);
 void MarkObjectItem(Item* array, uint16_t handle);
@@ -81,13 +115,80 @@ Item* CloneObject(const Item* array);
 // The SEND opcode's lookup: receiver in the SELF slot, message in the
 // frame's lookup symbol. Never null.
 [[nodiscard]] NativeFn FindMessageHandler();
+// The same for a send frame just built: `self` is its SELF slot, `message`
+// the symbol it was called by.
+[[nodiscard]] NativeFn SendHandler(Item* self, const DynSymbol* message);
+// Runs the send of the frame just built, as SendHandler's handler would:
+// the SEND call protocol's step. A method entry runs without being looked
+// up again.
+void SendRun(Item* self, const DynSymbol* message);
+// The entry the SEND opcode found for the frame it is about to build (an
+// exported member with a handler, of an object viewed through its own
+// class), or null. SendRun takes it and clears it; nothing runs between.
+extern const MessageEntry* g_send_hint;
+
+// The handlers of instance DATA: read and assign the member's element.
+void InstanceGet();
+void InstanceSet();
+
 // The SEND opcode's shortcut for reading or assigning an exported instance
-// DATA member of an object viewed through its own class, the `n` arguments
-// on the stack above it: when the send is one, its answer replaces the
-// frame as the call would leave it and the answer is true; otherwise false,
-// with nothing changed, and the send runs as a call. Such a call could
-// neither raise an error nor run other code, so no frame is built for it.
+// DATA member of an object viewed through its own class, the `n`
+// arguments on the stack above it: when the send is one (0 or 1 argument),
+// its answer replaces the frame as the call would leave it and the answer
+// is true; otherwise false, with nothing changed but g_send_hint, and the
+// send runs as a call. Such a call could neither raise an error nor run
+// other code, so no frame is built for it. SendData answers from the cache
+// inline and leaves the rest to SendDataDirect, which looks the message up.
 [[nodiscard]] bool SendDataDirect(uint16_t n);
+
+// What SendData and SendDataDirect do once `e` is the entry of the message
+// in the receiver's own class: `body` is the receiver's node, `slot` the
+// frame slot, the receiver above it and then the argument.
+[[nodiscard]] inline bool SendDataAnswer(const MessageEntry* e, uint16_t n, Item* slot, GcBody* body) {
+  if (e->scope != uint8_t(MemberScope::kExported)) return false;
+  // var_index is 1-based; 0 wraps and fails the test. A member past the
+  // end (an object that ASIZE shrank) goes to the accessor.
+  const uint32_t at = uint32_t(e->var_index) - 1u;
+  if (at >= body->length) return false;
+  Item* const element = &body->elements[at];
+  if (n == 0) {
+    // As InstanceGet: the element, as RetItem copies it.
+    if (e->handler != &InstanceGet || element->IsRef()) return false;
+    *slot = *element;
+  } else {
+    // As InstanceSet: the argument stored (ArraySet) and answered.
+    const Item* const value = slot + 2;
+    if (e->handler != &InstanceSet || value->IsRef()) return false;
+    *element = *value;
+    element->type &= uint16_t(~ItemType::kMemoBit);
+    *slot = *value;
+  }
+  slot->type &= uint16_t(~ItemType::kMemoBit);
+  // What the call protocol leaves: the answer in the frame slot, the stack
+  // top on it, the return item NIL and the call status 0. The caller's
+  // symbol block, which a call also sets, is read only by the scope check
+  // of the next send, after that send's own call has set it again.
+  ReturnItem()->SetNil();
+  g_vm.call_status = 0;
+  g_stack.top = slot;
+  return true;
+}
+
+[[nodiscard]] inline bool SendData(uint16_t n) {
+  Item* const slot = g_stack.top - n - 1;
+  const Item* const self = slot + 1;
+  if (slot->type != ItemType::kSymbol || self->type != ItemType::kArray) return false;
+  GcBody* const body = self->v.node;
+  if (body == nullptr) return false;
+  const uint16_t own = body->class_handle;
+  if (own == 0 || self->view != own) return false;
+  const MessageEntry* e = CachedMessage(own, slot->v.sym);
+  if (e == nullptr) return SendDataDirect(n);
+  if (n <= 1 && SendDataAnswer(e, n, slot, body)) return true;
+  // The call's lookup would find this entry and let it answer.
+  if (e->scope == uint8_t(MemberScope::kExported) && e->handler != nullptr) g_send_hint = e;
+  return false;
+}
 // The answer for messages no class entry handles (EVAL, CLASSNAME, CLASSH,
 // the class's not-found handler or ErrorNoMethod).
 [[nodiscard]] NativeFn DefaultMessageHandler(const Item* receiver, const DynSymbol* message);

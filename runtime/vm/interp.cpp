@@ -919,9 +919,8 @@ uint16_t RunCallFrame(uint16_t n) {
       break;
     }
     case CallKind::kSend: {
-      NativeFn handler = FindMessageHandler();
       g_vm.block_locals = slot;
-      handler();
+      SendRun(base + slot + 1, frame.symbol);
       break;
     }
     case CallKind::kEval:

@@ -148,7 +148,7 @@ uint16_t OpFunction() {
 uint16_t OpSend() {
   const uint16_t n = ReadU16(g_vm.ip);
   SkipOperand();
-  if (SendDataDirect(n)) return 0;
+  if (SendData(n)) return 0;
   return CallFrameRun(n, CallKind::kSend);
 }
 
