@@ -213,9 +213,12 @@ void ClassVarSet() {
 // SELF, viewed through its own class, as a procedure-style answer.
 void AnswerSelf() {
   if (g_vm.call_status == kUnwind) return;
-  Item self = *ItemDeref(CurrentSelf());
-  if (self.IsArray()) self.view = OwnClass(&self);
-  RetItem(&self);
+  const Item* self = ItemDeref(CurrentSelf());
+  if (self->IsRef()) return RetItem(self);  // a reference to a reference: RetItem follows it
+  Item* answer = ReturnItem();
+  *answer = *self;
+  answer->type &= uint16_t(~ItemType::kMemoBit);
+  if (answer->IsArray()) answer->view = OwnClass(answer);
 }
 
 // Runs method entry `e` with the view of SELF set to the declaring class
@@ -632,9 +635,16 @@ void SendRun(Item* self, const DynSymbol* message) {
   const MessageEntry* e = g_send_hint;
   if (e == nullptr) return SendHandler(self, message)();
   g_send_hint = nullptr;
-  if (e->handler == &ProcedureMethod) return RunMethodOf(e, false);
-  if (e->handler == &FunctionMethod) return RunMethodOf(e, true);
-  e->handler();
+  const NativeFn handler = e->handler;
+  if (handler != &ProcedureMethod && handler != &FunctionMethod) return handler();
+  // RunMethodOf for the hint's receiver: an object (not a reference) viewed
+  // through its own class.
+  const uint16_t own = self->view;
+  const NativeFn target = e->target_fn;
+  self->view = e->decl_class;
+  if (target != nullptr) target();
+  if (!self->ViewFlag()) self->view = own;
+  if (handler == &ProcedureMethod) AnswerSelf();
 }
 
 bool SendDataDirect(uint16_t n) {

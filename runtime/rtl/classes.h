@@ -152,8 +152,10 @@ void InstanceSet();
   if (at >= body->length) return false;
   Item* const element = &body->elements[at];
   if (n == 0) {
-    // As InstanceGet: the element, as RetItem copies it.
-    if (e->handler != &InstanceGet || element->IsRef()) return false;
+    // As InstanceGet: the element, as RetItem copies it (one with the memo
+    // bit, which RetItem clears, goes to the accessor too).
+    if (e->handler != &InstanceGet || (element->type & (ItemType::kAnyRef | ItemType::kMemoBit)) != 0)
+      return false;
     *slot = *element;
   } else {
     // As InstanceSet: the argument stored (ArraySet) and answered.
@@ -162,8 +164,8 @@ void InstanceSet();
     *element = *value;
     element->type &= uint16_t(~ItemType::kMemoBit);
     *slot = *value;
+    slot->type &= uint16_t(~ItemType::kMemoBit);
   }
-  slot->type &= uint16_t(~ItemType::kMemoBit);
   // What the call protocol leaves: the answer in the frame slot, the stack
   // top on it, the return item NIL and the call status 0. The caller's
   // symbol block, which a call also sets, is read only by the scope check
@@ -180,10 +182,13 @@ void InstanceSet();
   if (slot->type != ItemType::kSymbol || self->type != ItemType::kArray) return false;
   GcBody* const body = self->v.node;
   if (body == nullptr) return false;
+  // The own class of an object, or 0 for an array, whose view is 0 as well:
+  // no slot is tagged with class 0, so an array goes to SendDataDirect.
   const uint16_t own = body->class_handle;
-  if (own == 0 || self->view != own) return false;
-  const MessageEntry* e = CachedMessage(own, slot->v.sym);
-  if (e == nullptr) return SendDataDirect(n);
+  if (self->view != own) return false;
+  const LookupSlot& cached = LookupSlotFor(own, slot->v.sym);
+  if (cached.tag != (g_lookup_generation | own) || cached.message != slot->v.sym) return SendDataDirect(n);
+  const MessageEntry* e = cached.entry;
   if (n <= 1 && SendDataAnswer(e, n, slot, body)) return true;
   // The call's lookup would find this entry and let it answer.
   if (e->scope == uint8_t(MemberScope::kExported) && e->handler != nullptr) g_send_hint = e;

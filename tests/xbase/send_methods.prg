@@ -4,14 +4,15 @@
 // one that calls its parent's through SUPER, a message with no entry; then
 // the message tables change under sends that were answered before: members
 // added (the entries move), an accessor replaced by a method, a member
-// declared again as protected, a method replaced by a DATA member.
+// declared again as protected, a method replaced by a DATA member; and
+// messages to an array and a number.
 EXTERNAL OUTSTD AS StdOutParams
 
 STATIC s_calc := 0
 STATIC s_more := 0
 
 PROCEDURE Main()
-   LOCAL k, m, i, x, y, s := ""
+   LOCAL k, m, i, x, y, a, s := ""
 
    ERRORBLOCK({|e| Report(e)})
 
@@ -27,7 +28,7 @@ PROCEDURE Main()
    x := k:Twice(@y)
    Say("by reference: " + LTRIM(STR(y)) + " " + ValType(x))
    m := TMore()
-   Say("child: " + LTRIM(STR(m:Mix(2, 3, "*"))) + " " + LTRIM(STR(m:Bump(4):N)) + " " + LTRIM(STR(m:N)))
+   Say("child: " + LTRIM(STR(m:Mix(2, 3, "*"))) + " " + LTRIM(STR(m:Bump(4):N)) + " " + LTRIM(STR(m:Again())))
    Say("missing: " + ValType(k:Missing(1, "two")))
 
    k:N := 7
@@ -42,6 +43,10 @@ PROCEDURE Main()
    Say("protected: " + ValType(k:Tag))
    __CLASSDAT(s_calc, 0, 0, {"Bump"}, "data")
    Say("method replaced: " + ValType(k:Bump) + ValType(TCalc():Bump) + " line " + LTRIM(STR(PROCLINE())))
+
+   a := {1, 2}
+   x := 5
+   Say("array: " + a:ClassName + " " + x:ClassName + " " + ValType(a:Len))
 RETURN
 
 FUNCTION TCalc()
@@ -79,11 +84,16 @@ FUNCTION TMore()
    IF s_more == 0
       s_more := __CLASSDEF("TMore", {|| NIL}, TCalc())
       __CLASSMET(s_more, 1, 0, "Mix", {|| NIL}, "TMORE:MIX")
+      __CLASSMET(s_more, 1, 0, "Again", {|| NIL}, "TMORE:AGAIN")
    ENDIF
 RETURN __CLASSOBJ(s_more)
 
 METHOD TMore:Mix(a, b, cOp)
 RETURN Super:Mix(a, b, cOp) * 10
+
+// A procedure method sent through SUPER answers SELF viewed through its own class.
+METHOD TMore:Again()
+RETURN Super:Bump(1):Mix(1, 1, "+")
 
 STATIC FUNCTION Report(e)
    LOCAL i, args := ""
