@@ -27,7 +27,7 @@ namespace lv {
 
 LookupSlot g_lookups[kLookupSlots];
 uint64_t g_lookup_generation = uint64_t(1) << 16;
-const MessageEntry* g_send_hint = nullptr;
+SendHint g_send_hint = {};
 
 namespace {
 
@@ -174,14 +174,14 @@ Item* ClassVarsOf(const Item* self) {
 
 }  // namespace
 
-void InstanceGet() {
+void InstanceVarGet() {
   Item* self = ItemDeref(CurrentSelf());
   const MessageEntry* e = OwnEntry(self);
   if (e == nullptr) return ErrorNoMethod();
   if (const Item* value = ArrayElement(self, e->var_index); value != nullptr) RetItem(value);
 }
 
-void InstanceSet() {
+void InstanceVarSet() {
   Item* self = ItemDeref(CurrentSelf());
   const MessageEntry* e = OwnEntry(self);
   if (e == nullptr) return ErrorNoMethod();
@@ -255,7 +255,7 @@ const MessageEntry* DataEntry(ClassRecord* cls, DynSymbol* target, bool class_da
   if (target == nullptr) return nullptr;
   const MessageEntry* e = FindMessage(cls, target);
   if (e == nullptr) return nullptr;
-  bool instance = e->handler == &InstanceGet || e->handler == &InstanceSet;
+  bool instance = e->handler == &InstanceVarGet || e->handler == &InstanceVarSet;
   bool shared = e->handler == &ClassVarGet || e->handler == &ClassVarSet;
   return (class_data ? shared : instance) ? e : nullptr;
 }
@@ -620,8 +620,6 @@ Item* CloneObject(const Item* array) {
   return copy;
 }
 
-NativeFn FindMessageHandler() { return SendHandler(CurrentSelf(), CurrentMessage()); }
-
 NativeFn SendHandler(Item* self, const DynSymbol* message) {
   const Item* receiver = ItemDeref(self);
   if (OwnClass(receiver) != 0 && receiver->view != 0) {
@@ -632,9 +630,9 @@ NativeFn SendHandler(Item* self, const DynSymbol* message) {
 }
 
 void SendRun(Item* self, const DynSymbol* message) {
-  const MessageEntry* e = g_send_hint;
-  if (e == nullptr) return SendHandler(self, message)();
-  g_send_hint = nullptr;
+  const MessageEntry* e = g_send_hint.entry;
+  g_send_hint.entry = nullptr;
+  if (e == nullptr || g_send_hint.self != self) return SendHandler(self, message)();
   const NativeFn handler = e->handler;
   if (handler != &ProcedureMethod && handler != &FunctionMethod) return handler();
   // RunMethodOf for the hint's receiver: an object (not a reference) viewed
@@ -756,8 +754,8 @@ void ClassData() {
     const struct {
       DynSymbol* symbol;
       NativeFn handler;
-    } accessors[] = {{getter_sym, kind == 0 ? &InstanceGet : &ClassVarGet},
-                     {setter_sym, kind == 0 ? &InstanceSet : &ClassVarSet}};
+    } accessors[] = {{getter_sym, kind == 0 ? &InstanceVarGet : &ClassVarGet},
+                     {setter_sym, kind == 0 ? &InstanceVarSet : &ClassVarSet}};
     for (const auto& a : accessors) {
       MessageEntry* e = AddMessage(handle, a.symbol, a.handler);
       if (e == nullptr) continue;

@@ -112,11 +112,8 @@ void MarkObjectItem(Item* array, uint16_t handle);
 // handles), shared and cyclic structure is kept, strings and blocks are
 // shared. The answer is a temporary item the caller frees.
 Item* CloneObject(const Item* array);
-// The SEND opcode's lookup: receiver in the SELF slot, message in the
-// frame's lookup symbol. Never null.
-[[nodiscard]] NativeFn FindMessageHandler();
-// The same for a send frame just built: `self` is its SELF slot, `message`
-// the symbol it was called by.
+// A send's lookup, for the frame just built: `self` is its SELF slot,
+// `message` the symbol it was called by. Never null.
 [[nodiscard]] NativeFn SendHandler(Item* self, const DynSymbol* message);
 // Runs the send of the frame just built, as SendHandler's handler would:
 // the SEND call protocol's step. A method entry runs without being looked
@@ -124,12 +121,18 @@ Item* CloneObject(const Item* array);
 void SendRun(Item* self, const DynSymbol* message);
 // The entry the SEND opcode found for the frame it is about to build (an
 // exported member with a handler, of an object viewed through its own
-// class), or null. SendRun takes it and clears it; nothing runs between.
-extern const MessageEntry* g_send_hint;
+// class), and that frame's SELF slot; SendRun takes the entry when the slot
+// is its own and clears it. (Between the two only the call protocol's
+// prologue runs; a fatal error there may still run sends of its own.)
+struct SendHint {
+  const MessageEntry* entry;
+  const Item* self;
+};
+extern SendHint g_send_hint;
 
 // The handlers of instance DATA: read and assign the member's element.
-void InstanceGet();
-void InstanceSet();
+void InstanceVarGet();
+void InstanceVarSet();
 
 // The SEND opcode's shortcut for reading or assigning an exported instance
 // DATA member of an object viewed through its own class, the `n`
@@ -152,15 +155,15 @@ void InstanceSet();
   if (at >= body->length) return false;
   Item* const element = &body->elements[at];
   if (n == 0) {
-    // As InstanceGet: the element, as RetItem copies it (one with the memo
+    // As InstanceVarGet: the element, as RetItem copies it (one with the memo
     // bit, which RetItem clears, goes to the accessor too).
-    if (e->handler != &InstanceGet || (element->type & (ItemType::kAnyRef | ItemType::kMemoBit)) != 0)
+    if (e->handler != &InstanceVarGet || (element->type & (ItemType::kAnyRef | ItemType::kMemoBit)) != 0)
       return false;
     *slot = *element;
   } else {
-    // As InstanceSet: the argument stored (ArraySet) and answered.
+    // As InstanceVarSet: the argument stored (ArraySet) and answered.
     const Item* const value = slot + 2;
-    if (e->handler != &InstanceSet || value->IsRef()) return false;
+    if (e->handler != &InstanceVarSet || value->IsRef()) return false;
     *element = *value;
     element->type &= uint16_t(~ItemType::kMemoBit);
     *slot = *value;
@@ -191,7 +194,7 @@ void InstanceSet();
   const MessageEntry* e = cached.entry;
   if (n <= 1 && SendDataAnswer(e, n, slot, body)) return true;
   // The call's lookup would find this entry and let it answer.
-  if (e->scope == uint8_t(MemberScope::kExported) && e->handler != nullptr) g_send_hint = e;
+  if (e->scope == uint8_t(MemberScope::kExported) && e->handler != nullptr) g_send_hint = SendHint{e, self};
   return false;
 }
 // The answer for messages no class entry handles (EVAL, CLASSNAME, CLASSH,

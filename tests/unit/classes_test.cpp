@@ -66,6 +66,31 @@ TEST_CASE("a class with 200 messages finds every one after growing") {
   CHECK(FindMessage(cls, SymbolFind("MSG201")) == nullptr);
 }
 
+void AnswerOne() { RetLong(1); }
+void AnswerTwo() { RetLong(2); }
+
+TEST_CASE("a send from native code does not take an entry the SEND opcode left for another frame") {
+  uint16_t handle = NewClass(4, SymbolFind("THINTED"));
+  DynSymbol* one = SymbolFind("HINTONE");
+  DynSymbol* two = SymbolFind("HINTTWO");
+  AddMessage(handle, one, &AnswerOne);
+  AddMessage(handle, two, &AnswerTwo);
+  TempItem object;
+  ArrayNewInto(object.get(), 0);
+  MarkObjectItem(object.get(), handle);
+  // As a SEND whose call never ran its step would leave it (a fatal error
+  // in the call's prologue that runs sends while the program ends).
+  Item elsewhere{};
+  g_send_hint = SendHint{FindMessage(ClassRecordOf(handle), one), &elsewhere};
+  Item* top = StackTop();
+  PushChecked()->SetSymbol(two);
+  *PushChecked() = *object.get();
+  CHECK(VmSendFromC(0) == 0);
+  CHECK(ItemLong(ReturnItem()) == 2);
+  CHECK(g_send_hint.entry == nullptr);
+  CHECK(StackTop() == top);
+}
+
 TEST_CASE("class names and ancestry") {
   uint16_t parent = NewClass(1, SymbolFind("TBASEKIND"));
   uint16_t child = NewClass(1, SymbolFind("TCHILDKIND"));
