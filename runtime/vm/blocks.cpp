@@ -73,36 +73,7 @@ void BlockDetachFrame(uint32_t frame) {
   }
 }
 
-uint16_t VmDispatch() {
-  Item* self = CurrentSelf();
-  if (!self->IsBlock()) {
-    ErrorNoMethod();
-    return g_vm.call_status;
-  }
-  CodeBlock* cb = ItemNode(self)->block;
-  FrameInfo(g_vm.frame).lookup = cb->symbol;
-  g_vm.statics = cb->statics;
-  g_vm.frame_size = cb->frame_size;
-  g_vm.block_locals = cb->creator_frame;
-  uint16_t status;
-  if (cb->flags & BlockFlag::kOwnPcode) {
-    g_vm.flags |= VmFlag::kMacroPcode;
-    status = VmExecuteMacro(cb->pcode);
-  } else {
-    if (g_vm.block_locals != kDetachedLocals && cb->detached.IsArray() &&
-        ItemNode(&cb->detached)->flags == kDetachedMark) {
-      cb->creator_frame = kDetachedLocals;
-      g_vm.block_locals = kDetachedLocals;
-    }
-    if (g_vm.block_locals == kDetachedLocals) CopyItem(FrameSlot(g_vm.frame), &cb->detached);
-    status = VmExecute(cb->pcode, cb->symbols);
-  }
-  if (status == 0) {
-    CopyItem(ReturnItem(), g_stack.top);
-    Pop();
-  }
-  return status;
-}
+uint16_t VmDispatch() { return DispatchBlock(g_vm.frame); }
 
 uint32_t CallStackFrame(uint32_t n) {
   uint32_t frame = g_vm.frame;

@@ -11,9 +11,12 @@
 //
 // The call protocol (CallFrameRun) is shared by the call opcodes and the
 // native entry points VmDo, VmSendFromC, VmCallFrame and VmDoQuiet.
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "rtl/classes.h"
 #include "rtl/console.h"
@@ -869,35 +872,66 @@ uint16_t VmExecuteMacro(const uint8_t* pcode) {
 
 // --- the call protocol ------------------------------------------------------------
 
+namespace {
+
+// The registers that a call saves in its caller's record and restores from
+// it: ParamCount, the frame size, the flags, the line, the block-locals
+// base and the statics base, copied as one block (vm.h lays them out alike).
+constexpr size_t kSavedFirst = offsetof(VmRegisters, param_count);
+constexpr size_t kSavedBytes = offsetof(VmRegisters, statics) + sizeof(Item*) - kSavedFirst;
+constexpr size_t kRecordFirst = offsetof(CallFrame, param_count);
+static_assert(offsetof(CallFrame, statics) + sizeof(Item*) - kRecordFirst == kSavedBytes);
+static_assert(offsetof(CallFrame, frame_size) - kRecordFirst ==
+              offsetof(VmRegisters, frame_size) - kSavedFirst);
+static_assert(offsetof(CallFrame, flags) - kRecordFirst == offsetof(VmRegisters, flags) - kSavedFirst);
+static_assert(offsetof(CallFrame, line) - kRecordFirst == offsetof(VmRegisters, line) - kSavedFirst);
+static_assert(offsetof(CallFrame, block_locals) - kRecordFirst ==
+              offsetof(VmRegisters, block_locals) - kSavedFirst);
+static_assert(offsetof(CallFrame, statics) - kRecordFirst == offsetof(VmRegisters, statics) - kSavedFirst);
+
+inline void SaveCallerRegisters(CallFrame* record) {
+  std::memcpy(reinterpret_cast<char*>(record) + kRecordFirst,
+              reinterpret_cast<const char*>(&g_vm) + kSavedFirst, kSavedBytes);
+}
+// A callee's first registers: ParamCount n, frame size 0, the given flags
+// and line 0, written as one 8-byte word (least significant half first).
+inline void SetCalleeRegisters(uint16_t n, uint16_t flags) {
+  static_assert(offsetof(VmRegisters, frame_size) == kSavedFirst + 2 &&
+                offsetof(VmRegisters, flags) == kSavedFirst + 4 &&
+                offsetof(VmRegisters, line) == kSavedFirst + 6);
+  static_assert(std::endian::native == std::endian::little);
+  const uint64_t word = uint64_t(n) | uint64_t(flags) << 32;
+  std::memcpy(reinterpret_cast<char*>(&g_vm) + kSavedFirst, &word, sizeof word);
+}
+inline void RestoreCallerRegisters(const CallFrame* record) {
+  std::memcpy(reinterpret_cast<char*>(&g_vm) + kSavedFirst,
+              reinterpret_cast<const char*>(record) + kRecordFirst, kSavedBytes);
+}
+
+}  // namespace
+
+// The callee's record gets its caller, its symbol and its lookup symbol;
+// its saved registers are written when it calls in turn (nothing reads them
+// before: the call-stack walk stores the running frame's line and flags
+// itself). The caller's registers go into the caller's record, where
+// MemvarPrivateInCaller may still mark its flags while the call runs.
 template <CallKind kKind>
 uint16_t RunCallFrame(uint16_t n) {
   NativeStackCheck();
   Item* const base = g_stack.base;
-  ReturnItem()->SetNil();
+  base->SetNil();  // ReturnItem
 
-  // Save the caller's registers in its frame record.
   const uint32_t caller = g_vm.frame;
-  CallFrame& saved = g_stack.frames[caller];
-  saved.param_count = g_vm.param_count;
-  saved.frame_size = g_vm.frame_size;
-  saved.flags = g_vm.flags;
-  saved.line = g_vm.line;
-  Item* const statics = g_vm.statics;
-  const uint32_t block_locals = g_vm.block_locals;
+  CallFrame* const frames = g_stack.frames;
+  SaveCallerRegisters(frames + caller);
 
   const uint32_t slot = uint32_t(g_stack.top - base) - n - 1;
-  CallFrame& frame = g_stack.frames[slot];
+  DynSymbol* const sym = base[slot].v.sym;
+  CallFrame& frame = frames[slot];
   frame.caller = caller;
-  frame.symbol = base[slot].v.sym;
-  frame.lookup = frame.symbol;
-  frame.param_count = n;
-  frame.frame_size = 0;
-  frame.flags = 0;
-  frame.line = 0;
-  g_vm.flags = kKind == CallKind::kDoQuiet ? VmFlag::kProbe : 0;
-  g_vm.line = 0;
-  g_vm.param_count = n;
-  g_vm.frame_size = 0;
+  frame.symbol = sym;
+  frame.lookup = sym;
+  SetCalleeRegisters(n, kKind == CallKind::kDoQuiet ? VmFlag::kProbe : 0);
   g_vm.frame = slot;
   g_vm.call_status = 0;
   g_vm.caller_block = g_vm.block;
@@ -906,7 +940,6 @@ uint16_t RunCallFrame(uint16_t n) {
     case CallKind::kDo:
     case CallKind::kFunction:
     case CallKind::kDoQuiet: {
-      DynSymbol* sym = frame.symbol;
       if (sym->fn == nullptr) {
         if (kKind == CallKind::kDoQuiet) {
           g_vm.call_status = kUnwind;
@@ -925,36 +958,34 @@ uint16_t RunCallFrame(uint16_t n) {
     }
     case CallKind::kEval:
     case CallKind::kCallFrame: {
-      uint16_t status = VmDispatch();
+      uint16_t status = DispatchBlock(slot);
       if (kKind == CallKind::kCallFrame) g_vm.call_status = status;
       break;
     }
   }
 
   // Leave the frame.
-  g_stack.top = base + slot;
-  if (kKind != CallKind::kEval && kKind != CallKind::kCallFrame && base[slot].type == ItemType::kArray)
+  Item* const frame_item = g_stack.base + slot;
+  g_stack.top = frame_item;
+  if (kKind != CallKind::kEval && kKind != CallKind::kCallFrame && frame_item->type == ItemType::kArray)
     BlockDetachFrame(slot);
   if (g_vm.flags & VmFlag::kHasPrivates) PrivateRelease();
 
   g_vm.frame = caller;
-  g_vm.line = saved.line;
-  g_vm.flags = saved.flags;
-  g_vm.param_count = saved.param_count;
-  g_vm.frame_size = saved.frame_size;
-  g_vm.statics = statics;
-  g_vm.block_locals = block_locals;
+  RestoreCallerRegisters(g_stack.frames + caller);
 
+  const uint16_t status = g_vm.call_status;
   if (kKind == CallKind::kFunction || kKind == CallKind::kSend || kKind == CallKind::kEval) {
-    if (g_vm.call_status != kUnwind) {
-      CopyItem(base + slot, ReturnItem());
-      ReturnItem()->SetNil();
+    if (status != kUnwind) {
+      Item* const ret = g_stack.base;
+      CopyItem(frame_item, ret);
+      ret->SetNil();
     }
   } else {
-    base[slot].SetNil();
-    g_stack.top = base + slot - 1;
+    frame_item->SetNil();
+    g_stack.top = frame_item - 1;
   }
-  return g_vm.call_status;
+  return status;
 }
 
 template uint16_t RunCallFrame<CallKind::kDo>(uint16_t);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rtl/error.h"
+#include "vm/gc.h"
 #include "vm/item.h"
 #include "vm/opcodes.h"
 #include "vm/vm.h"
@@ -103,6 +105,42 @@ void SeqStackSaver(uint16_t step, uint32_t* state);
 // --- code blocks (blocks.cpp) ----------------------------------------------------------
 // Copies a returning frame's parameters and locals into its detached array.
 void BlockDetachFrame(uint32_t frame);
+
+// VmDispatch for the frame at slot `frame`, the current one: evaluates the
+// block in its SELF slot and moves the block's value into ReturnItem. Inline
+// in the EVAL call, which has just built that frame.
+[[nodiscard]] inline uint16_t DispatchBlock(uint32_t frame) {
+  Item* self = FrameSlot(frame) + 1;
+  if (!self->IsBlock()) {
+    ErrorNoMethod();
+    return g_vm.call_status;
+  }
+  CodeBlock* cb = ItemNode(self)->block;
+  FrameInfo(frame).lookup = cb->symbol;
+  g_vm.statics = cb->statics;
+  g_vm.frame_size = cb->frame_size;
+  g_vm.block_locals = cb->creator_frame;
+  uint16_t status;
+  if (cb->flags & BlockFlag::kOwnPcode) {
+    g_vm.flags |= VmFlag::kMacroPcode;
+    status = VmExecuteMacro(cb->pcode);
+  } else {
+    // The creator has returned since the block last ran: from now on the
+    // block reads the array its locals were copied into.
+    if (g_vm.block_locals != kDetachedLocals && cb->detached.IsArray() &&
+        ItemNode(&cb->detached)->flags == kDetachedMark) {
+      cb->creator_frame = kDetachedLocals;
+      g_vm.block_locals = kDetachedLocals;
+    }
+    if (g_vm.block_locals == kDetachedLocals) CopyItem(FrameSlot(frame), &cb->detached);
+    status = VmExecute(cb->pcode, cb->symbols);
+  }
+  if (status == 0) {
+    CopyItem(ReturnItem(), g_stack.top);
+    Pop();
+  }
+  return status;
+}
 
 // --- handlers of this slice (opcodes_control.cpp, opcodes_vars.cpp,
 // blocks.cpp, sequence.cpp) ------------------------------------------------------

@@ -116,14 +116,20 @@ inline constexpr uint16_t kProbe = 0x0040;
 
 inline constexpr uint32_t kDetachedLocals = 0xFFFFFFFF;
 
+// A frame's own registers, saved in its record while it calls another
+// function and restored from it when that call returns. ParamCount to the
+// statics base lie in the same order in CallFrame and in VmRegisters, so
+// that a call saves and restores them as one block (SaveCallerRegisters).
 struct CallFrame {
-  uint32_t caller;       // the caller's frame slot index (0 = ReturnItem)
-  uint16_t param_count;  // this frame's ParamCount, saved while it calls
-  uint16_t frame_size;   // this frame's parameters + locals, saved while it calls
-  uint16_t flags;        // this frame's VM flags, saved while it calls
-  uint16_t line;         // this frame's line, saved while it calls
-  DynSymbol* symbol;     // the called symbol
-  DynSymbol* lookup;     // the symbol it looks itself up by (message of a send)
+  uint32_t caller;        // the caller's frame slot index (0 = ReturnItem)
+  uint16_t param_count;   // this frame's ParamCount, saved while it calls
+  uint16_t frame_size;    // this frame's parameters + locals, saved while it calls
+  uint16_t flags;         // this frame's VM flags, saved while it calls
+  uint16_t line;          // this frame's line, saved while it calls
+  uint32_t block_locals;  // this frame's block-locals base, saved while it calls
+  Item* statics;          // this frame's statics base, saved while it calls
+  DynSymbol* symbol;      // the called symbol
+  DynSymbol* lookup;      // the symbol it looks itself up by (message of a send)
 };
 
 struct VmRegisters {
@@ -131,13 +137,14 @@ struct VmRegisters {
   SymbolEntry* block;         // current module symbol block
   SymbolEntry* caller_block;  // block of the module that made the last call
   uint32_t frame;             // current frame slot index
+  // The registers a call saves in its caller's record, as laid out there.
   uint16_t param_count;
   uint16_t frame_size;
+  uint16_t flags;
+  uint16_t line;
   uint32_t block_locals;  // frame slot index, or kDetachedLocals
   Item* statics;          // static variable 1 of the running module, minus one
-  uint16_t line;
-  uint16_t flags;
-  uint32_t depth;  // nesting of VmExecute
+  uint32_t depth;         // nesting of VmExecute
   uint16_t call_status;
   bool run;
 };
