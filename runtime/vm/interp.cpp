@@ -450,7 +450,9 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   if (g_stack.top > g_stack.limit) StackOverflow();
   NativeStackCheck();
   g_vm.flags |= VmFlag::kRunning;
-  const bool saved_run = g_vm.run;
+  // The run flag is set whenever a loop calls out (only the end opcodes
+  // clear it, and they call nothing), and outside every loop nothing reads
+  // it: so it is set here and again on leaving rather than saved.
   g_vm.run = true;
   const uint32_t with_depth = WithDepth();
 
@@ -647,7 +649,8 @@ op_jumpcond:
   status = OpErrorWord(GenCode::kArgument, OpName::kConditional, 1);
   goto raise;
 op_end:
-  g_vm.run = false;
+  // The end of the pcode: the run flag would be cleared here and set again
+  // at once on leaving.
   LV_SYNC_OUT();
   goto done;
 op_idle:
@@ -859,7 +862,7 @@ done:
   if (answer == kUnwind) WithUnwindTo(with_depth);
   g_vm.block = saved_block;
   g_vm.ip = saved_ip;
-  g_vm.run = saved_run;
+  g_vm.run = true;
   --g_vm.depth;
   return answer;
 }
@@ -916,7 +919,7 @@ inline void RestoreCallerRegisters(const CallFrame* record) {
 // itself). The caller's registers go into the caller's record, where
 // MemvarPrivateInCaller may still mark its flags while the call runs.
 template <CallKind kKind>
-uint16_t RunCallFrame(uint16_t n) {
+[[gnu::always_inline]] inline uint16_t CallFrameInline(uint16_t n) {
   NativeStackCheck();
   Item* const base = g_stack.base;
   base->SetNil();  // ReturnItem
@@ -986,6 +989,30 @@ uint16_t RunCallFrame(uint16_t n) {
     g_stack.top = frame_item - 1;
   }
   return status;
+}
+
+template <CallKind kKind>
+uint16_t RunCallFrame(uint16_t n) {
+  return CallFrameInline<kKind>(n);
+}
+
+// The call opcodes: the argument count, then the protocol of their kind.
+uint16_t OpDo() {
+  const uint16_t n = ReadU16(g_vm.ip);
+  g_vm.ip += 2;
+  return CallFrameInline<CallKind::kDo>(n);
+}
+
+uint16_t OpFunction() {
+  const uint16_t n = ReadU16(g_vm.ip);
+  g_vm.ip += 2;
+  return CallFrameInline<CallKind::kFunction>(n);
+}
+
+uint16_t OpEval() {
+  const uint16_t n = ReadU16(g_vm.ip);
+  g_vm.ip += 2;
+  return CallFrameInline<CallKind::kEval>(n);
 }
 
 template uint16_t RunCallFrame<CallKind::kDo>(uint16_t);

@@ -133,29 +133,14 @@ uint16_t OpPushSelf() {
 
 // --- calls -------------------------------------------------------------------------
 
-uint16_t OpDo() {
-  const uint16_t n = ReadU16(g_vm.ip);
-  SkipOperand();
-  return CallFrameRun(n, CallKind::kDo);
-}
-
-uint16_t OpFunction() {
-  const uint16_t n = ReadU16(g_vm.ip);
-  SkipOperand();
-  return CallFrameRun(n, CallKind::kFunction);
-}
+// DO, FUNCTION and EVAL are in interp.cpp, each with its instance of the
+// call protocol inline.
 
 uint16_t OpSend() {
   const uint16_t n = ReadU16(g_vm.ip);
   SkipOperand();
   if (SendData(n)) return 0;
   return CallFrameRun(n, CallKind::kSend);
-}
-
-uint16_t OpEval() {
-  const uint16_t n = ReadU16(g_vm.ip);
-  SkipOperand();
-  return CallFrameRun(n, CallKind::kEval);
 }
 
 uint16_t OpFrame() {
