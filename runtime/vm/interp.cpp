@@ -961,7 +961,8 @@ template <CallKind kKind>
     }
     case CallKind::kEval:
     case CallKind::kCallFrame: {
-      uint16_t status = DispatchBlock(slot);
+      // EVAL: the value goes straight into the frame slot (below).
+      uint16_t status = DispatchBlock(slot, kKind == CallKind::kEval ? g_stack.base + slot : g_stack.base);
       if (kKind == CallKind::kCallFrame) g_vm.call_status = status;
       break;
     }
@@ -979,9 +980,12 @@ template <CallKind kKind>
 
   const uint16_t status = g_vm.call_status;
   if (kKind == CallKind::kFunction || kKind == CallKind::kSend || kKind == CallKind::kEval) {
+    // An EVAL's value is in the frame slot already: the block's dispatch
+    // answers 0, and leaves its value there, exactly when the call status
+    // is not kUnwind.
     if (status != kUnwind) {
       Item* const ret = g_stack.base;
-      CopyItem(frame_item, ret);
+      if (kKind != CallKind::kEval) CopyItem(frame_item, ret);
       ret->SetNil();
     }
   } else {

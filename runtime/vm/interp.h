@@ -107,12 +107,16 @@ void SeqStackSaver(uint16_t step, uint32_t* state);
 void BlockDetachFrame(uint32_t frame);
 
 // VmDispatch for the frame at slot `frame`, the current one: evaluates the
-// block in its SELF slot and moves the block's value into ReturnItem. Inline
-// in the EVAL call, which has just built that frame.
-[[nodiscard]] inline uint16_t DispatchBlock(uint32_t frame) {
+// block in its SELF slot and moves the block's value into `into`: ReturnItem
+// for VmDispatch, the frame slot itself for the EVAL call, which runs this
+// inline and would otherwise move the value on from ReturnItem at once.
+// With a SELF that is not a block, the no-method error's value (when it is
+// substituted) is in ReturnItem; it is copied into `into` as well.
+[[nodiscard]] inline uint16_t DispatchBlock(uint32_t frame, Item* into) {
   Item* self = FrameSlot(frame) + 1;
   if (!self->IsBlock()) {
     ErrorNoMethod();
+    if (into != ReturnItem() && g_vm.call_status != kUnwind) CopyItem(into, ReturnItem());
     return g_vm.call_status;
   }
   CodeBlock* cb = ItemNode(self)->block;
@@ -136,7 +140,7 @@ void BlockDetachFrame(uint32_t frame);
     status = VmExecute(cb->pcode, cb->symbols);
   }
   if (status == 0) {
-    CopyItem(ReturnItem(), g_stack.top);
+    CopyItem(into, g_stack.top);
     Pop();
   }
   return status;

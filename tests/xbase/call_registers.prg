@@ -16,6 +16,7 @@ PROCEDURE Main()
    Say("detached after a call: " + Str0(EVAL(blocks[1])) + " " + Str0(EVAL(blocks[2], 1)))
    Privates()
    Say("after Privates: " + TYPE("P_NAME"))
+   NotABlock(1, 2)
 RETURN
 
 PROCEDURE Say(cText)
@@ -82,4 +83,20 @@ RETURN
 PROCEDURE Shadows()
    PRIVATE P_NAME := "the callee's"
    Say("in Shadows: " + P_NAME)
+RETURN
+
+// EVAL of what is not a block: the no-method error's substitute is the
+// call's value, and a BREAK from the handler unwinds through it.
+PROCEDURE NotABlock(a, b)
+   LOCAL x, old := ERRORBLOCK({|e| e:SubCode})
+   x := EVAL("text", 1, 2, 3)
+   Say("not a block: " + IIF(VALTYPE(x) == "N", Str0(x), VALTYPE(x)) + " pcount " + Str0(PCOUNT()) + ;
+       " line " + Str0(PROCLINE(0)))
+   ERRORBLOCK({|e| BREAK("broke " + Str0(e:SubCode))})
+   BEGIN SEQUENCE
+      x := EVAL(NIL)
+   RECOVER USING x
+   END SEQUENCE
+   ERRORBLOCK(old)
+   Say("not a block, unwound: " + x + " pcount " + Str0(PCOUNT()))
 RETURN
