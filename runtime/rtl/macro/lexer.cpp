@@ -55,156 +55,235 @@ constexpr Operator kOperators[] = {
 };
 constexpr uint32_t kOperatorCount = sizeof kOperators / sizeof kOperators[0];
 
-// The operators by their first byte, each list in the order of kOperators,
-// so that the first match of a list is the first match of the whole table.
+// The operators by their first byte: the one-byte operator, and those of
+// two bytes by their second byte, each with the three-byte operator that
+// goes on from it. Taking the longest that matches gives what the first
+// match in kOperators gives, since that table is longest first.
 struct OperatorsOf {
-  uint8_t count;
-  uint8_t index[5];
-  uint8_t length[5];
+  Tk alone = Tk::kEnd;  // kEnd: none
+  uint8_t pairs = 0;
+  char second[4] = {};
+  Tk pair[4] = {};     // kEnd: only the start of a three-byte one
+  char third[4] = {};  // 0: none
+  Tk triple[4] = {};
 };
 constexpr std::array<OperatorsOf, 256> BuildOperatorsByFirst() {
   std::array<OperatorsOf, 256> t{};
   for (uint32_t i = 0; i < kOperatorCount; ++i) {
-    OperatorsOf& list = t[uint8_t(kOperators[i].text[0])];
-    uint8_t n = 0;
-    while (kOperators[i].text[n] != '\0') ++n;
-    list.index[list.count] = uint8_t(i);
-    list.length[list.count] = n;
-    ++list.count;
+    const char* text = kOperators[i].text;
+    OperatorsOf& o = t[uint8_t(text[0])];
+    if (text[1] == '\0') {
+      o.alone = kOperators[i].kind;
+      continue;
+    }
+    uint32_t k = 0;
+    while (k < o.pairs && o.second[k] != text[1]) ++k;
+    if (k == o.pairs) {
+      o.second[k] = text[1];
+      o.pair[k] = Tk::kEnd;
+      ++o.pairs;
+    }
+    if (text[2] == '\0') {
+      o.pair[k] = kOperators[i].kind;
+    } else {
+      o.third[k] = text[2];
+      o.triple[k] = kOperators[i].kind;
+    }
   }
   return t;
 }
 constexpr std::array<OperatorsOf, 256> kOperatorsByFirst = BuildOperatorsByFirst();
 
+// What a byte can start, for the first test of each token.
+enum class Starts : uint8_t { kOperator, kBlank, kQuote, kBracket, kN, kLetter, kDigit, kDot };
+constexpr std::array<Starts, 256> BuildStarts() {
+  std::array<Starts, 256> t{};
+  t[' '] = t['\t'] = Starts::kBlank;
+  t['"'] = t['\''] = Starts::kQuote;
+  t['['] = Starts::kBracket;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 'a' - 'A'] = Starts::kLetter;
+  t['_'] = Starts::kLetter;
+  t['N'] = t['n'] = Starts::kN;
+  for (int c = '0'; c <= '9'; ++c) t[c] = Starts::kDigit;
+  t['.'] = Starts::kDot;
+  return t;
+}
+constexpr std::array<Starts, 256> kStarts = BuildStarts();
+
+// The lexer keeps its place and token count in locals: the text is
+// upper-cased through a char pointer, which the compiler must assume can
+// change any member it would otherwise read again.
 class Lexer {
  public:
   Lexer(char* upper, const char* unchanged, uint32_t length, TokenList* out)
       : up_(upper), raw_(unchanged), len_(length), out_(out) {}
 
   bool Run() {
-    out_->count = 0;
+    char* const up = up_;
+    const uint32_t len = len_;
+    MacroToken* const tokens = out_->tokens;
+    uint32_t pos = 0, count = 0;
+    bool ok = true;
     while (true) {
-      while (pos_ < len_ && (up_[pos_] == ' ' || up_[pos_] == '\t')) ++pos_;
-      if (pos_ >= len_) break;
-      if (!Next()) return false;
+      while (pos < len && kStarts[uint8_t(up[pos])] == Starts::kBlank) ++pos;
+      if (pos >= len) break;
+      const uint32_t start = pos;
+      const char c = up[pos];
+      Tk kind = Tk::kEnd;
+      bool macro = false;
+      switch (kStarts[uint8_t(c)]) {
+        case Starts::kQuote:
+          ok = String(&pos, c);
+          kind = Tk::kString;
+          break;
+        case Starts::kBracket: {
+          const Tk previous = count == 0 ? Tk::kEnd : tokens[count - 1].kind;
+          if (previous == Tk::kIdent || previous == Tk::kNil || previous == Tk::kRSub ||
+              previous == Tk::kRParen || previous == Tk::kRBrace || previous == Tk::kDot) {
+            ++pos;
+            kind = Tk::kLSub;
+          } else {
+            ok = String(&pos, ']');
+            kind = Tk::kString;
+          }
+          break;
+        }
+        case Starts::kN:
+          if (IsNil(pos, count == 0 ? Tk::kEnd : tokens[count - 1].kind)) {
+            for (int i = 0; i < 3; ++i) up[pos + i] = Upper(up[pos + i]);
+            pos += 3;
+            kind = Tk::kNil;
+            break;
+          }
+          [[fallthrough]];
+        case Starts::kLetter:
+          macro = Identifier(&pos);
+          kind = Tk::kIdent;
+          break;
+        case Starts::kDigit:
+          ok = Number(&pos);
+          kind = Tk::kNumber;
+          break;
+        case Starts::kDot:
+          if (pos + 1 < len && IsDigit(up[pos + 1])) {
+            ok = Number(&pos);
+            kind = Tk::kNumber;
+          } else if (const DottedWord* w = DottedAt(up, pos, len)) {
+            const uint32_t n = uint32_t(std::strlen(w->text));
+            for (uint32_t i = 0; i < n; ++i) up[pos + i] = Upper(up[pos + i]);
+            pos += n;
+            kind = w->kind;
+          } else {
+            ++pos;
+            kind = Tk::kDot;
+          }
+          break;
+        case Starts::kOperator:
+        case Starts::kBlank: {
+          // The longest operator that starts here; none for ";", "?",
+          // line breaks, bytes above 127 ...
+          const OperatorsOf& o = kOperatorsByFirst[uint8_t(c)];
+          if (pos + 1 < len) {
+            const char second = up[pos + 1];
+            for (uint32_t k = 0; k < o.pairs; ++k) {
+              if (o.second[k] != second) continue;
+              if (o.third[k] != 0 && pos + 2 < len && up[pos + 2] == o.third[k]) {
+                kind = o.triple[k];
+                pos += 3;
+              } else if (o.pair[k] != Tk::kEnd) {
+                kind = o.pair[k];
+                pos += 2;
+              }
+              break;
+            }
+          }
+          if (kind == Tk::kEnd && o.alone != Tk::kEnd) {
+            kind = o.alone;
+            pos += 1;
+          }
+          ok = kind != Tk::kEnd;
+          break;
+        }
+      }
+      // A failed token, a 256th one, or one longer than a length can hold.
+      if (!ok || count == kMaxTokens || pos - start > 0xFFFF) {
+        out_->count = count;
+        return false;
+      }
+      tokens[count++] = MacroToken{kind, macro, uint16_t(pos - start), up + start, raw_ + start};
     }
-    MacroToken& end = out_->tokens[out_->count];
-    end = MacroToken{Tk::kEnd, false, 0, up_ + len_, raw_ + len_};
+    tokens[count] = MacroToken{Tk::kEnd, false, 0, up + len, raw_ + len};
+    out_->count = count;
     return true;
   }
 
  private:
-  Tk Previous() const { return out_->count == 0 ? Tk::kEnd : out_->tokens[out_->count - 1].kind; }
-
-  bool Add(Tk kind, uint32_t start, bool macro = false) {
-    if (out_->count == kMaxTokens) return false;  // a 256th token
-    if (pos_ - start > 0xFFFF) return false;
-    out_->tokens[out_->count++] = MacroToken{kind, macro, uint16_t(pos_ - start), up_ + start, raw_ + start};
-    return true;
-  }
-
-  bool Next() {
-    const uint32_t start = pos_;
-    const char c = up_[pos_];
-    if (c == '"' || c == '\'') return String(c);
-    if (c == '[') {
-      const Tk p = Previous();
-      if (p == Tk::kIdent || p == Tk::kNil || p == Tk::kRSub || p == Tk::kRParen || p == Tk::kRBrace ||
-          p == Tk::kDot) {
-        ++pos_;
-        return Add(Tk::kLSub, start);
-      }
-      return String(']');
-    }
-    if ((c == 'N' || c == 'n') && IsNil()) {
-      for (int i = 0; i < 3; ++i) up_[pos_ + i] = Upper(up_[pos_ + i]);
-      pos_ += 3;
-      return Add(Tk::kNil, start);
-    }
-    if (IsLetter(c) || c == '_') return Identifier();
-    if (IsDigit(c)) return Number();
-    if (c != '.') {
-      const OperatorsOf& list = kOperatorsByFirst[uint8_t(c)];
-      for (uint32_t k = 0; k < list.count; ++k) {
-        const Operator& o = kOperators[list.index[k]];
-        const uint32_t n = list.length[k];
-        if (len_ - pos_ >= n && std::memcmp(up_ + pos_, o.text, n) == 0) {
-          pos_ += n;
-          return Add(o.kind, start);
-        }
-      }
-      return false;  // ";", "?", line breaks, bytes above 127 ...
-    }
-    if (pos_ + 1 < len_ && IsDigit(up_[pos_ + 1])) return Number();
-    if (const DottedWord* w = DottedAt(up_, pos_, len_)) {
-      const uint32_t n = uint32_t(std::strlen(w->text));
-      for (uint32_t i = 0; i < n; ++i) up_[pos_ + i] = Upper(up_[pos_ + i]);
-      pos_ += n;
-      return Add(w->kind, start);
-    }
-    ++pos_;
-    return Add(Tk::kDot, start);
-  }
-
   // "NIL" in any case, not right after "&", not followed by a name character.
-  bool IsNil() const {
-    if (len_ - pos_ < 3 || Upper(up_[pos_ + 1]) != 'I' || Upper(up_[pos_ + 2]) != 'L') return false;
-    if (Previous() == Tk::kMacro) return false;
-    if (pos_ + 3 < len_) {
-      const char n = up_[pos_ + 3];
+  bool IsNil(uint32_t pos, Tk previous) const {
+    if (len_ - pos < 3 || Upper(up_[pos + 1]) != 'I' || Upper(up_[pos + 2]) != 'L') return false;
+    if (previous == Tk::kMacro) return false;
+    if (pos + 3 < len_) {
+      const char n = up_[pos + 3];
       if (IsIdentChar(n) || n == '&') return false;
     }
     return true;
   }
 
-  bool String(char close) {
-    const uint32_t start = pos_++;
-    while (pos_ < len_ && up_[pos_] != close) ++pos_;
-    if (pos_ >= len_) return false;  // unterminated
-    ++pos_;
-    return Add(Tk::kString, start);
+  bool String(uint32_t* at, char close) const {
+    uint32_t pos = *at + 1;
+    while (pos < len_ && up_[pos] != close) ++pos;
+    if (pos >= len_) return false;  // unterminated
+    *at = pos + 1;
+    return true;
   }
 
-  bool Identifier() {
-    const uint32_t start = pos_;
+  // Answers whether the identifier holds an "&".
+  bool Identifier(uint32_t* at) const {
+    char* const up = up_;
+    const uint32_t len = len_;
+    uint32_t pos = *at;
     bool macro = false;
-    while (pos_ < len_) {
-      const char c = up_[pos_];
+    while (pos < len) {
+      const char c = up[pos];
       if (c == '&') {
         macro = true;
       } else if (!(IsIdentChar(c) || (macro && c == '.'))) {
         break;
       }
-      up_[pos_] = Upper(c);
-      ++pos_;
+      up[pos] = Upper(c);
+      ++pos;
     }
-    return Add(Tk::kIdent, start, macro);
+    *at = pos;
+    return macro;
   }
 
-  bool Number() {
-    const uint32_t start = pos_;
+  bool Number(uint32_t* at) const {
+    const char* const up = up_;
+    const uint32_t len = len_;
+    uint32_t pos = *at;
+    while (pos < len && IsDigit(up[pos])) ++pos;
     bool point = false;
-    while (pos_ < len_) {
-      const char c = up_[pos_];
+    while (pos < len) {
+      const char c = up[pos];
       if (IsDigit(c)) {
-        ++pos_;
+        ++pos;
         continue;
       }
       if (c != '.') break;
       // A dotted word after the number ends it; any other "." belongs to
       // it, and a number holds one at most.
-      if (!(pos_ + 1 < len_ && IsDigit(up_[pos_ + 1])) && DottedAt(up_, pos_, len_) != nullptr) break;
+      if (!(pos + 1 < len && IsDigit(up[pos + 1])) && DottedAt(up, pos, len) != nullptr) break;
       if (point) return false;
       point = true;
-      ++pos_;
+      ++pos;
     }
-    return Add(Tk::kNumber, start);
+    *at = pos;
+    return true;
   }
 
   char* up_;
   const char* raw_;
   uint32_t len_;
-  uint32_t pos_ = 0;
   TokenList* out_;
 };
 
