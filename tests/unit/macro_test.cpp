@@ -4,6 +4,8 @@
 // once broke the compiler.
 #include <doctest.h>
 
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +214,24 @@ TEST_CASE("macro texts compile to the expected pcode") {
                          .Emit(Op::ENDBLOCK))},
       {"{|| 1, 2}",
        Pcode().Block(Pcode().Emit(Op::PUSHONE).Emit(Op::POP).Emit(Op::PUSHWORD, 2).Emit(Op::ENDBLOCK))},
+      // The inner block sees only its own parameters; IIF's jumps inside
+      // a body count from where the body lies in the whole code.
+      {"{|x| {|y| x + y}, IIF(x, 1, 2)}", Pcode().Block(Pcode()
+                                                            .Emit(Op::FRAME, 1, 0)
+                                                            .Block(
+                                                                Pcode()
+                                                                    .Emit(Op::FRAME, 1, 0)
+                                                                    .Emit(Op::PUSHVARP, H("X"))
+                                                                    .Emit(Op::PUSHLOCAL, 1)
+                                                                    .Emit(Op::PLUS)
+                                                                    .Emit(Op::ENDBLOCK))
+                                                            .Emit(Op::POP)
+                                                            .Emit(Op::PUSHLOCAL, 1)
+                                                            .Emit(Op::JUMPFALSE, 4)
+                                                            .Emit(Op::PUSHONE)
+                                                            .Emit(Op::JUMP, 3)
+                                                            .Emit(Op::PUSHWORD, 2)
+                                                            .Emit(Op::ENDBLOCK))},
       {"{}", Pcode().Emit(Op::ARRAYLIT, 0)},
       {"{1,,}", Pcode().Emit(Op::PUSHONE).Emit(Op::PUSHNIL).Emit(Op::PUSHNIL).Emit(Op::ARRAYLIT, 3)},
       {"f(1,)",
@@ -238,6 +258,8 @@ TEST_CASE("macro texts compile to the expected pcode") {
       {"f&x(1)",
        Pcode().PushStr("F&X").Emit(Op::MACROSYM).Emit(Op::PUSHNIL).Emit(Op::PUSHONE).Emit(Op::FUNCTION, 1)},
       {"&a&b", Pcode().PushStr("&A&B").Emit(Op::MACROPUSH)},
+      {"& a&b", Pcode().PushStr("&A&B").Emit(Op::MACROPUSH)},
+      {"&\ta&b()", Pcode().PushStr("&A&B").Emit(Op::MACROSYM).Emit(Op::PUSHNIL).Emit(Op::FUNCTION, 0)},
       {"&(a)", Pcode().Emit(Op::PUSHVARP, H("A")).Emit(Op::MACROPUSH)},
       {"(x := 5)", Pcode().Emit(Op::PUSHWORD, 5).Emit(Op::DUP).Emit(Op::POPMEMVARP, H("X"))},
       {"(x[2] += 1)", Pcode()
@@ -412,8 +434,23 @@ TEST_CASE("texts that do not compile") {
 
 TEST_CASE("255 tokens compile and a 256th does not") {
   std::string text = "1";
-  for (int i = 0; i < 127; ++i) text += "+1";  // 255 tokens
-  CHECK(!Compile(text).empty());
+  Pcode sum;
+  sum.Emit(Op::PUSHONE);
+  for (int i = 0; i < 127; ++i) {
+    text += "+1";  // 255 tokens
+    sum.Emit(Op::PUSHONE).Emit(Op::PLUS);
+  }
+  CHECK(Compile(text) == Ends(sum).Bytes());
+  // 253 empty arguments: more nodes than a short text needs.
+  std::string empties = "f(";
+  Pcode call;
+  call.Emit(Op::PUSHSYMNILP, H("F"));
+  for (int i = 0; i < 253; ++i) {
+    if (i != 0) empties += ",";
+    call.Emit(Op::PUSHNIL);
+  }
+  empties += ")";
+  CHECK(Compile(empties) == Ends(call.Emit(Op::FUNCTION, 253)).Bytes());
   CHECK(Compile(text + "+").empty());
   CHECK(Compile(text + "+1").empty());
   std::string nested;
@@ -427,6 +464,44 @@ TEST_CASE("255 tokens compile and a 256th does not") {
   for (int i = 0; i < 40; ++i) deep += i % 3 == 0 ? "f(" : i % 3 == 1 ? "{" : "(";
   deep += "1 +";
   CHECK(Compile(deep).empty());
+}
+
+TEST_CASE("a number literal has the correctly rounded value of its digits") {
+  // Short ones are read by exact arithmetic, long ones by from_chars: both
+  // must give the double that from_chars gives for the same digits.
+  const char* const texts[] = {
+      "0.1",
+      "0.3",
+      "2.675",
+      "1.005",
+      ".5",
+      "5.",
+      "32768",
+      "123456789012345",
+      "12345678901234.5",
+      "1234567890123456",
+      "9007199254740993",
+      "0.1000000000000000055511151231257827",
+      "1.7976931348623157",
+      "00000000000000000012.5",
+      "3.14159265358979323846",
+      "100000000000000000000000",
+      "0.0000000000000000000001",
+      "1.00000000000000000000001",
+      "4.35",
+  };
+  for (const char* text : texts) {
+    CAPTURE(text);
+    std::string digits = text;
+    if (digits.back() == '.') digits.pop_back();
+    double want = 0;
+    (void)std::from_chars(digits.data(), digits.data() + digits.size(), want);
+    const std::vector<uint8_t> code = Compile(text);
+    LV_REQUIRE(code.size() == 12 && code[0] == uint8_t(Op::PUSHDBL));
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= uint64_t(code[3 + i]) << (8 * i);
+    CHECK(std::bit_cast<double>(bits) == want);
+  }
 }
 
 TEST_CASE("DEVPOS, INKEY, PCOL and PROW compile to the opcodes without a handler") {

@@ -67,7 +67,7 @@ Op BinaryOpcode(Tk t) {
   }
 }
 
-bool IsOneOf(const MString& name, std::initializer_list<const char*> names) {
+bool IsOneOf(std::string_view name, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -89,12 +89,16 @@ class Generator {
   // --- emitting ----------------------------------------------------------------
   void Byte(uint8_t b) { out_->push_back(b); }
   void U16(uint16_t v) {
-    Byte(uint8_t(v));
-    Byte(uint8_t(v >> 8));
+    out_->Reserve(2);
+    out_->Put(uint8_t(v));
+    out_->Put(uint8_t(v >> 8));
   }
   void U32(uint32_t v) {
-    U16(uint16_t(v));
-    U16(uint16_t(v >> 16));
+    out_->Reserve(4);
+    out_->Put(uint8_t(v));
+    out_->Put(uint8_t(v >> 8));
+    out_->Put(uint8_t(v >> 16));
+    out_->Put(uint8_t(v >> 24));
   }
   // An opcode with the table's fixed stack effect.
   void Emit(Op op) {
@@ -103,8 +107,12 @@ class Generator {
     depth_ += info.pushes - info.pops;
   }
   void Emit16(Op op, uint16_t v) {
-    Emit(op);
-    U16(v);
+    const OpInfo& info = kOpInfo[uint8_t(op)];
+    out_->Reserve(3);
+    out_->Put(uint8_t(op));
+    out_->Put(uint8_t(v));
+    out_->Put(uint8_t(v >> 8));
+    depth_ += info.pushes - info.pops;
   }
   // An opcode whose effect depends on its operand, a count. A count that
   // does not fit the operand makes the text fail to compile.
@@ -127,9 +135,10 @@ class Generator {
     do {
       const size_t n = text.size() - at < 255 ? text.size() - at : 255;
       Emit(Op::PUSHSTR);
-      Byte(uint8_t(n));
-      for (size_t i = 0; i < n; ++i) Byte(uint8_t(text[at + i]));
-      Byte(0);
+      out_->Reserve(n + 2);
+      out_->Put(uint8_t(n));
+      for (size_t i = 0; i < n; ++i) out_->Put(uint8_t(text[at + i]));
+      out_->Put(0);
       if (at != 0) Emit(Op::PLUS);
       at += n;
     } while (at < text.size());
@@ -152,7 +161,7 @@ class Generator {
   }
 
   // The innermost block's parameter n (1-based), or 0.
-  uint16_t Param(const MString& name) const {
+  uint16_t Param(std::string_view name) const {
     if (params_ == nullptr) return 0;
     for (size_t i = 0; i < params_->size(); ++i)
       if ((*params_)[i] == name) return uint16_t(i + 1);
@@ -189,7 +198,7 @@ class Generator {
         if (n->text.size() < 256) {
           if (n->macro_var) {
             Emit(Op::MACROPUSH);
-          } else if (!n->macro_string && n->text.find('&') != MString::npos) {
+          } else if (!n->macro_string && n->text.find('&') != std::string_view::npos) {
             Emit(Op::MACROSUBST);
           }
         }
@@ -300,12 +309,15 @@ class Generator {
     return true;
   }
 
+  // The body is written in place after BLOCK and its length, which is
+  // filled in when the body is complete.
   bool Block(const MacroNode* n) {
-    CodeBuffer body;
-    Generator inner(&body);
+    if (!n->params.empty() && n->params.size() > 0xFF) return false;
+    Emit16(Op::BLOCK, 0);
+    const size_t start = out_->size();
+    Generator inner(out_);
     inner.params_ = &n->params;
     if (!n->params.empty()) {
-      if (n->params.size() > 0xFF) return false;
       inner.Byte(uint8_t(Op::FRAME));
       inner.Byte(uint8_t(n->params.size()));
       inner.Byte(0);
@@ -315,9 +327,10 @@ class Generator {
       if (!inner.Push(n->kids[i]) || inner.depth_ != 1) return false;
     }
     inner.Emit(Op::ENDBLOCK);
-    if (!inner.fits_ || body.size() > 0xFFFF) return false;
-    Emit16(Op::BLOCK, uint16_t(body.size()));
-    out_->insert(out_->end(), body.begin(), body.end());
+    const size_t length = out_->size() - start;
+    if (!inner.fits_ || length > 0xFFFF) return false;
+    (*out_)[start - 2] = uint8_t(length);
+    (*out_)[start - 1] = uint8_t(length >> 8);
     return true;
   }
 
@@ -517,9 +530,11 @@ class Generator {
     const bool compound = n->op != Tk::kAssign;
     if (target->kind == Nk::kSend) {
       if (target->parens) return false;
-      MString setter("_");
-      setter += target->text;
-      EmitSym(Op::PUSHSYMP, setter);
+      // The message name has at most kMaxSymbolName - 1 characters.
+      char setter[kMaxSymbolName + 1];
+      setter[0] = '_';
+      std::memcpy(setter + 1, target->text.data(), target->text.size());
+      EmitSym(Op::PUSHSYMP, std::string_view(setter, target->text.size() + 1));
       if (!Push(target->kids[0])) return false;
       if (compound) {
         EmitSym(Op::PUSHSYMP, target->text);
@@ -541,7 +556,7 @@ class Generator {
   CodeBuffer* out_;
   int depth_ = 0;
   bool fits_ = true;  // every count fitted its operand
-  const std::vector<MString, MemAllocator<MString>>* params_ = nullptr;
+  const ArenaList<std::string_view>* params_ = nullptr;
 };
 
 }  // namespace

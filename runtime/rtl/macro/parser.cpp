@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <new>
 
 #include "rtl/console.h"
@@ -20,9 +20,8 @@
 
 namespace lv::macro {
 
-MacroNode* NodeNew(Nk kind) {
-  void* at = MemAlloc(sizeof(MacroNode));
-  MacroNode* n = new (at) MacroNode{};
+MacroNode* NodeNew(Arena* arena, Nk kind) {
+  MacroNode* n = new (arena->Take(sizeof(MacroNode))) MacroNode{};
   n->kind = kind;
   return n;
 }
@@ -33,22 +32,12 @@ void FreeExpression(MacroNode* node) {
     char text[48];
     std::snprintf(text, sizeof text, "FreeExpression() de tipo: %ld", long(node->kind));
     ErrorOutput(text);
-  } else {
-    for (MacroNode* kid : node->kids) FreeExpression(kid);
+    return;
   }
-  node->~MacroNode();
-  MemFree(node);
+  for (MacroNode* kid : node->kids) FreeExpression(kid);
 }
 
 namespace {
-
-struct NodeFree {
-  void operator()(MacroNode* n) const { FreeExpression(n); }
-};
-using NodePtr = std::unique_ptr<MacroNode, NodeFree>;
-using NodeVector = std::vector<MacroNode*, MemAllocator<MacroNode*>>;
-
-NodePtr Make(Nk kind) { return NodePtr(NodeNew(kind)); }
 
 bool IsAssignment(Tk t) {
   switch (t) {
@@ -99,12 +88,12 @@ int Priority(Tk t) {
 bool IsAssignNode(const MacroNode* n) { return n->kind == Nk::kOperator && IsAssignment(n->op); }
 
 // .NOT. placed on the first operand down the .AND./.OR. left chain.
-MacroNode* PlaceNot(MacroNode* not_node, MacroNode* operand) {
+MacroNode* PlaceNot(Arena* arena, MacroNode* not_node, MacroNode* operand) {
   MacroNode* result = operand;
   MacroNode** slot = &result;
   while ((*slot)->kind == Nk::kOperator && ((*slot)->op == Tk::kAnd || (*slot)->op == Tk::kOr))
     slot = &(*slot)->kids[0];
-  not_node->kids.push_back(*slot);
+  not_node->kids.Push(arena, *slot);
   *slot = not_node;
   return result;
 }
@@ -113,14 +102,49 @@ std::string_view Name(const MacroToken& t) {
   return std::string_view(t.text, t.length < kMaxSymbolName ? t.length : kMaxSymbolName);
 }
 
+// The value of a number's digits, read as the module compiler reads
+// literals: correctly rounded. Digits that make an integer of at most 15
+// figures, with a point after at most 22 of them, give the same double by
+// exact arithmetic (the integer is exact, and so is the power of ten it is
+// divided by, and one division rounds correctly); anything longer is read
+// by from_chars.
+double NumberValue(const char* first, const char* last) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  uint64_t whole = 0;
+  uint32_t figures = 0, decimals = 0;
+  bool point = false;
+  for (const char* c = first; c < last; ++c) {
+    if (*c == '.') {
+      point = true;
+      continue;
+    }
+    whole = whole * 10 + uint64_t(*c - '0');
+    ++figures;
+    if (point) ++decimals;
+  }
+  if (figures <= 15 && decimals <= 22) {
+    const double v = double(whole);
+    return decimals == 0 ? v : v / kTens[decimals];
+  }
+  double v = 0;
+  (void)std::from_chars(first, last, v);
+  return v;
+}
+
+// Each unit of an Expression (a unary term, with the operator that follows
+// it) consumes a token at least, so the units of all the expressions being
+// read at one time fit one stack of kMaxTokens entries.
+constexpr uint32_t kUnitStack = kMaxTokens + 1;
+
 class Parser {
  public:
-  explicit Parser(const TokenList& list) : t_(list.tokens), end_(list.count) {}
+  Parser(const TokenList& list, Arena* arena) : t_(list.tokens), end_(list.count), arena_(arena) {}
 
   MacroNode* Whole() {
-    NodePtr root = Expression();
-    if (!root || pos_ != end_) return nullptr;
-    return root.release();
+    MacroNode* root = Expression();
+    if (root == nullptr || pos_ != end_) return nullptr;
+    return root;
   }
 
  private:
@@ -132,6 +156,8 @@ class Parser {
     ++pos_;
     return true;
   }
+  MacroNode* Make(Nk kind) { return NodeNew(arena_, kind); }
+  void Add(MacroNode* to, MacroNode* kid) { to->kids.Push(arena_, kid); }
 
   // Rule 1. The units (unary terms) and the infix operators between them
   // are read left to right; an assignment takes the whole rest as its
@@ -142,116 +168,118 @@ class Parser {
   // takes the place of the first one that stops it, which becomes N's
   // right operand. The spine's priorities never fall going down, so it is
   // kept as a stack and each node is passed over once.
-  NodePtr Expression() {
-    NodeVector units, spine;
-    std::vector<Tk, MemAllocator<Tk>> ops;
-    struct Guard {
-      NodeVector& units;
-      ~Guard() {
-        for (MacroNode* u : units) FreeExpression(u);
-      }
-    } guard{units};
+  MacroNode* Expression() {
+    const uint32_t base = units_top_;
+    MacroNode* tree = ExpressionFrom(base);
+    units_top_ = base;
+    return tree;
+  }
+
+  // The units of this expression go on the unit stack from `base`, each
+  // with the operator that follows it; a nested expression stacks its own
+  // above them and takes them off again.
+  MacroNode* ExpressionFrom(uint32_t base) {
     while (true) {
-      NodePtr u = Unary();
-      if (!u) return nullptr;
+      MacroNode* u = Unary();
+      if (u == nullptr) return nullptr;
       if (Cur() == Tk::kNot) return nullptr;  // .NOT. right after a complete term
       const Tk op = Cur();
       if (Priority(op) == 0) {
-        units.push_back(u.release());
+        units_[units_top_++] = u;
         break;
       }
       ++pos_;
       if (Cur() == Tk::kNot && !(IsAssignment(op) || op == Tk::kOr || op == Tk::kAnd || op == Tk::kEq))
         return nullptr;
       if (IsAssignment(op)) {
-        NodePtr rest = Expression();
-        if (!rest) return nullptr;
-        NodePtr a = Make(Nk::kOperator);
+        MacroNode* rest = Expression();
+        if (rest == nullptr) return nullptr;
+        MacroNode* a = Make(Nk::kOperator);
         a->op = op;
-        a->kids.push_back(u.release());
-        a->kids.push_back(rest.release());
-        units.push_back(a.release());
+        Add(a, u);
+        Add(a, rest);
+        units_[units_top_++] = a;
         break;
       }
-      units.push_back(u.release());
-      ops.push_back(op);
+      units_[units_top_] = u;
+      ops_[units_top_] = op;
+      ++units_top_;
     }
-    MacroNode* tree = units.back();
-    if (!ops.empty()) {
-      for (MacroNode* at = tree; at->kind == Nk::kOperator && !IsAssignment(at->op); at = at->kids[0])
-        spine.push_back(at);
-    }
-    for (size_t i = ops.size(); i-- > 0;) {
-      MacroNode* n = NodeNew(Nk::kOperator);
-      n->op = ops[i];
-      n->kids.push_back(units[i]);
-      const int priority = Priority(ops[i]);
+    MacroNode* tree = units_[units_top_ - 1];
+    const uint32_t op_count = units_top_ - 1 - base;
+    if (op_count == 0) return tree;
+    // The spine holds distinct operator nodes, one per operator token at
+    // most, so kUnitStack entries are enough.
+    uint32_t spine_top = 0;
+    for (MacroNode* at = tree; at->kind == Nk::kOperator && !IsAssignment(at->op); at = at->kids[0])
+      spine_[spine_top++] = at;
+    for (uint32_t i = op_count; i-- > 0;) {
+      MacroNode* n = Make(Nk::kOperator);
+      const Tk op = ops_[base + i];
+      n->op = op;
+      Add(n, units_[base + i]);
+      const int priority = Priority(op);
       MacroNode* at = nullptr;
-      while (!spine.empty() && Priority(spine.back()->op) > priority) {
-        at = spine.back();
-        spine.pop_back();
-      }
-      if (at == nullptr) at = spine.empty() ? tree : spine.back()->kids[0];
-      n->kids.push_back(at);
-      if (spine.empty()) {
+      while (spine_top != 0 && Priority(spine_[spine_top - 1]->op) > priority) at = spine_[--spine_top];
+      if (at == nullptr) at = spine_top == 0 ? tree : spine_[spine_top - 1]->kids[0];
+      Add(n, at);
+      if (spine_top == 0) {
         tree = n;
       } else {
-        spine.back()->kids[0] = n;
+        spine_[spine_top - 1]->kids[0] = n;
       }
-      spine.push_back(n);
+      spine_[spine_top++] = n;
     }
-    units.clear();
-    return NodePtr(tree);
+    return tree;
   }
 
   // Rule 2.
-  NodePtr Unary() {
+  MacroNode* Unary() {
     switch (Cur()) {
       case Tk::kNot: {
         ++pos_;
-        NodePtr operand = Expression();
-        if (!operand || IsAssignNode(operand.get())) return nullptr;
-        NodePtr n = Make(Nk::kNot);
-        return NodePtr(PlaceNot(n.release(), operand.release()));
+        MacroNode* operand = Expression();
+        if (operand == nullptr || IsAssignNode(operand)) return nullptr;
+        return PlaceNot(arena_, Make(Nk::kNot), operand);
       }
       case Tk::kMinus:
       case Tk::kPlus: {
         const bool minus = Take().kind == Tk::kMinus;
         if (Cur() == Tk::kNot) return nullptr;
-        NodePtr operand = Unary();
-        if (!operand || IsAssignNode(operand.get())) return nullptr;
+        MacroNode* operand = Unary();
+        if (operand == nullptr || IsAssignNode(operand)) return nullptr;
         if (!minus) return operand;
-        NodePtr n = Make(Nk::kNegate);
-        n->kids.push_back(operand.release());
+        MacroNode* n = Make(Nk::kNegate);
+        Add(n, operand);
         return n;
       }
       case Tk::kInc:
       case Tk::kDec: {
         const bool inc = Take().kind == Tk::kInc;
         if (Cur() == Tk::kNot || Cur() == Tk::kPlus || Cur() == Tk::kMinus) return nullptr;
-        NodePtr operand = Unary();
-        if (!operand || IsAssignNode(operand.get())) return nullptr;
-        NodePtr n = Make(inc ? Nk::kPreInc : Nk::kPreDec);
-        n->kids.push_back(operand.release());
+        MacroNode* operand = Unary();
+        if (operand == nullptr || IsAssignNode(operand)) return nullptr;
+        MacroNode* n = Make(inc ? Nk::kPreInc : Nk::kPreDec);
+        Add(n, operand);
         return n;
       }
       default:
         break;
     }
     const bool amp = Accept(Tk::kMacro);
-    NodePtr p = Primary(amp);
-    if (!p) return nullptr;
+    MacroNode* p = Primary(amp);
+    if (p == nullptr) return nullptr;
     if (amp) {
       const Nk k = p->kind;
       const bool macro_string = k == Nk::kString && p->macro_string;
       if (!(k == Nk::kNil || k == Nk::kIdent || k == Nk::kCall || k == Nk::kList || macro_string))
         return nullptr;
     }
-    return Postfix(std::move(p));
+    return Postfix(p);
   }
 
   // Rule 3.
-  NodePtr Primary(bool amp) {
+  MacroNode* Primary(bool amp) {
     const MacroToken& tok = t_[pos_];
     switch (tok.kind) {
       case Tk::kNil:
@@ -263,14 +291,14 @@ class Parser {
       case Tk::kString: {
         ++pos_;
         if (tok.length == 2) return Make(Nk::kEmptyString);
-        NodePtr n = Make(Nk::kString);
-        n->text.assign(tok.unchanged + 1, tok.length - 2u);
+        MacroNode* n = Make(Nk::kString);
+        n->text = std::string_view(tok.unchanged + 1, tok.length - 2u);
         return n;
       }
       case Tk::kTrue:
       case Tk::kFalse: {
         ++pos_;
-        NodePtr n = Make(Nk::kLogical);
+        MacroNode* n = Make(Nk::kLogical);
         n->logical = tok.kind == Tk::kTrue;
         return n;
       }
@@ -278,15 +306,15 @@ class Parser {
         return IdentOrCall(amp);
       case Tk::kLParen: {
         ++pos_;
-        NodePtr n = Make(Nk::kList);
+        MacroNode* n = Make(Nk::kList);
         n->amp = amp;
         while (true) {
           if (Cur() == Tk::kComma || Cur() == Tk::kRParen) {
-            n->kids.push_back(NodeNew(Nk::kNil));  // an empty element
+            Add(n, Make(Nk::kNil));  // an empty element
           } else {
-            NodePtr e = Argument();
-            if (!e) return nullptr;
-            n->kids.push_back(e.release());
+            MacroNode* e = Argument();
+            if (e == nullptr) return nullptr;
+            Add(n, e);
           }
           if (Accept(Tk::kComma)) continue;
           if (!Accept(Tk::kRParen)) return nullptr;
@@ -301,28 +329,29 @@ class Parser {
     }
   }
 
-  NodePtr Number(const MacroToken& tok) {
+  MacroNode* Number(const MacroToken& tok) {
     std::string_view s(tok.text, tok.length);
-    const size_t point = s.find('.');
+    size_t point = 0;  // a number holds one point at most
+    while (point < s.size() && s[point] != '.') ++point;
+    if (point == s.size()) point = std::string_view::npos;
     double v = 0;
-    // Read as the module compiler reads literals, correctly rounded.
     const char* last = s.data() + s.size();
     if (!s.empty() && s.back() == '.') --last;
-    if (last > s.data()) (void)std::from_chars(s.data(), last, v);
+    if (last > s.data()) v = NumberValue(s.data(), last);
     if (point == std::string_view::npos) {
       if (v <= 32767) {
         const int32_t i = int32_t(v);
-        NodePtr n = Make(i == 0 ? Nk::kZero : i == 1 ? Nk::kOne : i <= 9999 ? Nk::kWord : Nk::kInt);
+        MacroNode* n = Make(i == 0 ? Nk::kZero : i == 1 ? Nk::kOne : i <= 9999 ? Nk::kWord : Nk::kInt);
         n->number = i;
         return n;
       }
-      NodePtr n = Make(Nk::kDouble);
+      MacroNode* n = Make(Nk::kDouble);
       n->value = v;
       n->width = uint16_t(std::min<size_t>((s.size() > 9 ? s.size() : 9) + 1, 255));
       return n;
     }
     const size_t decimals = s.size() - point - 1;
-    NodePtr n = Make(Nk::kDouble);
+    MacroNode* n = Make(Nk::kDouble);
     n->value = v;
     n->decimals = uint16_t(std::min<size_t>(decimals, 255));
     n->width = uint16_t(std::min<size_t>((point > 10 ? point : 10) + decimals + 1, 255));
@@ -330,31 +359,32 @@ class Parser {
   }
 
   // Rule 4.
-  NodePtr IdentOrCall(bool amp) {
+  MacroNode* IdentOrCall(bool amp) {
     const MacroToken& tok = Take();
-    NodePtr n;
+    MacroNode* n;
     if (tok.macro) {
       n = Make(Nk::kString);
       n->macro_string = true;
       if (amp) {
         n->macro_var = true;
-        n->text.push_back('&');
+        n->text = AmpText(tok);
+      } else {
+        n->text = std::string_view(tok.text, tok.length);
       }
-      n->text.append(tok.text, tok.length);
     } else {
       n = Make(Nk::kIdent);
       n->amp = amp;
-      n->text.assign(Name(tok));
+      n->text = Name(tok);
       if (n->text == "IF" && Cur() != Tk::kLParen && Cur() != Tk::kEnd) return nullptr;
     }
     if (amp && Cur() == Tk::kDot) ++pos_;  // the dot that may end a macro name
     if (Cur() != Tk::kLParen) return n;
     ++pos_;
-    NodePtr call = Make(Nk::kCall);
+    MacroNode* call = Make(Nk::kCall);
     call->amp = amp;
     call->macro_string = tok.macro;
-    call->text = std::move(n->text);
-    if (!Arguments(call.get(), Tk::kRParen)) return nullptr;
+    call->text = n->text;
+    if (!Arguments(call, Tk::kRParen)) return nullptr;
     if (!amp && !tok.macro) {
       const IntrinsicResult r = IntrinsicLookup(call->text, uint32_t(call->kids.size()));
       if (r.match == IntrinsicMatch::kWrongArgCount) return nullptr;
@@ -366,17 +396,29 @@ class Parser {
     return call;
   }
 
+  // "&" and the text of the identifier token `tok`, which the "&" token
+  // comes before: the two are one piece of the upper-cased copy when
+  // nothing stands between them, otherwise they are joined in the arena.
+  std::string_view AmpText(const MacroToken& tok) {
+    const char* amp = t_[&tok - t_ - 1].text;
+    if (amp + 1 == tok.text) return std::string_view(amp, tok.length + 1u);
+    char* joined = static_cast<char*>(arena_->Take(tok.length + 1u));
+    joined[0] = '&';
+    std::memcpy(joined + 1, tok.text, tok.length);
+    return std::string_view(joined, tok.length + 1u);
+  }
+
   // Arguments or elements up to `close`: an empty one between commas or
   // before the closer is NIL; nothing at all is no argument.
   bool Arguments(MacroNode* into, Tk close) {
     if (Accept(close)) return true;
     while (true) {
       if (Cur() == Tk::kComma || Cur() == close) {
-        into->kids.push_back(NodeNew(Nk::kNil));
+        Add(into, Make(Nk::kNil));
       } else {
-        NodePtr a = Argument();
-        if (!a) return false;
-        into->kids.push_back(a.release());
+        MacroNode* a = Argument();
+        if (a == nullptr) return false;
+        Add(into, a);
       }
       if (Accept(Tk::kComma)) continue;
       return Accept(close);
@@ -384,113 +426,109 @@ class Parser {
   }
 
   // Rule 6.
-  NodePtr Argument() {
+  MacroNode* Argument() {
     if (!Accept(Tk::kRef)) return Expression();
-    NodePtr e = Expression();
-    if (!e || e->kind != Nk::kIdent || e->amp) return nullptr;
+    MacroNode* e = Expression();
+    if (e == nullptr || e->kind != Nk::kIdent || e->amp) return nullptr;
     e->kind = Nk::kRefIdent;
     return e;
   }
 
   // Rule 5, after "{|".
-  NodePtr Block() {
+  MacroNode* Block() {
     ++pos_;  // the opening bar
-    NodePtr n = Make(Nk::kBlock);
+    MacroNode* n = Make(Nk::kBlock);
     if (!Accept(Tk::kBar)) {
       while (true) {
         if (Cur() != Tk::kIdent || t_[pos_].macro) return nullptr;
-        MString name(Name(Take()));
-        for (const MString& p : n->params)
+        const std::string_view name = Name(Take());
+        for (const std::string_view p : n->params)
           if (p == name) return nullptr;
-        n->params.push_back(std::move(name));
+        n->params.Push(arena_, name);
         if (Accept(Tk::kComma)) continue;
         if (!Accept(Tk::kBar)) return nullptr;
         break;
       }
     }
     while (true) {
-      NodePtr e = Expression();
-      if (!e) return nullptr;
-      n->kids.push_back(e.release());
+      MacroNode* e = Expression();
+      if (e == nullptr) return nullptr;
+      Add(n, e);
       if (Accept(Tk::kComma)) continue;
       if (!Accept(Tk::kRBrace)) return nullptr;
       return n;
     }
   }
 
-  NodePtr ArrayLiteral() {
-    NodePtr n = Make(Nk::kArray);
-    if (!Arguments(n.get(), Tk::kRBrace)) return nullptr;
+  MacroNode* ArrayLiteral() {
+    MacroNode* n = Make(Nk::kArray);
+    if (!Arguments(n, Tk::kRBrace)) return nullptr;
     return n;
   }
 
   // Rule 7.
-  NodePtr Postfix(NodePtr base) {
+  MacroNode* Postfix(MacroNode* base) {
     while (true) {
       if (Cur() == Tk::kLSub) {
-        NodePtr s = Make(Nk::kSubscript);
-        s->kids.push_back(base.release());
+        MacroNode* s = Make(Nk::kSubscript);
+        Add(s, base);
         while (Accept(Tk::kLSub)) {
           while (true) {
-            NodePtr e = Expression();
-            if (!e) return nullptr;
-            s->kids.push_back(e.release());
+            MacroNode* e = Expression();
+            if (e == nullptr) return nullptr;
+            Add(s, e);
             if (Accept(Tk::kComma)) continue;
             if (!Accept(Tk::kRSub)) return nullptr;
             break;
           }
         }
-        base = std::move(s);
+        base = s;
         continue;
       }
       if (Accept(Tk::kColon)) {
         if (Cur() != Tk::kIdent || t_[pos_].macro) return nullptr;
-        NodePtr s = Make(Nk::kSend);
+        MacroNode* s = Make(Nk::kSend);
         const MacroToken& name = Take();
-        s->text.assign(name.text, name.length < kMaxSymbolName - 1 ? name.length : kMaxSymbolName - 1);
-        s->kids.push_back(base.release());
+        s->text =
+            std::string_view(name.text, name.length < kMaxSymbolName - 1 ? name.length : kMaxSymbolName - 1);
+        Add(s, base);
         if (Accept(Tk::kLParen)) {
           s->parens = true;
-          if (!Arguments(s.get(), Tk::kRParen)) return nullptr;
+          if (!Arguments(s, Tk::kRParen)) return nullptr;
         }
         if (Cur() == Tk::kAlias) return nullptr;
-        base = std::move(s);
+        base = s;
         continue;
       }
       if (Accept(Tk::kAlias)) {
-        if (!AliasBaseAllowed(base.get())) return nullptr;
-        NodePtr a = Make(Nk::kAlias);
-        a->kids.push_back(base.release());
+        if (!AliasBaseAllowed(base)) return nullptr;
+        MacroNode* a = Make(Nk::kAlias);
+        Add(a, base);
         if (Cur() == Tk::kIdent && Peek() != Tk::kLParen) {
-          NodePtr f = IdentOrCall(false);
-          if (!f) return nullptr;
-          a->kids.push_back(f.release());
+          MacroNode* f = IdentOrCall(false);
+          if (f == nullptr) return nullptr;
+          Add(a, f);
         } else if (Accept(Tk::kLParen)) {
           a->parens = true;
-          NodePtr list = Make(Nk::kList);
+          MacroNode* list = Make(Nk::kList);
           while (true) {
-            NodePtr e = Expression();
-            if (!e) return nullptr;
-            list->kids.push_back(e.release());
+            MacroNode* e = Expression();
+            if (e == nullptr) return nullptr;
+            Add(list, e);
             if (Accept(Tk::kComma)) continue;
             if (!Accept(Tk::kRParen)) return nullptr;
             break;
           }
-          if (list->kids.size() == 1) {
-            a->kids.push_back(list->kids[0]);
-            list->kids.clear();
-          } else {
-            a->kids.push_back(list.release());
-          }
+          Add(a, list->kids.size() == 1 ? list->kids[0] : list);
         } else if (Accept(Tk::kMacro)) {
           a->amp_field = true;
-          NodePtr term = Unary();
-          if (!term) return nullptr;
-          a->kids.push_back(term.release());
+          MacroNode* term = Unary();
+          if (term == nullptr) return nullptr;
+          Add(a, term);
         } else {
           return nullptr;
         }
-        base = std::move(a);
+        base = a;
         continue;
       }
       return base;
@@ -517,6 +555,11 @@ class Parser {
   const MacroToken* t_;
   uint32_t end_;
   uint32_t pos_ = 0;
+  Arena* arena_;
+  MacroNode* units_[kUnitStack];
+  Tk ops_[kUnitStack];
+  uint32_t units_top_ = 0;
+  MacroNode* spine_[kUnitStack];
 };
 
 // The roots that may stand alone; assignments, "=", sends, references and
@@ -537,8 +580,8 @@ bool RootAllowed(const MacroNode* n) {
 
 }  // namespace
 
-MacroNode* MacroParse(const TokenList& tokens) {
-  MacroNode* root = Parser(tokens).Whole();
+MacroNode* MacroParse(const TokenList& tokens, Arena* arena) {
+  MacroNode* root = Parser(tokens, arena).Whole();
   if (root != nullptr && !RootAllowed(root)) {
     FreeExpression(root);
     return nullptr;

@@ -9,6 +9,7 @@
 // others, is recognised by the producers on the stack and left as it is.
 // The number of substitutions and the size of the result are bounded.
 #include <cstring>
+#include <vector>
 
 #include "rtl/macro/compiler.h"
 #include "rtl/macro/macro.h"
