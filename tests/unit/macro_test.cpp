@@ -432,6 +432,24 @@ TEST_CASE("texts that do not compile") {
   }
 }
 
+TEST_CASE("a compile that fails half way leaves no memory in use") {
+  // Past the first blocks of working memory: a tree of 253 arguments that
+  // is never closed, and code too long for a jump, inside a block.
+  std::string open_call = "f(";
+  for (int i = 0; i < 252; ++i) open_call += ",";
+  const std::string texts[] = {
+      open_call,
+      "{|x| IIF(x, 1, '" + std::string(33000, 'x') + "')}",
+      "'" + std::string(5000, 'y') + "' +",
+  };
+  for (const std::string& text : texts) {
+    CAPTURE(text.size());
+    const uint32_t before = MemBytesInUse();
+    for (const bool assign : {false, true}) CHECK(Compile(text, assign).empty());
+    CHECK(MemBytesInUse() == before);
+  }
+}
+
 TEST_CASE("255 tokens compile and a 256th does not") {
   std::string text = "1";
   Pcode sum;
@@ -491,8 +509,8 @@ TEST_CASE("a number literal has the correctly rounded value of its digits") {
       "4.35",
   };
   for (const char* text : texts) {
-    CAPTURE(text);
     std::string digits = text;
+    CAPTURE(digits);
     if (digits.back() == '.') digits.pop_back();
     double want = 0;
     (void)std::from_chars(digits.data(), digits.data() + digits.size(), want);

@@ -39,9 +39,9 @@ constexpr size_t kLinkSize = (sizeof(BlockLink) + 7) & ~size_t(7);
 
 struct Workspace {
   TokenList tokens;
-  // A text of 255 tokens of one character and the operators between them
-  // takes about 20 KB of nodes.
-  alignas(8) char arena[24576];
+  // Enough for the nodes of most texts; one of 255 tokens of one character
+  // and the operators between them takes about 22 KB.
+  alignas(8) char arena[16384];
   uint8_t code[4096];
   char copies[2048];
 };
