@@ -184,8 +184,24 @@ TEST_CASE("macro texts compile to the expected pcode") {
                                 .Emit(Op::PLUS)
                                 .PushDbl(32768, 10, 0)
                                 .Emit(Op::PLUS)},
+      // Leading zeros count in the width of a double only.
+      {"0000 + 0001 + 0007 + 9999 + 09999 + 032767 + 0032768", Pcode()
+                                                                   .Emit(Op::PUSHZERO)
+                                                                   .Emit(Op::PUSHONE)
+                                                                   .Emit(Op::PLUS)
+                                                                   .Emit(Op::PUSHWORD, 7)
+                                                                   .Emit(Op::PLUS)
+                                                                   .Emit(Op::PUSHWORD, 9999)
+                                                                   .Emit(Op::PLUS)
+                                                                   .Emit(Op::PUSHWORD, 9999)
+                                                                   .Emit(Op::PLUS)
+                                                                   .Emit(Op::PUSHINT, 32767)
+                                                                   .Emit(Op::PLUS)
+                                                                   .PushDbl(32768, 10, 0)
+                                                                   .Emit(Op::PLUS)},
       {"3.14", Pcode().PushDbl(3.14, 13, 2)},
       {"1.", Pcode().PushDbl(1, 11, 0)},
+      {".5", Pcode().PushDbl(0.5, 12, 1)},
       {"'' + [ab] + \"A&b\"", Pcode()
                                   .Emit(Op::PUSHNULLSTR)
                                   .PushStr("ab")

@@ -169,7 +169,27 @@ class Generator {
   }
 
   // --- values ---------------------------------------------------------------------
+  // The commonest nodes, constants and the operators between them, here;
+  // the rest in PushOther, whose larger frame they do not pay for.
   bool Push(const MacroNode* n) {
+    switch (n->kind) {
+      case Nk::kZero:
+      case Nk::kOne:
+      case Nk::kWord:
+        PushWordConstant(n);
+        return true;
+      case Nk::kOperator:
+        if (IsAssignOp(n->op)) break;
+        if (!Push(n->kids[0]) || !Push(n->kids[1])) return false;
+        Emit(BinaryOpcode(n->op));
+        return true;
+      default:
+        break;
+    }
+    return PushOther(n);
+  }
+
+  bool PushOther(const MacroNode* n) {
     switch (n->kind) {
       case Nk::kNil:
         Emit(Op::PUSHNIL);

@@ -331,6 +331,18 @@ class Parser {
 
   MacroNode* Number(const MacroToken& tok) {
     std::string_view s(tok.text, tok.length);
+    if (s.size() <= 4) {
+      // Up to four digits and no point: an integer of at most 9999, which
+      // the general path below reads to the same node.
+      int32_t i = 0;
+      size_t k = 0;
+      while (k < s.size() && s[k] != '.') i = i * 10 + (s[k++] - '0');
+      if (k == s.size()) {
+        MacroNode* n = Make(i == 0 ? Nk::kZero : i == 1 ? Nk::kOne : Nk::kWord);
+        n->number = i;
+        return n;
+      }
+    }
     size_t point = 0;  // a number holds one point at most
     while (point < s.size() && s[point] != '.') ++point;
     if (point == s.size()) point = std::string_view::npos;
