@@ -1,18 +1,30 @@
 // The runtime's allocator over the private heap: every block carries a
-// header that links it into one list of live blocks, newest first, and
-// records the size the caller asked for, so that the bytes in use and
-// their peak can be counted and MemShutdown can free whatever is left.
+// header that records the size the caller asked for, so that the bytes in
+// use and their peak can be counted, and every live block can be found
+// again, so that MemShutdown can free whatever is left.
 //
-//   block:  [ size u32 | next | prev | padding to kHeaderSize ] [ data ... ]
+// Small blocks (up to kSlabMax bytes with their header) are cut in sizes of
+// kGrain bytes from chunks taken from the heap, one run of chunks for each
+// size; their header is the size alone:
+//
+//   small:  [ size u32 | padding to kHeaderSize ] [ data ... ]
+//
+// A freed one waits on the free list of its size for the next request of
+// that size (the item heap makes and drops such blocks by the thousand),
+// and the chunks go back to the heap when it is destroyed, which frees the
+// small blocks still live with them. Larger blocks come from the heap one
+// by one and are linked, newest first, into the list of live blocks in
+// front of the same header:
+//
+//   large:  [ next | prev | padding to kLinkSize ] [ size u32 | padding ] [ data ... ]
+//
+// Freed large blocks of up to kCachedMax bytes wait on free lists of their
+// own, up to kCacheMax bytes in all; larger ones go back to the heap.
+// Waiting blocks are not counted as in use. Under AddressSanitizer every
+// small block has a chunk of its own, so that the sanitizer still sees the
+// bounds of each, and waiting blocks are poisoned.
 //
 // Callers see only the data pointer.
-//
-// Small blocks (header included, up to kSmallMax bytes) are made in sizes of
-// kGrain bytes, and a freed one waits on the free list of its size for the
-// next request of that size, up to kCacheMax bytes in all: the item heap
-// makes and drops such blocks by the thousand. Waiting blocks are on no
-// list and are not counted as in use; they go back to the heap when it is
-// destroyed. Under AddressSanitizer they are poisoned while they wait.
 #include "vm/memory.h"
 
 #include <cstdio>
@@ -22,9 +34,11 @@
 #include <sanitizer/asan_interface.h>
 #define LV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define LV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#define LV_CHUNK_PER_BLOCK 1
 #else
 #define LV_POISON(p, n) ((void)(p), (void)(n))
 #define LV_UNPOISON(p, n) ((void)(p), (void)(n))
+#define LV_CHUNK_PER_BLOCK 0
 #endif
 
 #include "platform/platform.h"
@@ -42,47 +56,112 @@ namespace {
 constexpr uint16_t kFatalMemory = 5304;
 constexpr size_t kHeapMax = 0xFFFFFFE0u;
 
+// Data stays aligned for any value the runtime stores.
+constexpr size_t kGrain = 16;
 struct BlockHeader {
   uint32_t size;
-  BlockHeader* next;
-  BlockHeader* prev;
 };
-// Data stays aligned for any value the runtime stores.
-constexpr size_t kHeaderSize = (sizeof(BlockHeader) + 15) & ~size_t(15);
+constexpr size_t kHeaderSize = 16;
+struct Links {
+  Links* next;
+  Links* prev;
+};
+constexpr size_t kLinkSize = (sizeof(Links) + kGrain - 1) & ~(kGrain - 1);
+static_assert(sizeof(BlockHeader) <= kHeaderSize && kLinkSize == 16);
 
-bool g_heap = false;
-BlockHeader* g_blocks = nullptr;
-uint32_t g_peak = 0;
-
-constexpr size_t kGrain = 16;
-constexpr size_t kSmallMax = 2048;
+// Small blocks: data of up to kSlabData bytes.
+constexpr size_t kSlabMax = 512;
+constexpr size_t kSlabData = kSlabMax - kHeaderSize;
+constexpr size_t kChunkBytes = 16384;
+// Large blocks kept for reuse: up to kCachedMax bytes with both headers.
+constexpr size_t kCachedMax = 2048;
 constexpr size_t kCacheMax = size_t(8) << 20;
 
-// A waiting small block: the link overlays its header.
+bool g_heap = false;
+Links* g_blocks = nullptr;  // the live large blocks
+uint32_t g_peak = 0;
+
+// A waiting block: the link overlays its header (for a large block, its
+// links).
 struct FreeBlock {
   FreeBlock* next;
 };
-FreeBlock* g_free[kSmallMax / kGrain + 1] = {};
+
+// A chunk of small blocks: its link to the chunk taken before it and its
+// size, then the blocks.
+struct Chunk {
+  Chunk* next;
+  size_t bytes;
+};
+static_assert(sizeof(Chunk) <= kGrain);
+Chunk* g_chunks = nullptr;
+FreeBlock* g_slab_free[kSlabMax / kGrain + 1] = {};
+// The part of the newest chunk of each size not cut yet.
+char* g_carve[kSlabMax / kGrain + 1] = {};
+char* g_carve_end[kSlabMax / kGrain + 1] = {};
+
+FreeBlock* g_free[kCachedMax / kGrain + 1] = {};
 size_t g_cached = 0;
 
-// The size class of a block of `total` bytes with its header; 0 for a
-// large block, which the heap sizes exactly.
-size_t SizeClass(size_t total) { return total <= kSmallMax ? (total + kGrain - 1) / kGrain : 0; }
+[[nodiscard]] inline bool IsSmall(size_t n) { return n <= kSlabData; }
+// The size class of a small block of n data bytes: its size in grains.
+[[nodiscard]] inline size_t SlabClass(size_t n) { return (n + kHeaderSize + kGrain - 1) / kGrain; }
 
-BlockHeader* TakeBlock(size_t total) {
-  const size_t cls = SizeClass(total);
-  if (cls == 0) return static_cast<BlockHeader*>(MemHeapAlloc(total));
+inline BlockHeader* HeaderOf(void* data) {
+  return reinterpret_cast<BlockHeader*>(static_cast<char*>(data) - kHeaderSize);
+}
+inline void* DataOf(BlockHeader* block) { return reinterpret_cast<char*>(block) + kHeaderSize; }
+inline Links* LinksOf(BlockHeader* block) {
+  return reinterpret_cast<Links*>(reinterpret_cast<char*>(block) - kLinkSize);
+}
+inline BlockHeader* HeaderAfter(Links* links) {
+  return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(links) + kLinkSize);
+}
+
+// A small block of class cls from a chunk; null when the heap has no room.
+BlockHeader* CarveSmall(size_t cls) {
+  const size_t bytes = cls * kGrain;
+  if (size_t(g_carve_end[cls] - g_carve[cls]) < bytes) {
+    const size_t chunk_bytes = LV_CHUNK_PER_BLOCK ? kGrain + bytes : kChunkBytes;
+    auto* chunk = static_cast<Chunk*>(MemHeapAlloc(chunk_bytes));
+    if (chunk == nullptr) return nullptr;
+    chunk->next = g_chunks;
+    chunk->bytes = chunk_bytes;
+    g_chunks = chunk;
+    g_carve[cls] = reinterpret_cast<char*>(chunk) + kGrain;
+    g_carve_end[cls] = reinterpret_cast<char*>(chunk) + chunk_bytes;
+  }
+  auto* block = reinterpret_cast<BlockHeader*>(g_carve[cls]);
+  g_carve[cls] += bytes;
+  return block;
+}
+
+inline void GiveSmall(BlockHeader* block) {
+  const size_t cls = SlabClass(block->size);
+  auto* waiting = reinterpret_cast<FreeBlock*>(block);
+  waiting->next = g_slab_free[cls];
+  g_slab_free[cls] = waiting;
+  LV_POISON(waiting, cls * kGrain);
+}
+
+// The reuse class of a large block of `total` bytes with its headers; 0
+// for one that the heap sizes exactly.
+size_t CachedClass(size_t total) { return total <= kCachedMax ? (total + kGrain - 1) / kGrain : 0; }
+
+Links* TakeLarge(size_t total) {
+  const size_t cls = CachedClass(total);
+  if (cls == 0) return static_cast<Links*>(MemHeapAlloc(total));
   if (FreeBlock* waiting = g_free[cls]; waiting != nullptr) {
     LV_UNPOISON(waiting, cls * kGrain);
     g_free[cls] = waiting->next;
     g_cached -= cls * kGrain;
-    return reinterpret_cast<BlockHeader*>(waiting);
+    return reinterpret_cast<Links*>(waiting);
   }
-  return static_cast<BlockHeader*>(MemHeapAlloc(cls * kGrain));
+  return static_cast<Links*>(MemHeapAlloc(cls * kGrain));
 }
 
-void GiveBlock(BlockHeader* block, size_t total) {
-  const size_t cls = SizeClass(total);
+void GiveLarge(Links* block, size_t total) {
+  const size_t cls = CachedClass(total);
   if (cls == 0 || !g_heap || g_cached + cls * kGrain > kCacheMax) return MemHeapFree(block);
   auto* waiting = reinterpret_cast<FreeBlock*>(block);
   waiting->next = g_free[cls];
@@ -92,7 +171,7 @@ void GiveBlock(BlockHeader* block, size_t total) {
 }
 
 void ReleaseWaiting() {
-  for (size_t cls = 1; cls <= kSmallMax / kGrain; ++cls) {
+  for (size_t cls = 1; cls <= kCachedMax / kGrain; ++cls) {
     while (FreeBlock* waiting = g_free[cls]) {
       LV_UNPOISON(waiting, cls * kGrain);
       g_free[cls] = waiting->next;
@@ -100,6 +179,23 @@ void ReleaseWaiting() {
     }
   }
   g_cached = 0;
+  // The chunks take the small blocks with them, waiting or live.
+  while (Chunk* chunk = g_chunks) {
+    g_chunks = chunk->next;
+    LV_UNPOISON(chunk, chunk->bytes);
+    MemHeapFree(chunk);
+  }
+  for (size_t cls = 0; cls <= kSlabMax / kGrain; ++cls) {
+    g_slab_free[cls] = nullptr;
+    g_carve[cls] = g_carve_end[cls] = nullptr;
+  }
+}
+
+// The size of a large block of n data bytes with its headers, or fatal when
+// that does not fit 32 bits.
+size_t LargeTotal(size_t n) {
+  if (n > size_t(UINT32_MAX) - kLinkSize - kHeaderSize) ErrorFatal(kFatalMemory);
+  return n + kLinkSize + kHeaderSize;
 }
 
 // The blocks held back by MemQuarantine, oldest first, in a ring taken
@@ -109,14 +205,23 @@ size_t g_hold_limit = 0;
 BlockHeader** g_held = nullptr;
 size_t g_held_first = 0, g_held_count = 0, g_held_bytes = 0;
 
-size_t HeldSize(const BlockHeader* block);
+// The bytes a held block occupies, headers included.
+size_t HeldSize(const BlockHeader* block) {
+  return IsSmall(block->size) ? SlabClass(block->size) * kGrain : LargeTotal(block->size);
+}
+
+// A block freed and no longer held goes where a freed block goes.
+void Release(BlockHeader* block) {
+  if (IsSmall(block->size)) return GiveSmall(block);
+  GiveLarge(LinksOf(block), LargeTotal(block->size));
+}
 
 void ReleaseOldestHeld() {
   BlockHeader* block = g_held[g_held_first];
   g_held_first = (g_held_first + 1) % kHeldMax;
   --g_held_count;
   g_held_bytes -= HeldSize(block);
-  GiveBlock(block, HeldSize(block));
+  Release(block);
 }
 
 void ReleaseHeld() {
@@ -126,27 +231,15 @@ void ReleaseHeld() {
   g_held_first = 0;
 }
 
-BlockHeader* HeaderOf(void* data) {
-  return reinterpret_cast<BlockHeader*>(static_cast<char*>(data) - kHeaderSize);
-}
-void* DataOf(BlockHeader* block) { return reinterpret_cast<char*>(block) + kHeaderSize; }
-
-// The size with its header, or fatal when that does not fit 32 bits.
-size_t WithHeader(size_t n) {
-  if (n > size_t(UINT32_MAX) - kHeaderSize) ErrorFatal(kFatalMemory);
-  return n + kHeaderSize;
-}
-
-size_t HeldSize(const BlockHeader* block) { return WithHeader(block->size); }
-
 // Fills a freed block and holds it back; false when it cannot be held.
 bool Hold(BlockHeader* block) {
   if (g_held == nullptr) {
     g_held = static_cast<BlockHeader**>(MemHeapAlloc(kHeldMax * sizeof(BlockHeader*)));
     if (g_held == nullptr) return false;
   }
-  std::memset(reinterpret_cast<char*>(block) + sizeof(BlockHeader), kFreedFill,
-              HeldSize(block) - sizeof(BlockHeader));
+  const size_t data_bytes =
+      IsSmall(block->size) ? SlabClass(block->size) * kGrain - kHeaderSize : block->size;
+  std::memset(DataOf(block), kFreedFill, data_bytes);
   while (g_held_count > 0 && (g_held_count == kHeldMax || g_held_bytes + HeldSize(block) > g_hold_limit))
     ReleaseOldestHeld();
   g_held[(g_held_first + g_held_count) % kHeldMax] = block;
@@ -155,18 +248,41 @@ bool Hold(BlockHeader* block) {
   return true;
 }
 
-void Count(uint32_t added, uint32_t removed) {
+inline void Count(uint32_t added, uint32_t removed) {
   g_mem_in_use = g_mem_in_use - removed + added;
   if (g_mem_in_use > g_peak) g_peak = g_mem_in_use;
 }
 
-void Unlink(BlockHeader* block) {
+void Unlink(Links* block) {
   if (block->prev) {
     block->prev->next = block->next;
   } else {
     g_blocks = block->next;
   }
   if (block->next) block->next->prev = block->prev;
+}
+
+// Links a new large block of n data bytes into the live list and counts it.
+void* Adopt(Links* links, size_t n) {
+  links->prev = nullptr;
+  links->next = g_blocks;
+  if (g_blocks) g_blocks->prev = links;
+  g_blocks = links;
+  BlockHeader* block = HeaderAfter(links);
+  block->size = uint32_t(n);
+  Count(uint32_t(n), 0);
+  return DataOf(block);
+}
+
+void* TryAllocLarge(size_t n) {
+  Links* links = TakeLarge(LargeTotal(n));
+  return links != nullptr ? Adopt(links, n) : nullptr;
+}
+
+void FreeLarge(BlockHeader* block) {
+  Unlink(LinksOf(block));
+  if (g_hold_limit != 0 && g_heap && Hold(block)) return;
+  GiveLarge(LinksOf(block), LargeTotal(block->size));
 }
 
 }  // namespace
@@ -204,28 +320,47 @@ void MemHeapFree(void* p) {
 }
 
 // --- allocator --------------------------------------------------------------------
-void* MemAlloc(size_t n) {
-  void* data = MemTryAlloc(n);
+namespace {
+// Everything but a small block taken from its free list: a new one cut from
+// a chunk, or a large one.
+[[gnu::noinline]] void* TryAllocSlow(size_t n) {
+  if (!IsSmall(n)) return TryAllocLarge(n);
+  BlockHeader* block = CarveSmall(SlabClass(n));
+  if (block == nullptr) return nullptr;
+  block->size = uint32_t(n);
+  Count(uint32_t(n), 0);
+  return DataOf(block);
+}
+
+[[gnu::noinline]] void* AllocSlow(size_t n) {
+  void* data = TryAllocSlow(n);
   if (!data) ErrorFatal(kFatalMemory);
   return data;
 }
 
-namespace {
-// Links a new block of n data bytes into the live list and counts it.
-void* Adopt(BlockHeader* block, size_t n) {
+// A small block of n bytes from its free list, or null when none waits.
+inline void* TakeWaiting(size_t n) {
+  if (!IsSmall(n)) return nullptr;
+  const size_t cls = SlabClass(n);
+  FreeBlock* waiting = g_slab_free[cls];
+  if (waiting == nullptr) return nullptr;
+  LV_UNPOISON(waiting, cls * kGrain);
+  g_slab_free[cls] = waiting->next;
+  auto* block = reinterpret_cast<BlockHeader*>(waiting);
   block->size = uint32_t(n);
-  block->prev = nullptr;
-  block->next = g_blocks;
-  if (g_blocks) g_blocks->prev = block;
-  g_blocks = block;
   Count(uint32_t(n), 0);
   return DataOf(block);
 }
 }  // namespace
 
+void* MemAlloc(size_t n) {
+  if (void* data = TakeWaiting(n)) return data;
+  return AllocSlow(n);
+}
+
 void* MemTryAlloc(size_t n) {
-  BlockHeader* block = TakeBlock(WithHeader(n));
-  return block != nullptr ? Adopt(block, n) : nullptr;
+  if (void* data = TakeWaiting(n)) return data;
+  return TryAllocSlow(n);
 }
 
 void* MemAllocZero(size_t n) {
@@ -235,58 +370,74 @@ void* MemAllocZero(size_t n) {
 }
 
 void* MemTryAllocZero(size_t n) {
-  const size_t total = WithHeader(n);
-  if (SizeClass(total) != 0) {
+  if (IsSmall(n) || CachedClass(LargeTotal(n)) != 0) {
     void* data = MemTryAlloc(n);
     if (data) memset(data, 0, n);
     return data;
   }
   // A large block comes zeroed from the heap, which gives fresh pages
   // without writing them (the stacks and tables made at start-up).
+  const size_t total = LargeTotal(n);
   void* block = total <= kHeapMax && g_heap ? platform::HeapAllocZero(total) : nullptr;
-  return block != nullptr ? Adopt(static_cast<BlockHeader*>(block), n) : nullptr;
+  return block != nullptr ? Adopt(static_cast<Links*>(block), n) : nullptr;
 }
 
 void* MemRealloc(void* data, size_t n) {
   if (!data) return MemAlloc(n);
   BlockHeader* block = HeaderOf(data);
-  size_t total = WithHeader(n);
-  uint32_t old_size = block->size;
-  const size_t old_class = SizeClass(WithHeader(old_size));
-  if (old_class != 0 || SizeClass(total) != 0) {
+  const uint32_t old_size = block->size;
+  if (IsSmall(old_size) || IsSmall(n)) {
     // A small block keeps its place while the size stays in its class;
     // otherwise the data moves to a block of the new size.
-    if (old_class == SizeClass(total)) {
+    if (IsSmall(old_size) && IsSmall(n) && SlabClass(old_size) == SlabClass(n)) {
       block->size = uint32_t(n);
       Count(uint32_t(n), old_size);
       return data;
     }
-    void* grown = MemAlloc(n);
-    std::memcpy(grown, data, n < old_size ? n : old_size);
-    MemFree(data);
-    return grown;
-  }
-  auto* moved = static_cast<BlockHeader*>(MemHeapRealloc(block, total));
-  if (!moved) ErrorFatal(kFatalMemory);
-  // The neighbours still point at the old place.
-  if (moved->prev) {
-    moved->prev->next = moved;
   } else {
-    g_blocks = moved;
+    const size_t total = LargeTotal(n);
+    const size_t old_class = CachedClass(LargeTotal(old_size));
+    if (old_class == 0 && CachedClass(total) == 0) {
+      auto* moved = static_cast<Links*>(MemHeapRealloc(LinksOf(block), total));
+      if (!moved) ErrorFatal(kFatalMemory);
+      // The neighbours still point at the old place.
+      if (moved->prev) {
+        moved->prev->next = moved;
+      } else {
+        g_blocks = moved;
+      }
+      if (moved->next) moved->next->prev = moved;
+      HeaderAfter(moved)->size = uint32_t(n);
+      Count(uint32_t(n), old_size);
+      return DataOf(HeaderAfter(moved));
+    }
+    // A large block kept for reuse keeps its place within its class.
+    if (old_class == CachedClass(total)) {
+      block->size = uint32_t(n);
+      Count(uint32_t(n), old_size);
+      return data;
+    }
   }
-  if (moved->next) moved->next->prev = moved;
-  moved->size = uint32_t(n);
-  Count(uint32_t(n), old_size);
-  return DataOf(moved);
+  void* grown = MemAlloc(n);
+  std::memcpy(grown, data, n < old_size ? n : old_size);
+  MemFree(data);
+  return grown;
 }
+
+namespace {
+[[gnu::noinline]] void FreeSlow(BlockHeader* block) {
+  if (!IsSmall(block->size)) return FreeLarge(block);
+  if (g_hold_limit != 0 && g_heap && Hold(block)) return;
+  GiveSmall(block);
+}
+}  // namespace
 
 void MemFree(void* data) {
   if (!data) return;
   BlockHeader* block = HeaderOf(data);
   g_mem_in_use -= block->size;
-  Unlink(block);
-  if (g_hold_limit != 0 && g_heap && Hold(block)) return;
-  GiveBlock(block, WithHeader(block->size));
+  if (IsSmall(block->size) && g_hold_limit == 0) return GiveSmall(block);
+  FreeSlow(block);
 }
 
 void MemQuarantine(size_t bytes) {
@@ -306,7 +457,10 @@ uint16_t MemShutdown(uint16_t code) {
   g_temp = TempArea{};
   MemFree(g_stack.base);
   g_stack.base = g_stack.top = g_stack.limit = nullptr;
-  while (g_blocks) MemFree(DataOf(g_blocks));
+  while (g_blocks) MemFree(DataOf(HeaderAfter(g_blocks)));
+  // What is still counted now is the small blocks still live: they are
+  // freed with their chunks when the heap is destroyed.
+  g_mem_in_use = 0;
   MemHeapDestroy();
   if (g_mem_in_use != 0 && ClassSystemStarted()) {
     char text[48];

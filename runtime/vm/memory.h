@@ -1,8 +1,9 @@
 // The runtime's allocator. Every block of the runtime, the drivers, the
 // windowing library and the PDF writer comes from here. It never answers
 // null (MemTryAlloc aside): exhaustion, or a size that does not fit 32 bits with the header, is
-// fatal internal error 5304. Every live block is on one list, so that
-// MemShutdown can free whatever is still held at exit.
+// fatal internal error 5304. Every live block can be found again (a large one
+// on the list of live blocks, a small one in the chunks it was cut from), so
+// that MemShutdown can free whatever is still held at exit.
 //
 // The heap layer (MemHeap*) is the bare private heap under the allocator:
 // its blocks are on no list and are not counted; it may answer null.

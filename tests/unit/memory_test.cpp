@@ -84,7 +84,8 @@ TEST_CASE("small blocks resized within and across sizes keep their bytes and the
   uint32_t before = MemBytesInUse();
   auto* text = static_cast<char*>(MemAlloc(40));
   strcpy(text, "kept across every resize");
-  for (size_t n : std::initializer_list<size_t>{41, 47, 30, 200, 1500, 3000, 90, 25}) {
+  for (size_t n : std::initializer_list<size_t>{41, 47, 30, 200, 495, 496, 497, 1500, 2000, 2016, 2017, 3000,
+                                                497, 496, 90, 25}) {
     text = static_cast<char*>(MemRealloc(text, n));
     CHECK(strcmp(text, "kept across every resize") == 0);
     CHECK(MemBytesInUse() == before + n);
@@ -93,6 +94,34 @@ TEST_CASE("small blocks resized within and across sizes keep their bytes and the
   for (int i = 0; i < 1000; ++i) MemFree(MemAlloc(size_t(i % 300)));
   CHECK(MemBytesInUse() == before + 25);
   MemFree(text);
+  CHECK(MemBytesInUse() == before);
+}
+
+TEST_CASE("many small blocks of one size are distinct and keep their bytes") {
+  uint32_t before = MemBytesInUse();
+  constexpr int kCount = 3000;  // several chunks' worth
+  static uint8_t* blocks[kCount];
+  for (int i = 0; i < kCount; ++i) {
+    blocks[i] = static_cast<uint8_t*>(MemAlloc(40 + i % 3));
+    std::memset(blocks[i], uint8_t(i), 40 + i % 3);
+  }
+  CHECK(MemBytesInUse() == before + 40 * kCount + (kCount / 3) * 3);
+  bool kept = true;
+  for (int i = 0; i < kCount; ++i) {
+    for (int k = 0; k < 40 + i % 3; ++k) kept = kept && blocks[i][k] == uint8_t(i);
+  }
+  CHECK(kept);
+  for (int i = 0; i < kCount; i += 2) MemFree(blocks[i]);
+  // The freed ones are handed out again; the live ones are untouched.
+  for (int i = 0; i < kCount; i += 2) {
+    blocks[i] = static_cast<uint8_t*>(MemAlloc(40 + i % 3));
+    std::memset(blocks[i], 0xEE, 40 + i % 3);
+  }
+  for (int i = 1; i < kCount; i += 2) {
+    for (int k = 0; k < 40 + i % 3; ++k) kept = kept && blocks[i][k] == uint8_t(i);
+  }
+  CHECK(kept);
+  for (uint8_t* b : blocks) MemFree(b);
   CHECK(MemBytesInUse() == before);
 }
 
@@ -174,6 +203,15 @@ TEST_CASE("freed blocks held back are filled and not handed out again until rele
   void* again = MemAlloc(kSize);
   CHECK(again != first);
   MemFree(again);
+  // A block too large for the small sizes is held the same way.
+  constexpr size_t kLarge = 3000;
+  auto* large = static_cast<uint8_t*>(MemAlloc(kLarge));
+  std::memset(large, 0x22, kLarge);
+  MemFree(large);
+  filled = true;
+  for (size_t i = 0; i < kLarge; ++i) filled = filled && large[i] == kFreedFill;
+  CHECK(filled);
+  CHECK(MemBytesInUse() == before);
   MemQuarantine(0);
   // Released: the free list of the size hands the newest block out first.
   void* reused = MemAlloc(kSize);
