@@ -67,7 +67,9 @@ uint16_t Substr(int count) {
     int32_t k = IntValue(len);
     n = k < 0 ? 0 : (uint32_t(k) > rest ? rest : uint32_t(k));
   }
-  ResultString(count, text.substr(pos, n));
+  NewString out(n);
+  CopyText(out.data(), text.data() + pos, n);
+  out.Finish(count);
   return 0;
 }
 

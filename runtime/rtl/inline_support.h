@@ -11,6 +11,7 @@
 #include "rtl/text.h"
 #include "vm/api.h"
 #include "vm/gc.h"
+#include "vm/gc_node.h"
 #include "vm/vm.h"
 
 namespace lv::inl {
@@ -23,7 +24,12 @@ namespace lv::inl {
 // A count, width or position: doubles truncate toward zero, values out of
 // the 32-bit range saturate.
 [[nodiscard]] inline int32_t IntValue(const Item* item) {
-  return item->IsDouble() ? DoubleToInt32(item->v.d) : item->v.i;
+  if (!item->IsDouble()) return item->v.i;
+  // Within the range the cast is DoubleToInt32's own answer; NaN and the
+  // values beyond it take the function.
+  const double d = item->v.d;
+  if (d > -2147483649.0 && d < 2147483648.0) return int32_t(d);
+  return DoubleToInt32(d);
 }
 // A repeat count or length, kept exact beyond the 32-bit range so that
 // huge requests are refused instead of wrapped.
@@ -56,28 +62,30 @@ inline void Result(int count, const Item& value) {
 }
 
 // A new string of n bytes for the caller to fill, then moved into a stack
-// slot. It is built in ReturnItem (a collector root) and ReturnItem's own
-// value is held in a temporary item meanwhile, so that sources still on
-// the stack may be read while filling.
+// slot. The node may collect before it is made, while the operands (which
+// the caller may still read while filling) are rooted on the stack; the
+// new node itself is rooted by nothing until it is placed, so nothing may
+// allocate between making it and placing the answer.
 class NewString {
  public:
-  explicit NewString(uint32_t n) : saved_(ReturnItem()), data_(RetStringBuffer(n)) {}
+  explicit NewString(uint32_t n) : body_(StringBodyNew(n)) {}
   NewString(const NewString&) = delete;
   NewString& operator=(const NewString&) = delete;
-  [[nodiscard]] char* data() const { return data_; }
-  // The finished string; ReturnItem gets its own value back. Place the
-  // answer before anything else allocates.
+  [[nodiscard]] char* data() const { return body_->text; }
+  // The finished string, to be placed before anything else allocates.
   [[nodiscard]] Item Take() {
-    Item made = *ReturnItem();
-    *ReturnItem() = *saved_.get();
+    Item made;
+    SetStringItem(&made, body_);
     return made;
   }
   // The string replaces the handler's `count` operands.
-  void Finish(int count) { Result(count, Take()); }
+  void Finish(int count) {
+    SetStringItem(Arg(count, 0), body_);
+    PopN(count - 1);
+  }
 
  private:
-  TempItem saved_;
-  char* data_;
+  GcBody* body_;
 };
 
 // A new string holding a copy of `bytes` replaces the `count` operands;

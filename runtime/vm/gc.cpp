@@ -183,7 +183,7 @@ GcBody* NodeNew(NodeKind kind, size_t extra) {
 #ifdef LV_GC_STRESS
   GcForce();
 #else
-  GcCollect();
+  if (GcDue()) GcCollect();
 #endif
   auto* node = static_cast<GcNode*>(MemAlloc(CheckedSize(uint64_t(sizeof(GcNode)) + extra)));
   node->kind = uint8_t(kind);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "vm/gc.h"
 
@@ -54,6 +55,30 @@ inline constexpr uint32_t kArrayGrowth = 4;
 // A new string node of n bytes (fatal 5304 beyond 32 bits) whose text the
 // caller fills; the NUL at n is set. SetStringItem makes `out` refer to it.
 [[nodiscard]] GcBody* StringBodyNew(uint64_t n);
+// Copies n bytes into a new node's text (the two never overlap): the short
+// runs that keys and lines are joined from inline, longer ones through
+// memcpy.
+inline void CopyText(char* dst, const char* src, size_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, src, 8);
+    std::memcpy(&tail, src + n - 8, 8);
+    std::memcpy(dst, &head, 8);
+    std::memcpy(dst + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, src, 4);
+    std::memcpy(&tail, src + n - 4, 4);
+    std::memcpy(dst, &head, 4);
+    std::memcpy(dst + n - 4, &tail, 4);
+  } else if (n != 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
 inline void SetStringItem(Item* out, GcBody* body) {
   out->Clear();
   out->type = ItemType::kString;
