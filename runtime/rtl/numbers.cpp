@@ -149,8 +149,34 @@ void FormatDouble(double value, uint16_t width, uint16_t decimals, std::span<cha
   Emit(p, out.data() + (w - n));
 }
 
+// The text of a whole number is FormatDouble's: the sign when negative, the
+// digits, then the point and zeros for the decimals, right-aligned, or stars
+// when it does not fit.
 void FormatLong(int32_t value, uint16_t width, uint16_t decimals, std::span<char> out) {
-  FormatDouble(double(value), width, decimals, out);
+  const size_t w = width < out.size() ? width : out.size();
+  if (w == 0) return;
+  char digits[10];
+  size_t count = 0;
+  uint32_t u = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+  do {
+    digits[count++] = char('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  const size_t minus = value < 0 ? 1 : 0;
+  const size_t n = minus + count + (decimals > 0 ? size_t(decimals) + 1 : 0);
+  if (n > w) {
+    std::memset(out.data(), '*', w);
+    return;
+  }
+  char* d = out.data();
+  std::memset(d, ' ', w - n);
+  d += w - n;
+  if (minus) *d++ = '-';
+  while (count > 0) *d++ = digits[--count];
+  if (decimals > 0) {
+    *d++ = '.';
+    std::memset(d, '0', decimals);
+  }
 }
 
 double Pow10(double base, int exponent) {

@@ -112,7 +112,30 @@ TEST_CASE("FormatDouble: what cannot be shown is stars, never a write outside th
   CHECK(std::string_view(small, 4) == "  12");
 }
 
-TEST_CASE("FormatLong goes through the double path") {
+TEST_CASE("FormatLong writes what FormatDouble writes for the same whole number") {
+  const int32_t values[] = {0,      1,      -1,         9,         -9,         10,       99999,
+                            -99999, 100000, 1234567890, INT32_MAX, -INT32_MAX, INT32_MIN};
+  for (int32_t v : values) {
+    for (uint16_t width :
+         {uint16_t(1), uint16_t(2), uint16_t(5), uint16_t(10), uint16_t(11), uint16_t(12), uint16_t(20)}) {
+      for (uint16_t decimals : {uint16_t(0), uint16_t(1), uint16_t(3), uint16_t(9)}) {
+        CAPTURE(v);
+        CAPTURE(width);
+        CAPTURE(decimals);
+        CHECK(FormatInt(v, width, decimals) == Format(double(v), width, decimals));
+      }
+    }
+  }
+  // A width beyond the buffer is cut to the buffer, as FormatDouble cuts it.
+  char a[4], b[4];
+  FormatLong(-12, 100, 1, a);
+  FormatDouble(-12, 100, 1, b);
+  CHECK(std::string_view(a, 4) == std::string_view(b, 4));
+  FormatLong(7, 100, 0, a);
+  CHECK(std::string_view(a, 4) == "   7");
+}
+
+TEST_CASE("FormatLong: signs, zero, decimals and the narrowest fields") {
   CHECK(FormatInt(-5, 4, 0) == "  -5");
   CHECK(FormatInt(0, 3, 0) == "  0");
   CHECK(FormatInt(42, 6, 2) == " 42.00");
