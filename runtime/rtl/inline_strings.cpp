@@ -68,7 +68,7 @@ uint16_t Substr(int count) {
     n = k < 0 ? 0 : (uint32_t(k) > rest ? rest : uint32_t(k));
   }
   NewString out(n);
-  CopyText(out.data(), text.data() + pos, n);
+  CopyNodeText(out.data(), text.data() + pos, n);
   out.Finish(count);
   return 0;
 }

@@ -19,7 +19,12 @@ namespace lv::inl {
 // Operand `index` (0 = first) of a handler with `count` operands.
 [[nodiscard]] inline Item* Arg(int count, int index) { return g_stack.top - (count - 1 - index); }
 
-[[nodiscard]] inline std::string_view Text(const Item* item) { return {ItemString(item), item->StrLen()}; }
+// The text of a string item; every other item takes ItemString, with its
+// fatal error for an item without text.
+[[nodiscard]] inline std::string_view Text(const Item* item) {
+  const bool node_text = item->IsString() && item->v.node != nullptr;
+  return {node_text ? item->v.node->text : ItemString(item), item->StrLen()};
+}
 
 // A count, width or position: doubles truncate toward zero, values out of
 // the 32-bit range saturate.

@@ -58,7 +58,7 @@ inline constexpr uint32_t kArrayGrowth = 4;
 // Copies n bytes into a new node's text (the two never overlap): the short
 // runs that keys and lines are joined from inline, longer ones through
 // memcpy.
-inline void CopyText(char* dst, const char* src, size_t n) {
+inline void CopyNodeText(char* dst, const char* src, size_t n) {
   if (n > 16) {
     std::memcpy(dst, src, n);
   } else if (n >= 8) {

@@ -238,8 +238,8 @@ uint16_t OpPlus() {
   if (left->IsString() && right->IsString()) {
     uint32_t l = left->StrLen(), r = right->StrLen();
     GcBody* body = StringBodyNew(uint64_t(l) + r);  // the operands stay rooted on the stack
-    CopyText(body->text, left->v.node->text, l);
-    CopyText(body->text + l, right->v.node->text, r);
+    CopyNodeText(body->text, left->v.node->text, l);
+    CopyNodeText(body->text + l, right->v.node->text, r);
     SetStringItem(left, body);
     Pop();
     return 0;
