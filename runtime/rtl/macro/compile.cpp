@@ -9,18 +9,17 @@
 // when the compile ends, whether it succeeded or not.
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
+#include "rtl/macro/compiler.h"
+#include "rtl/macro/macro.h"
+#include "vm/opcodes.h"
+
+#if defined(LV_MACRO_ASAN)
 #define LV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define LV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
 #define LV_POISON(p, n) ((void)(p), (void)(n))
 #define LV_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
-
-#include "rtl/macro/compiler.h"
-#include "rtl/macro/macro.h"
-#include "vm/opcodes.h"
 
 namespace lv {
 

@@ -13,7 +13,16 @@
 #include <string_view>
 #include <type_traits>
 
+// Under AddressSanitizer the arena's free part is poisoned (the compilers
+// say so in two ways).
 #if defined(__SANITIZE_ADDRESS__)
+#define LV_MACRO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LV_MACRO_ASAN 1
+#endif
+#endif
+#if defined(LV_MACRO_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -108,7 +117,7 @@ class Arena {
     if (size_t(end_ - at_) < n) return TakeFresh(n);
     void* p = at_;
     at_ += n;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LV_MACRO_ASAN)
     ASAN_UNPOISON_MEMORY_REGION(p, n);
 #endif
     return p;
