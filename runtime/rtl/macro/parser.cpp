@@ -8,6 +8,7 @@
 // ones bind tighter and assignments group from the right; .NOT. takes a
 // whole expression and is then moved down its .AND./.OR. chain.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ void FreeExpression(MacroNode* node) {
 
 namespace {
 
-bool IsAssignment(Tk t) {
+constexpr bool IsAssignment(Tk t) {
   switch (t) {
     case Tk::kAssign:
     case Tk::kPlusAssign:
@@ -55,7 +56,7 @@ bool IsAssignment(Tk t) {
 }
 
 // Priority of an infix operator; 0 for a token that is none.
-int Priority(Tk t) {
+constexpr int PriorityOf(Tk t) {
   if (IsAssignment(t)) return 1;
   switch (t) {
     case Tk::kOr:
@@ -84,6 +85,14 @@ int Priority(Tk t) {
       return 0;
   }
 }
+// The same, by table: it is asked for every token after a term.
+constexpr std::array<uint8_t, 256> BuildPriorities() {
+  std::array<uint8_t, 256> t{};
+  for (int k = 0; k < 256; ++k) t[k] = uint8_t(PriorityOf(Tk(k)));
+  return t;
+}
+constexpr std::array<uint8_t, 256> kPriorities = BuildPriorities();
+int Priority(Tk t) { return kPriorities[uint8_t(t)]; }
 
 bool IsAssignNode(const MacroNode* n) { return n->kind == Nk::kOperator && IsAssignment(n->op); }
 
