@@ -332,7 +332,7 @@ class Generator {
   // The body is written in place after BLOCK and its length, which is
   // filled in when the body is complete.
   bool Block(const MacroNode* n) {
-    if (!n->params.empty() && n->params.size() > 0xFF) return false;
+    if (n->params.size() > 0xFF) return false;
     Emit16(Op::BLOCK, 0);
     const size_t start = out_->size();
     Generator inner(out_);
