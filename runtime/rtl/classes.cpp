@@ -620,7 +620,7 @@ Item* CloneObject(const Item* array) {
   return copy;
 }
 
-NativeFn SendHandler(Item* self, const DynSymbol* message) {
+[[gnu::noinline]] NativeFn SendHandler(Item* self, const DynSymbol* message) {
   const Item* receiver = ItemDeref(self);
   if (OwnClass(receiver) != 0 && receiver->view != 0) {
     const MessageEntry* e = LookUpMessage(receiver->view, message);
