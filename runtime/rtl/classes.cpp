@@ -672,6 +672,7 @@ bool SendDataDirect(uint16_t n) {
 
 void ClassTableFree() {
   MessageTablesChanged();
+  g_send_hint = SendHint{};
   for (uint16_t i = 0; i < g_class_count; ++i) {
     ClassRecord* cls = g_classes[i].record;
     MemFree(cls->messages);

@@ -121,9 +121,10 @@ Item* CloneObject(const Item* array);
 void SendRun(Item* self, const DynSymbol* message);
 // The entry the SEND opcode found for the frame it is about to build (an
 // exported member with a handler, of an object viewed through its own
-// class), and that frame's SELF slot; SendRun takes the entry when the slot
+// class), and that frame's SELF slot. Only SendData sets it, for the SEND
+// opcode, whose call follows at once; SendRun takes the entry when the slot
 // is its own and clears it. (Between the two only the call protocol's
-// prologue runs; a fatal error there may still run sends of its own.)
+// prologue runs, but a fatal error there may still run sends of its own.)
 struct SendHint {
   const MessageEntry* entry;
   const Item* self;
