@@ -4,9 +4,12 @@
 // one that calls its parent's through SUPER, a message with no entry; then
 // the message tables change under sends that were answered before: members
 // added (the entries move), an accessor replaced by a method, a member
-// declared again as protected, a method replaced by a DATA member; and
-// messages to an array and a number.
+// declared again as protected, a method replaced by a DATA member; a
+// method that adds to its own class's table while it runs, one that cuts
+// its own object short and then assigns a member; messages to an array and
+// a number.
 EXTERNAL OUTSTD AS StdOutParams
+EXTERNAL ARESIZE AS ArrayResize
 
 STATIC s_calc := 0
 STATIC s_more := 0
@@ -44,6 +47,15 @@ PROCEDURE Main()
    __CLASSDAT(s_calc, 0, 0, {"Bump"}, "data")
    Say("method replaced: " + ValType(k:Bump) + ValType(TCalc():Bump) + " line " + LTRIM(STR(PROCLINE())))
 
+   k := TCalc()
+   x := k:Grow()
+   Say("grown while running: " + ValType(x) + " " + LTRIM(STR(k:Later())) + " " + LTRIM(STR(k:N)))
+   s := ""
+   FOR i := 1 TO 3
+      s += ValType(k:Cut()) + LTRIM(STR(LEN(k))) + " "
+   NEXT
+   Say("cut short: " + s)
+
    a := {1, 2}
    x := 5
    Say("array: " + a:ClassName + " " + x:ClassName + " " + ValType(a:Len))
@@ -60,6 +72,8 @@ FUNCTION TCalc()
       __CLASSMET(s_calc, 1, 0, "Nothing", {|| NIL}, "TCALC:NOTHING")
       __CLASSMET(s_calc, 0, 0, "Empty", NIL)
       __CLASSMET(s_calc, 1, 0, "EmptyFn", NIL)
+      __CLASSMET(s_calc, 0, 0, "Grow", {|| NIL}, "TCALC:GROW")
+      __CLASSMET(s_calc, 1, 0, "Cut", {|| NIL}, "TCALC:CUT")
    ENDIF
 RETURN __CLASSOBJ(s_calc)
 
@@ -79,6 +93,23 @@ RETURN NIL
 
 METHOD TCalc:FakeN()
 RETURN -1
+
+METHOD TCalc:Grow()
+   LOCAL i
+   FOR i := 1 TO 200
+      __CLASSMET(s_calc, 1, 0, "G" + LTRIM(STR(i)), {|| NIL}, "TCALC:FAKEN")
+   NEXT
+   __CLASSMET(s_calc, 1, 0, "Later", {|| NIL}, "TCALC:LATER")
+   ::Tag := "grown"
+RETURN NIL
+
+METHOD TCalc:Later()
+RETURN LEN(::Tag) * 10
+
+METHOD TCalc:Cut()
+   ARESIZE(Self, 0)
+   ::Tag := 5
+RETURN ::Tag
 
 FUNCTION TMore()
    IF s_more == 0
