@@ -210,16 +210,19 @@ void ClassVarSet() {
 
 // --- methods -----------------------------------------------------------------------------
 
-// SELF, viewed through its own class, as a procedure-style answer.
-void AnswerSelf() {
+// SELF, viewed through its own class, as a procedure-style answer; `slot`
+// is the SELF slot.
+inline void AnswerSelfIn(Item* slot) {
   if (g_vm.call_status == kUnwind) return;
-  const Item* self = ItemDeref(CurrentSelf());
+  const Item* self = ItemDeref(slot);
   if (self->IsRef()) return RetItem(self);  // a reference to a reference: RetItem follows it
   Item* answer = ReturnItem();
   *answer = *self;
   answer->type &= uint16_t(~ItemType::kMemoBit);
   if (answer->IsArray()) answer->view = OwnClass(answer);
 }
+
+void AnswerSelf() { AnswerSelfIn(CurrentSelf()); }
 
 // Runs method entry `e` with the view of SELF set to the declaring class
 // meanwhile (so that SUPER climbs from there).
@@ -642,7 +645,8 @@ void SendRun(Item* self, const DynSymbol* message) {
   self->view = e->decl_class;
   if (target != nullptr) target();
   if (!self->ViewFlag()) self->view = own;
-  if (handler == &ProcedureMethod) AnswerSelf();
+  // `self` is still the SELF slot: every call restores the frame.
+  if (handler == &ProcedureMethod) AnswerSelfIn(self);
 }
 
 bool SendDataDirect(uint16_t n) {
