@@ -926,10 +926,14 @@ template <CallKind kKind>
 
   const uint32_t caller = g_vm.frame;
   CallFrame* const frames = g_stack.frames;
-  SaveCallerRegisters(frames + caller);
+  CallFrame* const saved = frames + caller;
+  SaveCallerRegisters(saved);
 
-  const uint32_t slot = uint32_t(g_stack.top - base) - n - 1;
-  DynSymbol* const sym = base[slot].v.sym;
+  // The frame slot, kept across the call as a pointer (the stack does not
+  // move); its index is derived from it again where it is needed.
+  Item* const frame_item = g_stack.top - n - 1;
+  const uint32_t slot = uint32_t(frame_item - base);
+  DynSymbol* const sym = frame_item->v.sym;
   CallFrame& frame = frames[slot];
   frame.caller = caller;
   frame.symbol = sym;
@@ -962,21 +966,20 @@ template <CallKind kKind>
     case CallKind::kEval:
     case CallKind::kCallFrame: {
       // EVAL: the value goes straight into the frame slot (below).
-      uint16_t status = DispatchBlock(slot, kKind == CallKind::kEval ? g_stack.base + slot : g_stack.base);
+      uint16_t status = DispatchBlock(slot, kKind == CallKind::kEval ? frame_item : g_stack.base);
       if (kKind == CallKind::kCallFrame) g_vm.call_status = status;
       break;
     }
   }
 
   // Leave the frame.
-  Item* const frame_item = g_stack.base + slot;
   g_stack.top = frame_item;
   if (kKind != CallKind::kEval && kKind != CallKind::kCallFrame && frame_item->type == ItemType::kArray)
-    BlockDetachFrame(slot);
+    BlockDetachFrame(uint32_t(frame_item - g_stack.base));
   if (g_vm.flags & VmFlag::kHasPrivates) PrivateRelease();
 
   g_vm.frame = caller;
-  RestoreCallerRegisters(g_stack.frames + caller);
+  RestoreCallerRegisters(saved);
 
   const uint16_t status = g_vm.call_status;
   if (kKind == CallKind::kFunction || kKind == CallKind::kSend || kKind == CallKind::kEval) {
