@@ -73,7 +73,7 @@ void BlockDetachFrame(uint32_t frame) {
   }
 }
 
-uint16_t VmDispatch() { return DispatchBlock(g_vm.frame, ReturnItem()); }
+uint16_t VmDispatch() { return DispatchBlock(FrameSlot(g_vm.frame), &FrameInfo(g_vm.frame), ReturnItem()); }
 
 uint32_t CallStackFrame(uint32_t n) {
   uint32_t frame = g_vm.frame;

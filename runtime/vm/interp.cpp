@@ -966,7 +966,8 @@ template <CallKind kKind>
     case CallKind::kEval:
     case CallKind::kCallFrame: {
       // EVAL: the value goes straight into the frame slot (below).
-      uint16_t status = DispatchBlock(slot, kKind == CallKind::kEval ? frame_item : g_stack.base);
+      uint16_t status =
+          DispatchBlock(frame_item, &frame, kKind == CallKind::kEval ? frame_item : g_stack.base);
       if (kKind == CallKind::kCallFrame) g_vm.call_status = status;
       break;
     }

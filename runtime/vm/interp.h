@@ -106,21 +106,22 @@ void SeqStackSaver(uint16_t step, uint32_t* state);
 // Copies a returning frame's parameters and locals into its detached array.
 void BlockDetachFrame(uint32_t frame);
 
-// VmDispatch for the frame at slot `frame`, the current one: evaluates the
-// block in its SELF slot and moves the block's value into `into`: ReturnItem
-// for VmDispatch, the frame slot itself for the EVAL call, which runs this
-// inline and would otherwise move the value on from ReturnItem at once.
-// With a SELF that is not a block, the no-method error's value (when it is
-// substituted) is in ReturnItem; it is copied into `into` as well.
-[[nodiscard]] inline uint16_t DispatchBlock(uint32_t frame, Item* into) {
-  Item* self = FrameSlot(frame) + 1;
+// VmDispatch for the current frame, whose slot is `frame_item` and whose
+// record is `record`: evaluates the block in its SELF slot and moves the
+// block's value into `into`: ReturnItem for VmDispatch, the frame slot
+// itself for the EVAL call, which runs this inline and would otherwise move
+// the value on from ReturnItem at once. With a SELF that is not a block,
+// the no-method error's value (when it is substituted) is in ReturnItem;
+// it is copied into `into` as well.
+[[nodiscard]] inline uint16_t DispatchBlock(Item* frame_item, CallFrame* record, Item* into) {
+  Item* self = frame_item + 1;
   if (!self->IsBlock()) {
     ErrorNoMethod();
     if (into != ReturnItem() && g_vm.call_status != kUnwind) CopyItem(into, ReturnItem());
     return g_vm.call_status;
   }
   CodeBlock* cb = ItemNode(self)->block;
-  FrameInfo(frame).lookup = cb->symbol;
+  record->lookup = cb->symbol;
   g_vm.statics = cb->statics;
   g_vm.frame_size = cb->frame_size;
   g_vm.block_locals = cb->creator_frame;
@@ -136,7 +137,7 @@ void BlockDetachFrame(uint32_t frame);
       cb->creator_frame = kDetachedLocals;
       g_vm.block_locals = kDetachedLocals;
     }
-    if (g_vm.block_locals == kDetachedLocals) CopyItem(FrameSlot(frame), &cb->detached);
+    if (g_vm.block_locals == kDetachedLocals) CopyItem(frame_item, &cb->detached);
     status = VmExecute(cb->pcode, cb->symbols);
   }
   if (status == 0) {
