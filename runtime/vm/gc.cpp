@@ -125,7 +125,7 @@ void NodeFree(GcNode* node) {
     case NodeKind::kStaticString:
       break;
   }
-  MemFree(node);
+  MemFreeInline(node);
 }
 
 void Collect() {
@@ -185,7 +185,7 @@ GcBody* NodeNew(NodeKind kind, size_t extra) {
 #else
   if (GcDue()) GcCollect();
 #endif
-  auto* node = static_cast<GcNode*>(MemAlloc(CheckedSize(uint64_t(sizeof(GcNode)) + extra)));
+  auto* node = static_cast<GcNode*>(MemAllocInline(CheckedSize(uint64_t(sizeof(GcNode)) + extra)));
   node->kind = uint8_t(kind);
   node->mark = g_heap.sense;
   std::memset(&node->body, 0, sizeof node->body);

@@ -50,6 +50,11 @@
 namespace lv {
 
 uint32_t g_mem_in_use = 0;
+namespace mem_small {
+FreeLink* g_free[kMax / kGrain + 1] = {};
+uint32_t g_peak = 0;
+size_t g_hold_limit = 0;
+}  // namespace mem_small
 
 namespace {
 
@@ -68,9 +73,10 @@ struct Links {
 };
 constexpr size_t kLinkSize = (sizeof(Links) + kGrain - 1) & ~(kGrain - 1);
 static_assert(sizeof(BlockHeader) <= kHeaderSize && kLinkSize == 16);
+static_assert(kHeaderSize == mem_small::kHeaderSize && kGrain == mem_small::kGrain);
 
 // Small blocks: data of up to kSlabData bytes.
-constexpr size_t kSlabMax = 512;
+constexpr size_t kSlabMax = mem_small::kMax;
 constexpr size_t kSlabData = kSlabMax - kHeaderSize;
 constexpr size_t kChunkBytes = 16384;
 // Large blocks kept for reuse: up to kCachedMax bytes with both headers.
@@ -79,13 +85,11 @@ constexpr size_t kCacheMax = size_t(8) << 20;
 
 bool g_heap = false;
 Links* g_blocks = nullptr;  // the live large blocks
-uint32_t g_peak = 0;
+using mem_small::g_peak;
 
 // A waiting block: the link overlays its header (for a large block, its
 // links).
-struct FreeBlock {
-  FreeBlock* next;
-};
+using FreeBlock = mem_small::FreeLink;
 
 // A chunk of small blocks: its link to the chunk taken before it and its
 // size, then the blocks.
@@ -95,7 +99,7 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) <= kGrain);
 Chunk* g_chunks = nullptr;
-FreeBlock* g_slab_free[kSlabMax / kGrain + 1] = {};
+auto& g_slab_free = mem_small::g_free;
 // The part of the newest chunk of each size not cut yet.
 char* g_carve[kSlabMax / kGrain + 1] = {};
 char* g_carve_end[kSlabMax / kGrain + 1] = {};
@@ -201,7 +205,7 @@ size_t LargeTotal(size_t n) {
 // The blocks held back by MemQuarantine, oldest first, in a ring taken
 // from the heap when the first block is held.
 constexpr size_t kHeldMax = 65536;
-size_t g_hold_limit = 0;
+using mem_small::g_hold_limit;
 BlockHeader** g_held = nullptr;
 size_t g_held_first = 0, g_held_count = 0, g_held_bytes = 0;
 

@@ -49,6 +49,58 @@ extern uint32_t g_mem_in_use;
 // the list, destroys the heap and answers code.
 [[nodiscard]] uint16_t MemShutdown(uint16_t code);
 
+// MemAlloc and MemFree with the path of a small block that waits on its
+// free list inline, for the item heap, which makes and drops its nodes by
+// the thousand; every other case (a new or large block, a block held back
+// by MemQuarantine, a build with AddressSanitizer) calls the functions.
+namespace mem_small {
+struct FreeLink {
+  FreeLink* next;
+};
+inline constexpr size_t kGrain = 16;
+inline constexpr size_t kHeaderSize = 16;  // the small block's header: its size
+inline constexpr size_t kMax = 512;        // a small block's bytes, header included
+inline constexpr size_t kMaxData = kMax - kHeaderSize;
+[[nodiscard]] inline size_t Class(size_t n) { return (n + kHeaderSize + kGrain - 1) / kGrain; }
+extern FreeLink* g_free[kMax / kGrain + 1];
+extern uint32_t g_peak;
+extern size_t g_hold_limit;
+}  // namespace mem_small
+
+[[nodiscard]] inline void* MemAllocInline(size_t n) {
+#if !defined(__SANITIZE_ADDRESS__)
+  if (n <= mem_small::kMaxData) {
+    const size_t cls = mem_small::Class(n);
+    if (mem_small::FreeLink* waiting = mem_small::g_free[cls]) {
+      mem_small::g_free[cls] = waiting->next;
+      *reinterpret_cast<uint32_t*>(waiting) = uint32_t(n);
+      g_mem_in_use += uint32_t(n);
+      if (g_mem_in_use > mem_small::g_peak) mem_small::g_peak = g_mem_in_use;
+      return reinterpret_cast<char*>(waiting) + mem_small::kHeaderSize;
+    }
+  }
+#endif
+  return MemAlloc(n);
+}
+
+inline void MemFreeInline(void* data) {
+#if !defined(__SANITIZE_ADDRESS__)
+  if (data != nullptr && mem_small::g_hold_limit == 0) {
+    char* block = static_cast<char*>(data) - mem_small::kHeaderSize;
+    const uint32_t n = *reinterpret_cast<uint32_t*>(block);
+    if (n <= mem_small::kMaxData) {
+      g_mem_in_use -= n;
+      auto* waiting = reinterpret_cast<mem_small::FreeLink*>(block);
+      const size_t cls = mem_small::Class(n);
+      waiting->next = mem_small::g_free[cls];
+      mem_small::g_free[cls] = waiting;
+      return;
+    }
+  }
+#endif
+  MemFree(data);
+}
+
 // Holds freed blocks back: each block freed from now on is filled with
 // kFreedFill and kept from reuse until `bytes` of blocks freed after it
 // (or 65,536 blocks) are held, so that a pointer kept after its block was
