@@ -920,7 +920,7 @@ inline void RestoreCallerRegisters(const CallFrame* record) {
 // MemvarPrivateInCaller may still mark its flags while the call runs.
 template <CallKind kKind>
 [[gnu::always_inline]] inline uint16_t CallFrameInline(uint16_t n) {
-  NativeStackCheck();
+  NativeStackCheckHere();
   Item* const base = g_stack.base;
   base->SetNil();  // ReturnItem
 

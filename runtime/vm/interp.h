@@ -34,6 +34,19 @@ void NativeStackMark();
 inline void NativeStackCheck() {
   if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < g_native_floor) StackOverflow();
 }
+// The same test on the stack pointer itself, for the call protocol: reading
+// the frame address would make the function set up a frame pointer first.
+inline void NativeStackCheckHere() {
+  uintptr_t sp;
+#if defined(__x86_64__)
+  asm("mov %%rsp, %0" : "=r"(sp));
+#elif defined(__i386__)
+  asm("mov %%esp, %0" : "=r"(sp));
+#else
+  sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+  if (sp < g_native_floor) StackOverflow();
+}
 inline void CopyItem(Item* to, const Item* from) { std::memcpy(static_cast<void*>(to), from, sizeof(Item)); }
 // Clears the memo bit. Tested first: a narrow store into an item that is
 // then copied whole would stall the copy in the common case of no memo.
