@@ -201,9 +201,16 @@ uint16_t OpAAdd() {
   Item* top = StackTop();
   Item* array = top - 1;
   if (!array->IsArray()) return kAAddNotArray;
-  (void)ArrayGrowBy(array, 1);
-  Item* last = ArrayElement(array, ArrayLen(array));
-  StoreCopy(last, top);
+  GcBody* body = array->v.node;
+  // A vector with room left takes the value as its new last element at
+  // once; a full one grows first (the new element starts as NIL there).
+  if (body->length < body->capacity) {
+    StoreCopy(body->elements + body->length, top);
+    ++body->length;
+  } else {
+    (void)ArrayGrowBy(array, 1);
+    StoreCopy(body->elements + (body->length - 1), top);
+  }
   StoreCopy(array, top);
   Pop();
   return 0;

@@ -409,18 +409,129 @@ inline bool CompareValues(Op op, T a, T b) {
   }
 }
 
-// Two numbers of which at least one is a double, as the arithmetic
-// handlers see them after their coercion: the values, and the larger of
-// the decimals (an integer counts 0), at most 9.
-inline bool DoublePair(const Item* left, const Item* right, double* a, double* b, uint16_t* decimals) {
-  const uint16_t lt = left->type, rt = right->type;
-  constexpr uint16_t kInt = ItemType::kInteger, kDbl = ItemType::kDouble;
-  if ((lt != kInt && lt != kDbl) || (rt != kInt && rt != kDbl) || ((lt | rt) & kDbl) == 0) return false;
-  *a = lt == kDbl ? left->v.d : double(left->v.i);
-  *b = rt == kDbl ? right->v.d : double(right->v.i);
-  const uint16_t dl = lt == kDbl ? left->decimals : 0, dr = rt == kDbl ? right->decimals : 0;
-  const uint16_t d = dl > dr ? dl : dr;
-  *decimals = d > 9 ? 9 : d;
+// The type words of two items as one value, so that a pair of types is
+// tested with one compare.
+constexpr uint32_t TypePair(uint16_t left, uint16_t right) { return uint32_t(left) << 16 | right; }
+constexpr uint32_t kIntInt = TypePair(ItemType::kInteger, ItemType::kInteger);
+constexpr uint32_t kIntDbl = TypePair(ItemType::kInteger, ItemType::kDouble);
+constexpr uint32_t kDblInt = TypePair(ItemType::kDouble, ItemType::kInteger);
+constexpr uint32_t kDblDbl = TypePair(ItemType::kDouble, ItemType::kDouble);
+inline uint32_t TypePair(const Item* left, const Item* right) { return TypePair(left->type, right->type); }
+
+inline uint16_t AtMost9(uint32_t decimals) { return uint16_t(decimals > 9 ? 9 : decimals); }
+
+// The arithmetic opcodes of two numbers, as their handlers answer them
+// (operators.cpp, OpMod): the result goes to `out`, which may be `left`,
+// once both operands are read. False, with `out` untouched, for every case
+// the handler must take: other types (references included), an integer
+// sum or difference that leaves the 32-bit range, a divisor of 0.
+//   + -  integers: an integer of width 0; with a double: width 0, the
+//        larger decimals (an integer counts 0), at most 9
+//   *    a double of width 0, the decimals summed (at most 9), as OpMult
+//   / %  a double of width 0 with SET DECIMALS decimals
+// Two integers are tested first, with a compare of each type word: that
+// is cheaper than building the pair, which the other cases then test.
+inline bool BothInt(const Item* left, const Item* right) {
+  return left->type == ItemType::kInteger && right->type == ItemType::kInteger;
+}
+
+// + and - of two integers: false when the answer leaves the 32-bit range.
+template <Op kOp>
+[[gnu::always_inline]] inline bool IntArith(const Item* left, const Item* right, Item* out) {
+  const int64_t r = kOp == Op::PLUS ? int64_t(left->v.i) + right->v.i : int64_t(left->v.i) - right->v.i;
+  if (r <= INT32_MIN || r >= INT32_MAX) return false;
+  out->SetInt(int32_t(r));
+  return true;
+}
+
+template <Op kOp>
+[[gnu::always_inline]] inline bool Arith(const Item* left, const Item* right, Item* out) {
+  if constexpr (kOp == Op::PLUS || kOp == Op::MINUS) {
+    if (BothInt(left, right)) return IntArith<kOp>(left, right, out);
+    const uint32_t pair = TypePair(left, right);
+    double a, b;
+    uint16_t decimals;
+    if (pair == kDblDbl) {
+      a = left->v.d, b = right->v.d;
+      decimals = AtMost9(left->decimals > right->decimals ? left->decimals : right->decimals);
+    } else if (pair == kIntDbl) {
+      a = double(left->v.i), b = right->v.d;
+      decimals = AtMost9(right->decimals);
+    } else if (pair == kDblInt) {
+      a = left->v.d, b = double(right->v.i);
+      decimals = AtMost9(left->decimals);
+    } else {
+      return false;
+    }
+    out->SetDouble(kOp == Op::PLUS ? a + b : a - b, 0, decimals);
+    return true;
+  } else {
+    if constexpr (kOp == Op::MOD) {
+      // Two integers divide as integers but for a divisor of 0 or -1
+      // (INT32_MIN % -1 traps), which the double path below takes.
+      if (BothInt(left, right) && right->v.i != 0 && right->v.i != -1) {
+        const int32_t r = left->v.i % right->v.i;
+        out->SetDouble(r != 0 ? double(r) : std::copysign(0.0, double(left->v.i)), 0,
+                       SetNumber(SetId::kDecimals));
+        return true;
+      }
+    }
+    const uint32_t pair = TypePair(left, right);
+    double a, b;
+    if (pair == kDblDbl) {
+      a = left->v.d, b = right->v.d;
+    } else if (pair == kIntInt) {
+      a = double(left->v.i), b = double(right->v.i);
+    } else if (pair == kDblInt) {
+      a = left->v.d, b = double(right->v.i);
+    } else if (pair == kIntDbl) {
+      a = double(left->v.i), b = right->v.d;
+    } else {
+      return false;
+    }
+    if constexpr (kOp == Op::MULT) {
+      const uint16_t decimals = AtMost9(uint32_t(left->decimals) + right->decimals);
+      out->SetDouble(a * b, 0, decimals);
+      return true;
+    }
+    if constexpr (kOp == Op::MOD) {
+      // Remainder's first case, whole numbers within 32 bits, with the test
+      // of the divisor for 0 made on the integer (a above -2^31 cannot
+      // trap the division by -1).
+      constexpr double kNarrow = 2147483648.0;  // 2^31
+      if (std::fabs(a) < kNarrow && std::fabs(b) < kNarrow) {
+        const auto whole_a = int32_t(a), whole_b = int32_t(b);
+        if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
+          const int32_t r = whole_a % whole_b;
+          out->SetDouble(r != 0 ? double(r) : std::copysign(0.0, a), 0, SetNumber(SetId::kDecimals));
+          return true;
+        }
+      }
+    }
+    if (b == 0.0) return false;
+    out->SetDouble(kOp == Op::DIV ? a / b : Remainder(a, b), 0, SetNumber(SetId::kDecimals));
+    return true;
+  }
+}
+
+// A comparison of two numbers as the handlers answer it after their
+// coercion (an integer beside a double becomes a double); false for every
+// other pair.
+[[gnu::always_inline]] inline bool CompareNumbers(Op op, const Item* left, const Item* right, bool* answer) {
+  if (BothInt(left, right)) {
+    *answer = CompareValues(op, left->v.i, right->v.i);
+    return true;
+  }
+  const uint32_t pair = TypePair(left, right);
+  if (pair == kDblDbl) {
+    *answer = CompareValues(op, left->v.d, right->v.d);
+  } else if (pair == kIntDbl) {
+    *answer = CompareValues(op, double(left->v.i), right->v.d);
+  } else if (pair == kDblInt) {
+    *answer = CompareValues(op, left->v.d, double(right->v.i));
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -437,6 +548,80 @@ inline Item* ElementAt(const Item* array, const Item* index) {
   if (index->type == ItemType::kDouble && index->v.d >= 1.0 && index->v.d < double(body->length) + 1.0)
     return &body->elements[int32_t(index->v.d) - 1];
   return nullptr;
+}
+
+// --- sequences run as one ------------------------------------------------------
+// A few opcodes look at the opcodes after them; when these make one of the
+// sequences below and the operands are of the kinds the fast paths know,
+// the whole sequence runs at once and the loop goes on after it. Otherwise
+// the opcode runs alone, and the others after it, one by one, as ever. The
+// pcode is not changed: a jump into the middle of a sequence runs its
+// opcodes one by one. None of these sequences holds a LINE or an IDLE, and
+// none of their fast paths can raise an error or run other code, so no
+// error address or line is at stake; each leaves the stack as the opcodes
+// would, and takes the fast path only where their pushes would fit.
+//   IDLE, then a loop test (LoopTest)      the comparison of two locals or of
+//                                          a local and a literal, jumping
+//   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
+//   PUSHTRUE or PUSHFALSE, PUSHLOCAL array, PUSHLOCAL index, ARRAYPUT
+//                                          the logical written at once
+
+constexpr std::array<bool, 256> BuildComparisons() {
+  std::array<bool, 256> t{};
+  for (Op op : {Op::LT, Op::LE, Op::GT, Op::GE, Op::EQ, Op::NE, Op::EXACTEQ}) t[uint8_t(op)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kComparison = BuildComparisons();
+
+// Where a comparison's answer leads when a conditional jump takes it at
+// `next` (or at the end of a JUMP at `next`: the test of a FOR with a
+// variable STEP); null when no conditional jump follows, and the logical
+// is to be pushed.
+inline const uint8_t* ConditionalTarget(const uint8_t* next, bool answer) {
+  if (*next == uint8_t(Op::JUMP)) next += 3 + ReadI16(next + 1);
+  if (*next != uint8_t(Op::JUMPFALSE) && *next != uint8_t(Op::JUMPTRUE)) return nullptr;
+  return answer == (*next == uint8_t(Op::JUMPTRUE)) ? next + 3 + ReadI16(next + 1) : next + 3;
+}
+
+// A loop's test, PUSHLOCAL a, then PUSHLOCAL b, PUSHWORD, PUSHINT, PUSHONE
+// or PUSHZERO, then a comparison and the conditional jump that takes its
+// answer (ConditionalTarget), run on the locals without pushing them: the
+// address the jump leads to, or null when the pcode at `ip` is not such a
+// test or its operands are not two numbers (the opcodes then run one by
+// one, as ever).
+inline const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
+  if (ip[0] != uint8_t(Op::PUSHLOCAL)) return nullptr;
+  const Item* a = locals + ReadU16(ip + 1);
+  Item constant;
+  const Item* b = &constant;
+  const uint8_t* q = ip + 6;  // the comparison
+  switch (static_cast<Op>(ip[3])) {
+    case Op::PUSHLOCAL:
+      b = locals + ReadU16(ip + 4);
+      if (b->type & ItemType::kAnyRef) b = ItemDeref(const_cast<Item*>(b));
+      break;
+    case Op::PUSHWORD:
+      constant.SetInt(ReadU16(ip + 4), 10);
+      break;
+    case Op::PUSHINT:
+      constant.SetInt(ReadI16(ip + 4), 10);
+      break;
+    case Op::PUSHONE:
+      constant.SetInt(1, 10);
+      q = ip + 4;
+      break;
+    case Op::PUSHZERO:
+      constant.SetInt(0, 10);
+      q = ip + 4;
+      break;
+    default:
+      return nullptr;
+  }
+  if (!kComparison[*q]) return nullptr;
+  if (a->type & ItemType::kAnyRef) a = ItemDeref(const_cast<Item*>(a));
+  bool answer;
+  if (!CompareNumbers(static_cast<Op>(*q), a, b, &answer)) return nullptr;
+  return ConditionalTarget(q + 1, answer);
 }
 
 }  // namespace
@@ -616,14 +801,30 @@ op_pushnil:
   LV_PUSH();
   top->SetNil();
   LV_NEXT();
+  // A logical stored into an element, PUSHLOCAL array, PUSHLOCAL index,
+  // ARRAYPUT, is written at once when the index is within the array (as
+  // ARRAYPUT's own fast path); every other case pushes the logical.
+#define LV_LOGICAL(flag)                                                              \
+  if (ip[0] == uint8_t(Op::PUSHLOCAL) && ip[3] == uint8_t(Op::PUSHLOCAL) &&           \
+      ip[6] == uint8_t(Op::ARRAYPUT) && top + 2 < limit) {                            \
+    const Item* array = locals + ReadU16(ip + 1);                                     \
+    const Item* index = locals + ReadU16(ip + 4);                                     \
+    if (array->type & ItemType::kAnyRef) array = ItemDeref(const_cast<Item*>(array)); \
+    if (index->type & ItemType::kAnyRef) index = ItemDeref(const_cast<Item*>(index)); \
+    if (Item* element = ElementAt(array, index); element != nullptr) {                \
+      element->SetLogical(flag);                                                      \
+      ip += 7;                                                                        \
+      LV_NEXT();                                                                      \
+    }                                                                                 \
+  }                                                                                   \
+  LV_PUSH();                                                                          \
+  top->SetLogical(flag);                                                              \
+  LV_NEXT()
 op_pushtrue:
-  LV_PUSH();
-  top->SetLogical(true);
-  LV_NEXT();
+  LV_LOGICAL(true);
 op_pushfalse:
-  LV_PUSH();
-  top->SetLogical(false);
-  LV_NEXT();
+  LV_LOGICAL(false);
+#undef LV_LOGICAL
 op_pop:
   top->type = ItemType::kNil;
   --top;
@@ -654,36 +855,36 @@ op_end:
   LV_SYNC_OUT();
   goto done;
 op_idle:
-  if (g_idle_others == 0 && !GcDue()) LV_NEXT();
-  LV_SYNC_OUT();
-  IdleProcess();
-  LV_NEXT();
-op_compare : {
-  // Integers, and integers with doubles, compare here as the handlers
-  // would after their coercion; every other pair goes to the handler.
-  const Item* left = top - 1;
-  const auto op = static_cast<Op>(ip[-1]);
-  bool r;
-  if (left->type == ItemType::kInteger && top->type == ItemType::kInteger) {
-    r = CompareValues(op, left->v.i, top->v.i);
-  } else if ((left->type | top->type) == (ItemType::kInteger | ItemType::kDouble) ||
-             (left->type == ItemType::kDouble && top->type == ItemType::kDouble)) {
-    const double a = left->type == ItemType::kDouble ? left->v.d : double(left->v.i);
-    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
-    r = CompareValues(op, a, b);
-  } else {
-    goto op_table;
+  if (g_idle_others != 0 || GcDue()) {
+    LV_SYNC_OUT();
+    IdleProcess();
+    LV_NEXT();
   }
+  {
+    // The compiler puts an IDLE before every loop's test; a test of the
+    // form PUSHLOCAL a, operand b, comparison, conditional jump (see
+    // LoopTest) runs here as one. A FOR with a variable STEP tests the
+    // step's sign first and lands on a second such test, which runs too.
+    const uint8_t* to = top + 1 < limit ? LoopTest(locals, ip) : nullptr;
+    if (to != nullptr) {
+      ip = to;
+      if ((to = LoopTest(locals, ip)) != nullptr) ip = to;
+    }
+    LV_NEXT();
+  }
+op_compare : {
+  // Two numbers compare here as the handlers would after their coercion;
+  // every other pair goes to the handler.
+  bool r;
+  if (!CompareNumbers(static_cast<Op>(ip[-1]), top - 1, top, &r)) goto op_table;
   // A conditional jump that follows (or that a JUMP right after leads to:
   // the test of a FOR with a variable STEP) takes the answer at once; the
   // logical it would pop cannot raise its error.
-  const uint8_t* next = ip;
-  if (*next == uint8_t(Op::JUMP)) next += 3 + ReadI16(next + 1);
-  if (*next == uint8_t(Op::JUMPFALSE) || *next == uint8_t(Op::JUMPTRUE)) {
+  if (const uint8_t* to = ConditionalTarget(ip, r); to != nullptr) {
     top[0].type = ItemType::kNil;
     top[-1].type = ItemType::kNil;
     top -= 2;
-    ip = r == (*next == uint8_t(Op::JUMPTRUE)) ? next + 3 + ReadI16(next + 1) : next + 3;
+    ip = to;
     LV_NEXT();
   }
   top->type = ItemType::kNil;
@@ -691,102 +892,38 @@ op_compare : {
   top->SetLogical(r);
   LV_NEXT();
 }
+#define LV_ARITH(kOp)                      \
+  if (Arith<kOp>(top - 1, top, top - 1)) { \
+    top->type = ItemType::kNil;            \
+    --top;                                 \
+    LV_NEXT();                             \
+  }                                        \
+  goto op_table
+// Two integers first, with a dispatch of their own: sharing the double's
+// tail would cost the integer a move through a vector register.
+#define LV_INT_ARITH(kOp)                       \
+  if (BothInt(top - 1, top)) {                  \
+    if (IntArith<kOp>(top - 1, top, top - 1)) { \
+      top->type = ItemType::kNil;               \
+      --top;                                    \
+      LV_NEXT();                                \
+    }                                           \
+    goto op_table;                              \
+  }
 op_plus:
-  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
-    const int64_t sum = int64_t(top[-1].v.i) + top->v.i;
-    if (sum > INT32_MIN && sum < INT32_MAX) {
-      top->type = ItemType::kNil;
-      --top;
-      top->SetInt(int32_t(sum));
-      LV_NEXT();
-    }
-  }
-  {
-    double a, b;
-    uint16_t decimals;
-    if (DoublePair(top - 1, top, &a, &b, &decimals)) {
-      top->type = ItemType::kNil;
-      --top;
-      top->SetDouble(a + b, 0, decimals);
-      LV_NEXT();
-    }
-  }
-  goto op_table;
+  LV_INT_ARITH(Op::PLUS)
+  LV_ARITH(Op::PLUS);
 op_minus:
-  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {
-    const int64_t diff = int64_t(top[-1].v.i) - top->v.i;
-    if (diff > INT32_MIN && diff < INT32_MAX) {
-      top->type = ItemType::kNil;
-      --top;
-      top->SetInt(int32_t(diff));
-      LV_NEXT();
-    }
-  }
-  {
-    double a, b;
-    uint16_t decimals;
-    if (DoublePair(top - 1, top, &a, &b, &decimals)) {
-      top->type = ItemType::kNil;
-      --top;
-      top->SetDouble(a - b, 0, decimals);
-      LV_NEXT();
-    }
-  }
-  goto op_table;
+  LV_INT_ARITH(Op::MINUS)
+  LV_ARITH(Op::MINUS);
 op_mult:
-  // As OpMult: always a double of width 0, the decimals summed (at most 9).
-  if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
-      (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
-    const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
-    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
-    const uint32_t decimals = uint32_t(top[-1].decimals) + top->decimals;
-    top->type = ItemType::kNil;
-    --top;
-    top->SetDouble(a * b, 0, uint16_t(decimals > 9 ? 9 : decimals));
-    LV_NEXT();
-  }
-  goto op_table;
+  LV_ARITH(Op::MULT);
 op_mod:
-  // As OpMod for two numbers and a divisor that is not zero: a double of
-  // width 0 with SET DECIMALS decimals. Two integers divide as integers
-  // (Remainder's answer, a zero keeping the sign of the dividend), but for
-  // a divisor of -1, whose quotient of INT32_MIN does not fit.
-  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger && top->v.i != 0 &&
-      top->v.i != -1) {
-    const int32_t r = top[-1].v.i % top->v.i;
-    const double value = r != 0 ? double(r) : std::copysign(0.0, double(top[-1].v.i));
-    top->type = ItemType::kNil;
-    --top;
-    top->SetDouble(value, 0, SetNumber(SetId::kDecimals));
-    LV_NEXT();
-  }
-  if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
-      (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
-    const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
-    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
-    if (b != 0) {
-      top->type = ItemType::kNil;
-      --top;
-      top->SetDouble(Remainder(a, b), 0, SetNumber(SetId::kDecimals));
-      LV_NEXT();
-    }
-  }
-  goto op_table;
+  LV_ARITH(Op::MOD);
 op_div:
-  // As OpDiv for two numbers and a divisor that is not zero: a double of
-  // width 0 with SET DECIMALS decimals.
-  if ((top[-1].type == ItemType::kInteger || top[-1].type == ItemType::kDouble) &&
-      (top->type == ItemType::kInteger || top->type == ItemType::kDouble)) {
-    const double a = top[-1].type == ItemType::kDouble ? top[-1].v.d : double(top[-1].v.i);
-    const double b = top->type == ItemType::kDouble ? top->v.d : double(top->v.i);
-    if (b != 0.0) {
-      top->type = ItemType::kNil;
-      --top;
-      top->SetDouble(a / b, 0, SetNumber(SetId::kDecimals));
-      LV_NEXT();
-    }
-  }
-  goto op_table;
+  LV_ARITH(Op::DIV);
+#undef LV_ARITH
+#undef LV_INT_ARITH
 op_arrayget : {
   // An array and an index within it; every error goes to the handler.
   if (const Item* element = ElementAt(top - 1, top); element != nullptr) {
@@ -811,18 +948,28 @@ op_arrayput : {
   }
   goto op_table;
 }
+// INC and DEC of an integer within range; a POPLOCAL after them (the
+// step of a FOR, ++ and --) stores the number at once unless its local
+// is a reference, whose store POPLOCAL makes.
+#define LV_STEP(op, bound)                                                                    \
+  if (top->type == ItemType::kInteger && top->v.i != (bound)) {                               \
+    op top->v.i;                                                                              \
+    if (ip[0] == uint8_t(Op::POPLOCAL)) {                                                     \
+      if (Item* target = locals + ReadU16(ip + 1); (target->type & ItemType::kAnyRef) == 0) { \
+        CopyItem(target, top);                                                                \
+        top->type = ItemType::kNil;                                                           \
+        --top;                                                                                \
+        ip += 3;                                                                              \
+      }                                                                                       \
+    }                                                                                         \
+    LV_NEXT();                                                                                \
+  }                                                                                           \
+  goto op_table
 op_inc:
-  if (top->type == ItemType::kInteger && top->v.i != INT32_MAX) {
-    ++top->v.i;
-    LV_NEXT();
-  }
-  goto op_table;
+  LV_STEP(++, INT32_MAX);
 op_dec:
-  if (top->type == ItemType::kInteger && top->v.i != INT32_MIN) {
-    --top->v.i;
-    LV_NEXT();
-  }
-  goto op_table;
+  LV_STEP(--, INT32_MIN);
+#undef LV_STEP
 op_frame : {
   const uint16_t params = ip[0];
   const uint16_t count = uint16_t(params + ip[1]);

@@ -1,0 +1,182 @@
+// Numbers and loops as compiled code runs them, where the interpreter
+// answers the common cases itself: + - * / % of integers and doubles in
+// every pairing (widths and decimals shown by STR), integer sums at the
+// edge of 32 bits, comparisons with mixed operands; loop tests of locals,
+// of literals and of a variable STEP in both directions, counters passed by
+// reference and doubles as counters, ++ at the integer limit; logicals
+// written into elements by whole, fractional and bad indexes. The errors
+// (a string in a loop test, a zero divisor, an index off the array) are
+// answered by an error block that reports the operation, its arguments
+// and the line, and substitutes a value. AADD grows an array.
+EXTERNAL OUTSTD AS StdOutParams
+
+PROCEDURE Main()
+   LOCAL nums := {7, -7, 2.5, 0.125, 2147483647, 1000003}, i, j, a, b, n, s, x, flags
+
+   ERRORBLOCK({|e| Report(e)})
+
+   FOR i := 1 TO LEN(nums)
+      FOR j := 1 TO LEN(nums)
+         a := nums[i]
+         b := nums[j]
+         Say(STR(a) + " " + STR(b) + ":" + STR(a + b) + STR(a - b) + STR(a * b) + STR(a / b) + ;
+            STR(a % b) + " " + Flags(a < b, a <= b, a > b, a >= b, a == b, a = b, a != b))
+      NEXT
+   NEXT
+   a := 2147483646
+   b := 1
+   Say("edge:" + STR(a + b) + STR(a + b + b) + STR(-a - b) + STR(-a - b - b) + STR(-a - b - b - b))
+   a := -2147483647
+   a := a - 1
+   b := -1
+   Say("int32 min % -1:" + STR(a % b) + " " + STR(-7 % b) + " 0 % -3:" + STR(0 % -3) + STR(-0 % 3))
+
+   // Loop tests: a local limit, a literal one, a double counter, a
+   // variable step both ways, a limit passed by reference.
+   s := 0
+   n := 5
+   FOR i := 1 TO n
+      s += i
+   NEXT
+   Say("to n:" + STR(s) + STR(i))
+   s := 0
+   FOR i := 10 TO 1 STEP -3
+      s := s * 10 + i
+   NEXT
+   Say("step -3:" + STR(s) + STR(i))
+   s := 0
+   FOR x := 0.5 TO 3
+      s += x
+   NEXT
+   Say("double counter:" + STR(s) + STR(x))
+   FOR n := -2 TO 2
+      s := 0
+      FOR i := 1 TO 7 STEP n
+         s++
+         IF s > 3
+            EXIT
+         ENDIF
+      NEXT
+      Say("step" + STR(n) + ":" + STR(s) + STR(i))
+   NEXT
+   n := 4
+   Say("by reference:" + STR(Count(@n)) + STR(n))
+   Bump(@n)
+   Say("bumped by reference:" + STR(n))
+   i := 2147483646
+   i++
+   Say("++ to the limit:" + STR(i))
+   i++
+   Say("++ past it:" + STR(i))
+   i := -2147483647
+   i--
+   i--
+   Say("-- past it:" + STR(i))
+   j := 0
+   DO WHILE j < 3.5
+      j++
+   ENDDO
+   Say("while:" + STR(j))
+
+   // A loop test whose limit is not a number raises the comparison's error
+   // with both operands, on the line of the FOR; the substituted .F. ends
+   // the loop.
+   s := 0
+   n := "x"
+   FOR i := 1 TO n
+      s++
+   NEXT
+   Say("string limit:" + STR(s) + STR(i))
+   n := 0
+   Say("zero divisor:" + STR(5 % n) + STR(5 / n))
+
+   // Logicals into elements.
+   flags := {}
+   FOR i := 1 TO 10
+      AADD(flags, .T.)
+   NEXT
+   FOR i := 2 TO 3
+      FOR j := i * i TO LEN(flags) STEP i
+         flags[j] := .F.
+      NEXT
+   NEXT
+   x := 1.5
+   flags[x] := .F.
+   Say("sieve: " + Marks(flags))
+   Mark(@flags, 10)
+   Say("by reference: " + Marks(flags))
+   a := "not an array"
+   FOR i := 1 TO 3
+      j := {11, 0.5, 1}[i]
+      BEGIN SEQUENCE
+         IF i == 3
+            a[j] := .T.
+         ELSE
+            flags[j] := .F.
+         ENDIF
+      RECOVER
+         Say("write" + STR(j, 5, 1) + " broke off")
+      END SEQUENCE
+   NEXT
+   Say("after bad indexes: " + Marks(flags) + STR(LEN(flags)))
+
+   // AADD into a vector with room and into a full one, and its answer.
+   a := {1, 2}
+   FOR i := 1 TO 9
+      x := AADD(a, i * 10)
+   NEXT
+   Say("aadd:" + STR(LEN(a)) + STR(a[1]) + STR(a[3]) + STR(a[10]) + STR(a[11]) + STR(x))
+   BEGIN SEQUENCE
+      AADD(x, 1)
+   RECOVER
+      Say("aadd to a number broke off")
+   END SEQUENCE
+RETURN
+
+STATIC FUNCTION Count(nLimit)
+   LOCAL i, s := 0
+   FOR i := 1 TO nLimit
+      s++
+      nLimit--
+   NEXT
+RETURN s
+
+STATIC PROCEDURE Bump(nCount)
+   nCount++
+   nCount++
+   nCount--
+RETURN
+
+STATIC PROCEDURE Mark(aFlags, nAt)
+   aFlags[nAt] := .T.
+   nAt++
+RETURN
+
+STATIC FUNCTION Marks(aFlags)
+   LOCAL i, text := ""
+   FOR i := 1 TO LEN(aFlags)
+      text += IIF(aFlags[i], "T", "F")
+   NEXT
+RETURN text
+
+STATIC FUNCTION Flags(l1, l2, l3, l4, l5, l6, l7)
+RETURN IIF(l1, "T", "F") + IIF(l2, "T", "F") + IIF(l3, "T", "F") + IIF(l4, "T", "F") + ;
+   IIF(l5, "T", "F") + IIF(l6, "T", "F") + IIF(l7, "T", "F")
+
+STATIC FUNCTION Report(e)
+   LOCAL i, args := ""
+   IF e:Args != NIL
+      FOR i := 1 TO LEN(e:Args)
+         args += " " + ValType(e:Args[i])
+      NEXT
+   ENDIF
+   Say("error " + e:SubSystem + "/" + LTRIM(STR(e:SubCode)) + " " + e:Operation + args + " line " + ;
+      LTRIM(STR(PROCLINE(2))))
+   IF !e:CanSubstitute
+      BREAK
+   ENDIF
+RETURN IIF(e:Operation == "<=" .OR. e:Operation == ">=", .F., -1)
+
+STATIC PROCEDURE Say(cText)
+   OUTSTD(cText + CHR(10))
+RETURN
