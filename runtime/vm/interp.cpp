@@ -331,6 +331,12 @@ enum HotClass : uint8_t {
   kStaticsBase,
   kPushBlockLocal,
   kDiv,
+  kCompareNe,
+  kCompareLt,
+  kCompareLe,
+  kCompareGt,
+  kCompareGe,
+  kCompareExact,
   kHotClassCount
 };
 
@@ -359,13 +365,13 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::ENDPROC, kEnd},
       {Op::ENDBLOCK, kEnd},
       {Op::IDLE, kIdle},
-      {Op::LT, kCompare},
-      {Op::LE, kCompare},
-      {Op::GT, kCompare},
-      {Op::GE, kCompare},
+      {Op::LT, kCompareLt},
+      {Op::LE, kCompareLe},
+      {Op::GT, kCompareGt},
+      {Op::GE, kCompareGe},
       {Op::EQ, kCompare},
-      {Op::NE, kCompare},
-      {Op::EXACTEQ, kCompare},
+      {Op::NE, kCompareNe},
+      {Op::EXACTEQ, kCompareExact},
       {Op::PLUS, kPlus},
       {Op::MINUS, kMinus},
       {Op::MULT, kMult},
@@ -666,7 +672,8 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,       &&op_pushstatic,
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,         &&op_arrayget,
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase, &&op_pushblocklocal,
-      &&op_div,
+      &&op_div,       &&op_ne,         &&op_lt,       &&op_le,        &&op_gt,          &&op_ge,
+      &&op_exacteq,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -872,15 +879,33 @@ op_idle:
     }
     LV_NEXT();
   }
-op_compare : {
-  // Two numbers compare here as the handlers would after their coercion;
-  // every other pair goes to the handler.
-  bool r;
-  if (!CompareNumbers(static_cast<Op>(ip[-1]), top - 1, top, &r)) goto op_table;
+  // Two numbers compare here as the handlers would after their coercion,
+  // each comparison at a label of its own; every other pair goes to the
+  // handler.
+  bool compared;
+#define LV_COMPARE(kOp)                                             \
+  if (!CompareNumbers(kOp, top - 1, top, &compared)) goto op_table; \
+  goto compare_done
+op_compare:
+  LV_COMPARE(Op::EQ);
+op_ne:
+  LV_COMPARE(Op::NE);
+op_lt:
+  LV_COMPARE(Op::LT);
+op_le:
+  LV_COMPARE(Op::LE);
+op_gt:
+  LV_COMPARE(Op::GT);
+op_ge:
+  LV_COMPARE(Op::GE);
+op_exacteq:
+  LV_COMPARE(Op::EXACTEQ);
+#undef LV_COMPARE
+compare_done:
   // A conditional jump that follows (or that a JUMP right after leads to:
   // the test of a FOR with a variable STEP) takes the answer at once; the
   // logical it would pop cannot raise its error.
-  if (const uint8_t* to = ConditionalTarget(ip, r); to != nullptr) {
+  if (const uint8_t* to = ConditionalTarget(ip, compared); to != nullptr) {
     top[0].type = ItemType::kNil;
     top[-1].type = ItemType::kNil;
     top -= 2;
@@ -889,9 +914,8 @@ op_compare : {
   }
   top->type = ItemType::kNil;
   --top;
-  top->SetLogical(r);
+  top->SetLogical(compared);
   LV_NEXT();
-}
 #define LV_ARITH(kOp)                      \
   if (Arith<kOp>(top - 1, top, top - 1)) { \
     top->type = ItemType::kNil;            \
@@ -901,14 +925,16 @@ op_compare : {
   goto op_table
 // Two integers first, with a dispatch of their own: sharing the double's
 // tail would cost the integer a move through a vector register.
-#define LV_INT_ARITH(kOp)                       \
-  if (BothInt(top - 1, top)) {                  \
-    if (IntArith<kOp>(top - 1, top, top - 1)) { \
-      top->type = ItemType::kNil;               \
-      --top;                                    \
-      LV_NEXT();                                \
-    }                                           \
-    goto op_table;                              \
+#define LV_INT_ARITH(kOp)                                                                                  \
+  if (top[-1].type == ItemType::kInteger && top->type == ItemType::kInteger) {                             \
+    const int64_t r = kOp == Op::PLUS ? int64_t(top[-1].v.i) + top->v.i : int64_t(top[-1].v.i) - top->v.i; \
+    if (r > INT32_MIN && r < INT32_MAX) {                                                                  \
+      top->type = ItemType::kNil;                                                                          \
+      --top;                                                                                               \
+      top->SetInt(int32_t(r));                                                                             \
+      LV_NEXT();                                                                                           \
+    }                                                                                                      \
+    goto op_table;                                                                                         \
   }
 op_plus:
   LV_INT_ARITH(Op::PLUS)
