@@ -792,6 +792,8 @@ op_pushword:
   ip += 2;
   LV_NEXT();
 op_pushdbl:
+  if (ip[10] == uint8_t(Op::MOD)) goto pushdbl_mod;
+pushdbl_alone:
   LV_PUSH();
   top->SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
   ip += 10;
@@ -1010,6 +1012,15 @@ op_frame : {
     LV_PUSH();
     top->SetNil();
   }
+  LV_NEXT();
+}
+pushdbl_mod : {
+  // x % a literal that is not a small integer (% 1000003): the literal is
+  // the divisor at once, as MOD would take it after the push.
+  Item literal;
+  literal.SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
+  if (!Arith<Op::MOD>(top, &literal, top)) goto pushdbl_alone;
+  ip += 11;
   LV_NEXT();
 }
 op_table:

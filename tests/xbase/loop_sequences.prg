@@ -89,6 +89,11 @@ PROCEDURE Main()
    Say("string limit:" + STR(s) + STR(i))
    n := 0
    Say("zero divisor:" + STR(5 % n) + STR(5 / n))
+   // Remainders by literals: a small integer, a large one, a fraction, 0.
+   x := 123456789
+   Say("literal divisors:" + STR(x % 7) + STR(x % 1000003) + STR(-x % 1000003) + STR(x % 2.5) + ;
+      STR(7.5 % 100000) + STR(x * 1.0 % 100000))
+   Say("by 0.0:" + STR(x % 0.0) + " of a string:" + STR("abc" % 1000003))
 
    // Logicals into elements.
    flags := {}
