@@ -1004,6 +1004,9 @@ op_frame : {
   ip += 2;
   g_vm.frame_size = count;
   uint16_t passed = g_vm.param_count;
+  // As many arguments as declared parameters, and no locals: nothing to
+  // drop or push.
+  if (passed == params && count == params) LV_NEXT();
   for (; passed > params; --passed) {
     top->type = ItemType::kNil;
     --top;

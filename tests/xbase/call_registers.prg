@@ -17,6 +17,8 @@ PROCEDURE Main()
    Privates()
    Say("after Privates: " + TYPE("P_NAME"))
    NotABlock(1, 2)
+   Say("frames: " + Shape(1, 2, 3) + " / " + Shape(1, 2) + " / " + Shape(1) + " / " + Shape() + " / " + Bare(1, 2) + ;
+       " / " + Bare(1) + " / " + Bare())
 RETURN
 
 PROCEDURE Say(cText)
@@ -100,3 +102,12 @@ PROCEDURE NotABlock(a, b)
    ERRORBLOCK(old)
    Say("not a block, unwound: " + x + " pcount " + Str0(PCOUNT()))
 RETURN
+
+// A frame as FRAME shapes it: arguments beyond the declared ones are
+// dropped (PCOUNT still counts them), missing ones and the locals are NIL.
+FUNCTION Shape(p)
+   LOCAL l1, l2
+RETURN VALTYPE(p) + VALTYPE(l1) + VALTYPE(l2) + Str0(PCOUNT())
+
+FUNCTION Bare(p)
+RETURN VALTYPE(p) + Str0(PCOUNT())
