@@ -337,6 +337,7 @@ enum HotClass : uint8_t {
   kCompareGt,
   kCompareGe,
   kCompareExact,
+  kAAdd,
   kHotClassCount
 };
 
@@ -372,6 +373,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::EQ, kCompare},
       {Op::NE, kCompareNe},
       {Op::EXACTEQ, kCompareExact},
+      {Op::FN_AADD, kAAdd},
       {Op::PLUS, kPlus},
       {Op::MINUS, kMinus},
       {Op::MULT, kMult},
@@ -673,7 +675,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,         &&op_arrayget,
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase, &&op_pushblocklocal,
       &&op_div,       &&op_ne,         &&op_lt,       &&op_le,        &&op_gt,          &&op_ge,
-      &&op_exacteq,
+      &&op_exacteq,   &&op_aadd,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -1016,6 +1018,33 @@ op_frame : {
     top->SetNil();
   }
   LV_NEXT();
+}
+op_aadd : {
+  // As OpAAdd for an array whose vector has room for one more element: the
+  // value becomes the last element and AADD's answer. A POP after it (AADD
+  // as a statement) drops the answer with the array below it at once.
+  // Every other case (a full vector, not an array) goes to the handler.
+  Item* const array = top - 1;
+  if (array->IsArray()) {
+    if (GcBody* body = array->v.node; body->length < body->capacity) {
+      Item* const last = body->elements + body->length;
+      CopyItem(last, top);
+      DropMemoBit(last);
+      ++body->length;
+      if (ip[0] == uint8_t(Op::POP)) {
+        top[0].type = ItemType::kNil;
+        top[-1].type = ItemType::kNil;
+        top -= 2;
+        ++ip;
+        LV_NEXT();
+      }
+      CopyItem(array, last);
+      top->type = ItemType::kNil;
+      --top;
+      LV_NEXT();
+    }
+  }
+  goto op_table;
 }
 pushdbl_mod : {
   // x % a literal that is not a small integer (% 1000003): the literal is
