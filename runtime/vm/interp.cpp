@@ -564,15 +564,19 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 // the whole sequence runs at once and the loop goes on after it. Otherwise
 // the opcode runs alone, and the others after it, one by one, as ever. The
 // pcode is not changed: a jump into the middle of a sequence runs its
-// opcodes one by one. None of these sequences holds a LINE or an IDLE, and
-// none of their fast paths can raise an error or run other code, so no
-// error address or line is at stake; each leaves the stack as the opcodes
-// would, and takes the fast path only where their pushes would fit.
+// opcodes one by one. None of these sequences holds a LINE; an IDLE that
+// begins one runs its own test first. None of their fast paths can raise an
+// error or run other code, so no error address or line is at stake; each
+// leaves the stack as the opcodes would, and takes the fast path only where
+// their pushes would fit.
 //   IDLE, then a loop test (LoopTest)      the comparison of two locals or of
 //                                          a local and a literal, jumping
+//   a comparison, a conditional jump       the jump taken at once (op_compare)
 //   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
 //   PUSHTRUE or PUSHFALSE, PUSHLOCAL array, PUSHLOCAL index, ARRAYPUT
 //                                          the logical written at once
+//   PUSHDBL, MOD                           the literal taken as the divisor
+//   AADD, POP                              the answer dropped at once
 
 constexpr std::array<bool, 256> BuildComparisons() {
   std::array<bool, 256> t{};
