@@ -40,7 +40,11 @@ uint16_t IndexSeekSettle(DbfWorkArea* area, uint16_t (*go)(WorkArea*, uint32_t),
       if (status != 0) return status;
     }
   }
-  if (!area->on_record) return 0;
+  // Off every record: the phantom record, at eof. A search backward for
+  // the last visible equal key that runs past the first record goes to the
+  // top, and when nothing is visible there the top is the phantom record,
+  // where the backward skip leaves eof clear.
+  if (!area->on_record) return area->eof != 0 ? 0 : area->methods->GoToRecord(area, 0);
   *found = (filtered || soft) ? (matches() ? 1 : 0) : 1;
   if (*found == 0 && !soft) status = area->methods->GoToRecord(area, 0);
   return status;

@@ -208,6 +208,13 @@ STATIC PROCEDURE HiddenSeek(cDriver)
    Hidden("N != 3 .AND. N != 4", "B", .F., .F.)
    Hidden("N != 3 .AND. N != 4", "B", .F., .T.)
    Hidden("N != 3 .AND. N != 4", "B", .T., .T.)
+   // Nothing visible: a seek of the last key, which looks back past the
+   // first record, ends on the phantom record at eof (the skip before each
+   // clears the flag that a move to the top leaves).
+   DBSKIP(1)
+   Hidden(".F.", "B", .F., .T.)
+   DBSKIP(1)
+   Hidden(".F.", "B", .T., .T.)
    DBCLEARFILTER()
    SET(11, .F.)
    CloseCurrentArea()
