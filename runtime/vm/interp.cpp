@@ -607,27 +607,20 @@ inline const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
   Item constant;
   const Item* b = &constant;
   const uint8_t* q = ip + 6;  // the comparison
-  switch (static_cast<Op>(ip[3])) {
-    case Op::PUSHLOCAL:
-      b = locals + ReadU16(ip + 4);
-      if (b->type & ItemType::kAnyRef) b = ItemDeref(const_cast<Item*>(b));
-      break;
-    case Op::PUSHWORD:
-      constant.SetInt(ReadU16(ip + 4), 10);
-      break;
-    case Op::PUSHINT:
-      constant.SetInt(ReadI16(ip + 4), 10);
-      break;
-    case Op::PUSHONE:
-      constant.SetInt(1, 10);
-      q = ip + 4;
-      break;
-    case Op::PUSHZERO:
-      constant.SetInt(0, 10);
-      q = ip + 4;
-      break;
-    default:
-      return nullptr;
+  // Tested in turn, most frequent first: a switch would be an indirect jump.
+  const uint8_t second = ip[3];
+  if (second == uint8_t(Op::PUSHLOCAL)) {
+    b = locals + ReadU16(ip + 4);
+    if (b->type & ItemType::kAnyRef) b = ItemDeref(const_cast<Item*>(b));
+  } else if (second == uint8_t(Op::PUSHZERO) || second == uint8_t(Op::PUSHONE)) {
+    constant.SetInt(second == uint8_t(Op::PUSHONE) ? 1 : 0, 10);
+    q = ip + 4;
+  } else if (second == uint8_t(Op::PUSHWORD)) {
+    constant.SetInt(ReadU16(ip + 4), 10);
+  } else if (second == uint8_t(Op::PUSHINT)) {
+    constant.SetInt(ReadI16(ip + 4), 10);
+  } else {
+    return nullptr;
   }
   if (!kComparison[*q]) return nullptr;
   if (a->type & ItemType::kAnyRef) a = ItemDeref(const_cast<Item*>(a));
