@@ -564,8 +564,9 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 // the whole sequence runs at once and the loop goes on after it. Otherwise
 // the opcode runs alone, and the others after it, one by one, as ever. The
 // pcode is not changed: a jump into the middle of a sequence runs its
-// opcodes one by one. None of these sequences holds a LINE; an IDLE that
-// begins one runs its own test first. None of their fast paths can raise an
+// opcodes one by one. Only the sum after a logical's store holds a LINE,
+// which it sets as the opcode would; an IDLE that begins one runs its own
+// test first. None of their fast paths can raise an
 // error or run other code, so no error address or line is at stake; each
 // leaves the stack as the opcodes would, and takes the fast path only where
 // their pushes would fit.
@@ -575,6 +576,8 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
 //   PUSHTRUE or PUSHFALSE, PUSHLOCAL array, PUSHLOCAL index, ARRAYPUT
 //                                          the logical written at once
+//     then LINE, PUSHLOCAL a, PUSHLOCAL b, PLUS, POPLOCAL a (AddInto)
+//                                          the line set and the sum stored
 //   PUSHDBL, MOD                           the literal taken as the divisor
 //   AADD, POP                              the answer dropped at once
 
@@ -627,6 +630,24 @@ inline const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
   bool answer;
   if (!CompareNumbers(static_cast<Op>(*q), a, b, &answer)) return nullptr;
   return ConditionalTarget(q + 1, answer);
+}
+
+// a := a + b, PUSHLOCAL a, PUSHLOCAL b, PLUS, POPLOCAL a (the step of
+// every FOR with a STEP), run on the locals without pushing them: true
+// once the sum is stored in a, as POPLOCAL would store it (a sum is a
+// number: it has no memo bit to drop). False, with nothing changed, when
+// the pcode at `ip` is not such a sum or it is one that PLUS leaves to its
+// handler (see Arith); an a that is a reference is no number to Arith, so
+// POPLOCAL makes its store. The caller has made sure that the two pushes
+// would fit.
+inline bool AddInto(Item* locals, const uint8_t* ip) {
+  if (ip[0] != uint8_t(Op::PUSHLOCAL) || ip[3] != uint8_t(Op::PUSHLOCAL) || ip[6] != uint8_t(Op::PLUS) ||
+      ip[7] != uint8_t(Op::POPLOCAL) || ReadU16(ip + 8) != ReadU16(ip + 1))
+    return false;
+  Item* a = locals + ReadU16(ip + 1);
+  const Item* b = locals + ReadU16(ip + 4);
+  if (b->type & ItemType::kAnyRef) b = ItemDeref(const_cast<Item*>(b));
+  return Arith<Op::PLUS>(a, b, a);
 }
 
 }  // namespace
@@ -822,6 +843,11 @@ op_pushnil:
     if (Item* element = ElementAt(array, index); element != nullptr) {                \
       element->SetLogical(flag);                                                      \
       ip += 7;                                                                        \
+      if (ip[0] == uint8_t(Op::LINE) && AddInto(locals, ip + 3)) {                    \
+        g_vm.line = ReadU16(ip + 1);                                                  \
+        ip += 13;                                                                     \
+        LV_NEXT();                                                                    \
+      }                                                                               \
       LV_NEXT();                                                                      \
     }                                                                                 \
   }                                                                                   \

@@ -125,6 +125,34 @@ PROCEDURE Main()
    NEXT
    Say("after bad indexes: " + Marks(flags) + STR(LEN(flags)))
 
+   // The step after a logical's store: a fractional step, a counter and
+   // a step passed by reference, a sum past 32 bits, a limit and a step
+   // that stop being numbers (their errors on the line of the FOR).
+   flags := {.F., .F., .F., .F., .F., .F., .F., .F., .F., .F., .F., .F.}
+   FOR x := 1 TO 12 STEP 2.5
+      flags[x] := .T.
+   NEXT
+   Say("step 2.5:" + STR(x) + " " + Marks(flags))
+   n := 3
+   Steps(@flags, @j, @n)
+   Say("steps by reference: " + Marks(flags) + STR(j) + STR(n))
+   FOR j := 1 TO 2147483647 STEP 2147483647
+      flags[j] := .F.
+   NEXT
+   Say("step past 32 bits:" + STR(j))
+   n := 12
+   s := 4
+   FOR j := 2 TO n STEP s
+      n := IIF(j > 5, "x", n)
+      flags[j] := .T.
+   NEXT
+   Say("limit a string:" + STR(j))
+   FOR j := 1 TO 12 STEP s
+      s := IIF(j > 4, "x", s)
+      flags[j] := .F.
+   NEXT
+   Say("step a string:" + STR(j) + " " + Marks(flags))
+
    // AADD into a vector with room and into a full one, and its answer.
    a := {1, 2}
    FOR i := 1 TO 9
@@ -150,6 +178,12 @@ STATIC PROCEDURE Bump(nCount)
    nCount++
    nCount++
    nCount--
+RETURN
+
+STATIC PROCEDURE Steps(aFlags, nAt, nStep)
+   FOR nAt := 1 TO LEN(aFlags) STEP nStep
+      aFlags[nAt] := .F.
+   NEXT
 RETURN
 
 STATIC PROCEDURE Mark(aFlags, nAt)
