@@ -546,15 +546,18 @@ template <Op kOp>
 // The element of `array` that `index` selects, or null unless the array is
 // an array and the index a number within 1..count. A double index is
 // truncated, as the element handlers do (a product such as i * i is a
-// double even when whole).
+// double even when whole): truncated once it is known to fit 32 bits, it is
+// within 1..count exactly when the double is within 1..count + 1.
 inline Item* ElementAt(const Item* array, const Item* index) {
   if (!array->IsArray()) return nullptr;
   GcBody* body = array->v.node;
   if (index->type == ItemType::kInteger) {
     return index->v.i > 0 && uint32_t(index->v.i) <= body->length ? &body->elements[index->v.i - 1] : nullptr;
   }
-  if (index->type == ItemType::kDouble && index->v.d >= 1.0 && index->v.d < double(body->length) + 1.0)
-    return &body->elements[int32_t(index->v.d) - 1];
+  if (index->type == ItemType::kDouble && index->v.d >= 1.0 && index->v.d < 2147483648.0) {
+    const auto whole = uint32_t(int32_t(index->v.d));
+    return whole <= body->length ? &body->elements[whole - 1] : nullptr;
+  }
   return nullptr;
 }
 

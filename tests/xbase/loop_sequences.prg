@@ -111,16 +111,16 @@ PROCEDURE Main()
    Mark(@flags, 10)
    Say("by reference: " + Marks(flags))
    a := "not an array"
-   FOR i := 1 TO 3
-      j := {11, 0.5, 1}[i]
+   FOR i := 1 TO 5
+      j := {11, 0.5, 4294967297, 10.9, 1}[i]
       BEGIN SEQUENCE
-         IF i == 3
+         IF i == 5
             a[j] := .T.
          ELSE
             flags[j] := .F.
          ENDIF
       RECOVER
-         Say("write" + STR(j, 5, 1) + " broke off")
+         Say("write" + STR(j, 12, 1) + " broke off")
       END SEQUENCE
    NEXT
    Say("after bad indexes: " + Marks(flags) + STR(LEN(flags)))
