@@ -35,6 +35,19 @@ namespace lv {
 // Whole operands below 2^53 take the integer remainder, which is exact and
 // equals fmod's (a zero keeps the sign of a, as fmod's does) at a fraction
 // of its cost.
+// RemainderWide is its part beyond the first case, for the caller that has
+// made that case's test itself and found that it does not hold.
+[[nodiscard]] inline double RemainderWide(double a, double b) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (std::fabs(a) < kExact && std::fabs(b) < kExact) {
+    const auto whole_a = int64_t(a), whole_b = int64_t(b);
+    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
+      const auto r = double(whole_a % whole_b);
+      return r == 0 ? std::copysign(0.0, a) : r;
+    }
+  }
+  return std::fmod(a, b);
+}
 [[nodiscard]] inline double Remainder(double a, double b) {
   // Within 32 bits the narrower division is several times quicker.
   constexpr double kNarrow = 2147483648.0;  // 2^31
@@ -45,15 +58,36 @@ namespace lv {
       return r == 0 ? std::copysign(0.0, a) : r;
     }
   }
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  if (std::fabs(a) < kExact && std::fabs(b) < kExact) {
-    const auto whole_a = int64_t(a), whole_b = int64_t(b);
-    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
-      const auto r = double(whole_a % whole_b);
-      return r == 0 ? std::copysign(0.0, a) : r;
-    }
+  return RemainderWide(a, b);
+}
+
+// INT's value of a double. The factor lifts values such as 0.29 * 100, a
+// unit in the last place short of a whole number, to that number before
+// truncating. From 2^52 up every double is whole, and the factor would only
+// move it to another whole number, so it is left out there. Inline, as the
+// interpreter loop runs INT of a number itself.
+[[nodiscard]] inline double IntOfDouble(double d) {
+  return std::fabs(d) >= 4503599627370496.0 ? d : std::trunc(d * 1.0000000000000002);
+}
+
+// SUBSTR's start rule: 1-based s > 0 counts from the left, s < 0 from the
+// right end, 0 is the first character; the answer lies in [0, length].
+[[nodiscard]] inline uint32_t SubstrPosition(uint32_t length, int32_t s) {
+  int64_t pos;
+  if (s > 0) {
+    pos = int64_t(s) - 1;
+    if (pos > length) pos = length;
+  } else if (s < 0) {
+    pos = int64_t(length) + s;
+  } else {
+    pos = 0;
   }
-  return std::fmod(a, b);
+  return pos < 0 ? 0 : uint32_t(pos);
+}
+// SUBSTR's count rule: a negative count takes nothing, one beyond the
+// `rest` after the start takes the rest.
+[[nodiscard]] inline uint32_t SubstrCount(uint32_t rest, int32_t k) {
+  return k < 0 ? 0 : (uint32_t(k) > rest ? rest : uint32_t(k));
 }
 
 // The string "-" operator: `left` becomes its text without trailing blanks,

@@ -134,13 +134,7 @@ uint16_t OpInt() {
   Item* x = Arg(1, 0);
   if (x->IsInteger()) return 0;
   if (!x->IsDouble()) return ArgError(OpName::kInt, 1);
-  // The factor lifts values such as 0.29 * 100, a unit in the last place
-  // short of a whole number, to that number before truncating. From 2^52
-  // up every double is whole, and the factor would only move it to
-  // another whole number, so it is left out there.
-  const double d = x->v.d;
-  const double whole = std::fabs(d) >= 4503599627370496.0 ? d : std::trunc(d * 1.0000000000000002);
-  x->SetDouble(whole, 0, 0);
+  x->SetDouble(IntOfDouble(x->v.d), 0, 0);
   return 0;
 }
 

@@ -37,21 +37,6 @@ uint16_t CaseMap(OpName name, uint8_t (*map)(uint8_t)) {
   return 0;
 }
 
-// SUBSTR's start rule: 1-based s > 0 counts from the left, s < 0 from the
-// right end, 0 is the first character; the answer lies in [0, length].
-uint32_t SubstrPosition(uint32_t length, int32_t s) {
-  int64_t pos;
-  if (s > 0) {
-    pos = int64_t(s) - 1;
-    if (pos > length) pos = length;
-  } else if (s < 0) {
-    pos = int64_t(length) + s;
-  } else {
-    pos = 0;
-  }
-  return pos < 0 ? 0 : uint32_t(pos);
-}
-
 uint16_t Substr(int count) {
   Item* s = Arg(count, 0);
   Item* start = Arg(count, 1);
@@ -64,8 +49,7 @@ uint16_t Substr(int count) {
   uint32_t rest = uint32_t(text.size()) - pos;
   uint32_t n = rest;
   if (len) {
-    int32_t k = IntValue(len);
-    n = k < 0 ? 0 : (uint32_t(k) > rest ? rest : uint32_t(k));
+    n = SubstrCount(rest, IntValue(len));
   }
   NewString out(n);
   CopyNodeText(out.data(), text.data() + pos, n);

@@ -22,6 +22,7 @@
 #include "rtl/console.h"
 #include "rtl/error.h"
 #include "rtl/inline.h"
+#include "rtl/inline_support.h"
 #include "rtl/settings.h"
 #include "rtl/text.h"
 #include "vm/api.h"
@@ -338,6 +339,8 @@ enum HotClass : uint8_t {
   kCompareGe,
   kCompareExact,
   kAAdd,
+  kFnInt,
+  kFnSubstr3,
   kHotClassCount
 };
 
@@ -393,6 +396,8 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::STATICSBASE, kStaticsBase},
       {Op::PUSHBLOCKLOCAL, kPushBlockLocal},
       {Op::DIV, kDiv},
+      {Op::FN_INT, kFnInt},
+      {Op::FN_SUBSTR3, kFnSubstr3},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -517,7 +522,8 @@ template <Op kOp>
       }
     }
     if (b == 0.0) return false;
-    out->SetDouble(kOp == Op::DIV ? a / b : Remainder(a, b), 0, SetNumber(SetId::kDecimals));
+    // MOD has made Remainder's first test above.
+    out->SetDouble(kOp == Op::DIV ? a / b : RemainderWide(a, b), 0, SetNumber(SetId::kDecimals));
     return true;
   }
 }
@@ -572,7 +578,8 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 // test first. None of their fast paths can raise an
 // error or run other code, so no error address or line is at stake; each
 // leaves the stack as the opcodes would, and takes the fast path only where
-// their pushes would fit.
+// their pushes would fit. The joins of strings make a node, which may
+// collect as the handlers' nodes may: the stack is synchronised first.
 //   IDLE, then a loop test (LoopTest)      the comparison of two locals or of
 //                                          a local and a literal, jumping
 //   a comparison, a conditional jump       the jump taken at once (op_compare)
@@ -583,6 +590,9 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //                                          the line set and the sum stored
 //   PUSHDBL, MOD                           the literal taken as the divisor
 //   AADD, POP                              the answer dropped at once
+//   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
+//   (op_fn_substr3), or PLUS of two        without a node of its own, and a
+//   strings (plus_strings), then POPLOCAL  POPLOCAL after it stored at once
 
 constexpr std::array<bool, 256> BuildComparisons() {
   std::array<bool, 256> t{};
@@ -689,14 +699,14 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   // Threaded dispatch: kHotClass maps each opcode byte to its label here;
   // class 0 (every opcode without a label) calls its table handler.
   static void* const kLabels[] = {
-      &&op_table,     &&op_pushlocal,  &&op_poplocal, &&op_pushint,   &&op_pushword,    &&op_pushzero,
-      &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse, &&op_pop,         &&op_line,
-      &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,       &&op_idle,        &&op_compare,
-      &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,       &&op_frame,       &&op_pushstatic,
-      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,      &&op_mod,         &&op_arrayget,
-      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,  &&op_staticsbase, &&op_pushblocklocal,
-      &&op_div,       &&op_ne,         &&op_lt,       &&op_le,        &&op_gt,          &&op_ge,
-      &&op_exacteq,   &&op_aadd,
+      &&op_table,     &&op_pushlocal,  &&op_poplocal, &&op_pushint,    &&op_pushword,    &&op_pushzero,
+      &&op_pushone,   &&op_pushnil,    &&op_pushtrue, &&op_pushfalse,  &&op_pop,         &&op_line,
+      &&op_nop,       &&op_jump,       &&op_jumpcond, &&op_end,        &&op_idle,        &&op_compare,
+      &&op_plus,      &&op_minus,      &&op_inc,      &&op_dec,        &&op_frame,       &&op_pushstatic,
+      &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,       &&op_mod,         &&op_arrayget,
+      &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,   &&op_staticsbase, &&op_pushblocklocal,
+      &&op_div,       &&op_ne,         &&op_lt,       &&op_le,         &&op_gt,          &&op_ge,
+      &&op_exacteq,   &&op_aadd,       &&op_fn_int,   &&op_fn_substr3,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -968,7 +978,12 @@ compare_done:
   }
 op_plus:
   LV_INT_ARITH(Op::PLUS)
-  LV_ARITH(Op::PLUS);
+  if (Arith<Op::PLUS>(top - 1, top, top - 1)) {
+    top->type = ItemType::kNil;
+    --top;
+    LV_NEXT();
+  }
+  goto plus_strings;
 op_minus:
   LV_INT_ARITH(Op::MINUS)
   LV_ARITH(Op::MINUS);
@@ -1081,6 +1096,86 @@ pushdbl_mod : {
   ip += 11;
   LV_NEXT();
 }
+// A new string node, the answer of a join, goes into the top slot, or
+// into the local of a POPLOCAL after it (s += ...) at once unless that
+// local is a reference, whose store POPLOCAL makes. The string is plain,
+// so there is no memo bit to drop.
+#define LV_PLACE_STRING(body)                                                               \
+  if (ip[0] == uint8_t(Op::POPLOCAL)) {                                                     \
+    if (Item* target = locals + ReadU16(ip + 1); (target->type & ItemType::kAnyRef) == 0) { \
+      SetStringItem(target, body);                                                          \
+      top->type = ItemType::kNil;                                                           \
+      --top;                                                                                \
+      ip += 3;                                                                              \
+      LV_NEXT();                                                                            \
+    }                                                                                       \
+  }                                                                                         \
+  SetStringItem(top, body);                                                                 \
+  LV_NEXT()
+plus_strings : {
+  // Two strings join as OpPlus joins them. Only plain strings: a memo
+  // (whose bit OpPlus clears) and every other pair go to the handler. The
+  // node may collect before it is made: the stack is synchronised first,
+  // and the operands stay rooted on it until the answer replaces them.
+  if (TypePair(top - 1, top) != TypePair(ItemType::kString, ItemType::kString)) goto op_table;
+  const uint32_t l = top[-1].StrLen(), r = top->StrLen();
+  LV_SYNC_OUT();
+  GcBody* const body = StringBodyNew(uint64_t(l) + r);
+  CopyNodeText(body->text, top[-1].v.node->text, l);
+  CopyNodeText(body->text + l, top->v.node->text, r);
+  top->type = ItemType::kNil;
+  --top;
+  LV_PLACE_STRING(body);
+}
+op_fn_int:
+  // INT of a double as OpInt answers it; an integer stays as it is; every
+  // other type goes to the handler for its error.
+  if (top->type == ItemType::kDouble) {
+    top->SetDouble(IntOfDouble(top->v.d), 0, 0);
+    LV_NEXT();
+  }
+  if (top->type == ItemType::kInteger) LV_NEXT();
+  goto op_table;
+op_fn_substr3 : {
+  // SUBSTR(string, start, count) of a plain string with a node and two
+  // numbers, by the handler's own rules (Substr); a memo, a string without
+  // a node and every error go to the handler. The new node may collect,
+  // as in plus_strings.
+  Item* const s = top - 2;
+  if (s->type != ItemType::kString || s->v.node == nullptr || (top[-1].type & ItemType::kNumeric) == 0 ||
+      (top->type & ItemType::kNumeric) == 0)
+    goto op_table;
+  const uint32_t length = s->StrLen();
+  const uint32_t pos = SubstrPosition(length, inl::IntValue(top - 1));
+  const uint32_t n = SubstrCount(length - pos, inl::IntValue(top));
+  Item* const left = top - 3;
+  if (ip[0] == uint8_t(Op::PLUS) && left->type == ItemType::kString &&
+      uint64_t(left->StrLen()) + n <= 0xFFFFFFFFu) {
+    // A PLUS after it onto a plain string (s += SUBSTR(...)) joins the two
+    // at once, as plus_strings would join the substring's node: the
+    // substring is copied from its source without a node of its own.
+    const uint32_t l = left->StrLen();
+    LV_SYNC_OUT();
+    GcBody* const body = StringBodyNew(uint64_t(l) + n);
+    CopyNodeText(body->text, left->v.node->text, l);
+    CopyNodeText(body->text + l, s->v.node->text + pos, n);
+    top[0].type = ItemType::kNil;
+    top[-1].type = ItemType::kNil;
+    top[-2].type = ItemType::kNil;
+    top -= 3;
+    ++ip;
+    LV_PLACE_STRING(body);
+  }
+  LV_SYNC_OUT();
+  GcBody* const body = StringBodyNew(n);
+  CopyNodeText(body->text, s->v.node->text + pos, n);
+  top[0].type = ItemType::kNil;
+  top[-1].type = ItemType::kNil;
+  top -= 2;
+  SetStringItem(top, body);
+  LV_NEXT();
+}
+#undef LV_PLACE_STRING
 op_table:
   op_start = ip - 1;
   LV_SYNC_OUT();

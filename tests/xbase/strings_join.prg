@@ -1,0 +1,74 @@
+// Strings joined and cut where the interpreter does the work itself: s +=
+// SUBSTR(...) onto a local, a local passed by reference and a static, with
+// starts and counts of every kind (integers, doubles, negative, zero, past
+// the end); a join of two strings and of a string and a number; INT of
+// doubles and integers, their widths shown by STR(); and the errors of
+// SUBSTR, "+" and INT with their arguments, answered by an error block that
+// substitutes a value.
+EXTERNAL OUTSTD AS StdOutParams
+
+STATIC s_cJoined := ""
+
+PROCEDURE Main()
+   LOCAL cSrc := "abcdefghij", cKey := "", i, c
+   LOCAL starts := {1, 3, 0, -3, -20, 10, 11, 99, 2.9, -1.5}
+   LOCAL counts := {2, 0, -1, 20, 1.9, 3}
+
+   ERRORBLOCK({|e| Refuse(e)})
+
+   FOR i := 1 TO LEN(starts)
+      cKey := ""
+      AEVAL(counts, {|n| cKey += "[" + SUBSTR(cSrc, starts[i], n) + "]"})
+      Say(LTRIM(STR(starts[i], 10, 1)) + ": " + cKey)
+      c := "<"
+      c += SUBSTR(cSrc, starts[i], 3)
+      s_cJoined += SUBSTR(cSrc, starts[i], 2)
+      Append(@cKey, starts[i])
+      Say("  " + c + " " + SUBSTR(cKey, -4) + " len " + LTRIM(STR(LEN(c))))
+   NEXT
+   Say("static: " + s_cJoined)
+   c := ""
+   FOR i := 1 TO 5
+      c += SUBSTR(cSrc, i * 2 - 1, 2)
+      c += "-"
+   NEXT
+   Say("pairs: " + c)
+
+   // Errors: a number that SUBSTR cuts, a number that "+" joins.
+   c := "x"
+   c += SUBSTR(12, 1, 2)
+   Say("substituted substr: " + c)
+   c := 5
+   c := c + SUBSTR(cSrc, 1, 2)
+   Say("substituted plus:", c)
+   c := "y" + 3
+   Say("substituted plus:", c)
+
+   // INT: a double (widths as STR shows them) and an integer.
+   c := {0.29 * 100, -2.5, 7 / 2, 4503599627370497, -0.5, 1234567}
+   FOR i := 1 TO LEN(c)
+      Say("int " + STR(c[i]) + " = [" + STR(INT(c[i])) + "]")
+   NEXT
+   Say("int of text:", INT("z"))
+RETURN
+
+STATIC PROCEDURE Append(cTo, nStart)
+   cTo += SUBSTR("0123456789", nStart, 4)
+RETURN
+
+STATIC FUNCTION Refuse(e)
+   OUTSTD("error " + e:SubSystem + "/" + LTRIM(STR(e:SubCode)) + " " + e:Operation + " args " + ;
+      IIF(e:Args == NIL, "none", LTRIM(STR(LEN(e:Args)))) + CHR(10))
+   IF !e:CanSubstitute
+      BREAK
+   ENDIF
+RETURN "!"
+
+STATIC PROCEDURE Say(cWhat, x1)
+   IF PCOUNT() == 1
+      OUTSTD(cWhat)
+   ELSE
+      OUTSTD(cWhat, x1)
+   ENDIF
+   OUTSTD(CHR(10))
+RETURN
