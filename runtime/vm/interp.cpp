@@ -663,6 +663,17 @@ inline bool AddInto(Item* locals, const uint8_t* ip) {
   return Arith<Op::PLUS>(a, b, a);
 }
 
+// A new string node of the text a (l bytes) then the text b (r bytes),
+// either of which may be empty (b may then be null), for the joins that the
+// loop makes: out of line, so that few of the loop's values live across its
+// call. The node may collect, while the texts' nodes stay rooted.
+[[gnu::noinline]] GcBody* JoinedText(const char* a, uint32_t l, const char* b, uint32_t r) {
+  GcBody* const body = StringBodyNew(uint64_t(l) + r);
+  CopyNodeText(body->text, a, l);
+  CopyNodeText(body->text + l, b, r);
+  return body;
+}
+
 }  // namespace
 
 uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
@@ -1118,11 +1129,8 @@ plus_strings : {
   // node may collect before it is made: the stack is synchronised first,
   // and the operands stay rooted on it until the answer replaces them.
   if (TypePair(top - 1, top) != TypePair(ItemType::kString, ItemType::kString)) goto op_table;
-  const uint32_t l = top[-1].StrLen(), r = top->StrLen();
   LV_SYNC_OUT();
-  GcBody* const body = StringBodyNew(uint64_t(l) + r);
-  CopyNodeText(body->text, top[-1].v.node->text, l);
-  CopyNodeText(body->text + l, top->v.node->text, r);
+  GcBody* const body = JoinedText(top[-1].v.node->text, top[-1].StrLen(), top->v.node->text, top->StrLen());
   top->type = ItemType::kNil;
   --top;
   LV_PLACE_STRING(body);
@@ -1154,11 +1162,8 @@ op_fn_substr3 : {
     // A PLUS after it onto a plain string (s += SUBSTR(...)) joins the two
     // at once, as plus_strings would join the substring's node: the
     // substring is copied from its source without a node of its own.
-    const uint32_t l = left->StrLen();
     LV_SYNC_OUT();
-    GcBody* const body = StringBodyNew(uint64_t(l) + n);
-    CopyNodeText(body->text, left->v.node->text, l);
-    CopyNodeText(body->text + l, s->v.node->text + pos, n);
+    GcBody* const body = JoinedText(left->v.node->text, left->StrLen(), s->v.node->text + pos, n);
     top[0].type = ItemType::kNil;
     top[-1].type = ItemType::kNil;
     top[-2].type = ItemType::kNil;
@@ -1167,8 +1172,7 @@ op_fn_substr3 : {
     LV_PLACE_STRING(body);
   }
   LV_SYNC_OUT();
-  GcBody* const body = StringBodyNew(n);
-  CopyNodeText(body->text, s->v.node->text + pos, n);
+  GcBody* const body = JoinedText(s->v.node->text + pos, n, nullptr, 0);
   top[0].type = ItemType::kNil;
   top[-1].type = ItemType::kNil;
   top -= 2;
