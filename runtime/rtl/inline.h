@@ -37,27 +37,28 @@ namespace lv {
 // of its cost.
 // RemainderWide is its part beyond the first case, for the caller that has
 // made that case's test itself and found that it does not hold.
+//
+// WholeRemainder is either case: the remainder of two whole numbers below
+// `limit` taken in the integer type I; false when either is not whole or
+// the divisor is 0.
+template <class I>
+[[nodiscard]] inline bool WholeRemainder(double a, double b, double limit, double* r) {
+  if (!(std::fabs(a) < limit && std::fabs(b) < limit)) return false;
+  const auto whole_a = I(a), whole_b = I(b);
+  if (double(whole_a) != a || double(whole_b) != b || whole_b == 0) return false;
+  const auto q = double(whole_a % whole_b);
+  *r = q == 0 ? std::copysign(0.0, a) : q;
+  return true;
+}
 [[nodiscard]] inline double RemainderWide(double a, double b) {
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  if (std::fabs(a) < kExact && std::fabs(b) < kExact) {
-    const auto whole_a = int64_t(a), whole_b = int64_t(b);
-    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
-      const auto r = double(whole_a % whole_b);
-      return r == 0 ? std::copysign(0.0, a) : r;
-    }
-  }
+  double r;
+  if (WholeRemainder<int64_t>(a, b, 9007199254740992.0, &r)) return r;  // below 2^53
   return std::fmod(a, b);
 }
 [[nodiscard]] inline double Remainder(double a, double b) {
   // Within 32 bits the narrower division is several times quicker.
-  constexpr double kNarrow = 2147483648.0;  // 2^31
-  if (std::fabs(a) < kNarrow && std::fabs(b) < kNarrow) {
-    const auto whole_a = int32_t(a), whole_b = int32_t(b);
-    if (double(whole_a) == a && double(whole_b) == b && whole_b != 0) {
-      const auto r = double(whole_a % whole_b);
-      return r == 0 ? std::copysign(0.0, a) : r;
-    }
-  }
+  double r;
+  if (WholeRemainder<int32_t>(a, b, 2147483648.0, &r)) return r;  // below 2^31
   return RemainderWide(a, b);
 }
 

@@ -135,6 +135,15 @@ void PlainPair(Table& src, const char* from, Table& dst, const char* to) {
   dst.Create(to, kPlain);
 }
 
+// Runs the transfer with the errors it raises kept: its status, and the
+// text of the last error in *last.
+uint16_t TransferKeepingError(Table& src, TransferInfo* info, std::string* last) {
+  KeepErrors errors;
+  const uint16_t status = src.table_->Transfer(src.area_, info);
+  *last = KeepErrors::Last();
+  return status;
+}
+
 }  // namespace
 
 TEST_CASE("a transfer with FOR and NEXT maps fields by name, carries memos and deleted marks") {
@@ -299,13 +308,8 @@ TEST_CASE("a failing FOR block or a refused target append ends the transfer with
     info.scope.for_block = for_block.get();
     info.field_count = 1;
     info.fields = map;
-    uint16_t status = 0;
     std::string last;
-    {
-      KeepErrors errors;
-      status = src.table_->Transfer(src.area_, &info);
-      last = KeepErrors::Last();
-    }
+    const uint16_t status = TransferKeepingError(src, &info, &last);
     CHECK(status != 0);
     CHECK(last.rfind(c.error, 0) == 0);
     CHECK(AsDbf(src.area_)->record_no == 1);  // the first record ended it
@@ -326,13 +330,8 @@ TEST_CASE("a FOR block cannot close the transfer's target: the close is refused 
   info.scope.for_block = for_block.get();
   info.field_count = 2;
   info.fields = map;
-  uint16_t status = 0;
   std::string last;
-  {
-    KeepErrors errors;
-    status = src.table_->Transfer(src.area_, &info);
-    last = KeepErrors::Last();
-  }
+  const uint16_t status = TransferKeepingError(src, &info, &last);
   CHECK(status != 0);  // the handler broke out of the refusal
   CHECK(last.rfind("DBF 30 0 ", 0) == 0);
   CHECK(WorkAreaAt(211) == dst.area_);
