@@ -573,10 +573,12 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 // the whole sequence runs at once and the loop goes on after it. Otherwise
 // the opcode runs alone, and the others after it, one by one, as ever. The
 // pcode is not changed: a jump into the middle of a sequence runs its
-// opcodes one by one. Only the sum after a logical's store holds a LINE,
-// which it sets as the opcode would; an IDLE that begins one runs its own
-// test first. None of their fast paths can raise an
-// error or run other code, so no error address or line is at stake; each
+// opcodes one by one. A LINE that begins a sequence, and the LINE within
+// the sum after a logical's store, set the line first, as the opcode
+// would; an IDLE that begins one runs its own test first, and an IDLE
+// that ends one runs as it would run alone. Apart from that IDLE's idle
+// step, none of their fast paths can raise an error or run other code, so
+// no error address or line is at stake; each
 // leaves the stack as the opcodes would, and takes the fast path only where
 // their pushes would fit. The joins of strings make a node, which may
 // collect as the handlers' nodes may: the stack is synchronised first.
@@ -584,10 +586,14 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //                                          a local and a literal, jumping
 //   a comparison, a conditional jump       the jump taken at once (op_compare)
 //   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
+//   LINE, PUSHLOCAL (op_line)              the local pushed at once
+//   LINE, PUSHLOCAL v, INC, POPLOCAL v     v stepped in place, and an IDLE
+//   (op_line: v++, a FOR's step)           after it run at once
 //   PUSHTRUE or PUSHFALSE, PUSHLOCAL array, PUSHLOCAL index, ARRAYPUT
 //                                          the logical written at once
 //     then LINE, PUSHLOCAL a, PUSHLOCAL b, PLUS, POPLOCAL a (AddInto)
-//                                          the line set and the sum stored
+//                                          the line set and the sum stored,
+//                                          and an IDLE after it run at once
 //   PUSHDBL, MOD                           the literal taken as the divisor
 //   AADD, POP                              the answer dropped at once
 //   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
@@ -870,6 +876,10 @@ op_pushnil:
       if (ip[0] == uint8_t(Op::LINE) && AddInto(locals, ip + 3)) {                    \
         g_vm.line = ReadU16(ip + 1);                                                  \
         ip += 13;                                                                     \
+        if (ip[0] == uint8_t(Op::IDLE)) {                                             \
+          ++ip;                                                                       \
+          goto op_idle;                                                               \
+        }                                                                             \
         LV_NEXT();                                                                    \
       }                                                                               \
       LV_NEXT();                                                                      \
@@ -888,7 +898,30 @@ op_pop:
   --top;
   LV_NEXT();
 op_line:
+  // The line is set first; a PUSHLOCAL after it (most statements begin
+  // with one) runs without a dispatch of its own. When the statement is
+  // v++ of a local that holds an integer below the limit (the step of
+  // every FOR without STEP: PUSHLOCAL v, INC, POPLOCAL v), the local is
+  // stepped in place, as INC and POPLOCAL would leave it, and an IDLE
+  // after it (the FOR's test follows) runs at once. The push must fit:
+  // otherwise PUSHLOCAL runs and stops on the overflow as ever.
   g_vm.line = ReadU16(ip);
+  if (ip[2] == uint8_t(Op::PUSHLOCAL)) {
+    if (ReadU16(ip + 5) == (uint8_t(Op::INC) | uint8_t(Op::POPLOCAL) << 8) &&
+        ReadU16(ip + 7) == ReadU16(ip + 3) && top < limit) {
+      if (Item* const v = locals + ReadU16(ip + 3); v->type == ItemType::kInteger && v->v.i != INT32_MAX) {
+        ++v->v.i;
+        ip += 9;
+        if (ip[0] == uint8_t(Op::IDLE)) {
+          ++ip;
+          goto op_idle;
+        }
+        LV_NEXT();
+      }
+    }
+    ip += 3;
+    goto op_pushlocal;
+  }
   ip += 2;
   LV_NEXT();
 op_nop:

@@ -164,7 +164,78 @@ PROCEDURE Main()
    RECOVER
       Say("aadd to a number broke off")
    END SEQUENCE
+
+   // The step of a FOR without STEP, stepped on the local: up to the
+   // integer limit and past it, a counter made a double or a string in
+   // the body, a counter passed by reference; PROCLINE read in the body,
+   // after the loop and in functions entered with as many arguments as
+   // they declare, which return at once.
+   n := 1
+   FOR i := 1 TO 30
+      n += n
+   NEXT
+   n += n - 3
+   s := 0
+   FOR i := n TO n + 2
+      s++
+   NEXT
+   Say("for to the limit:" + STR(n) + STR(s) + STR(i))
+   s := ""
+   FOR i := 1 TO 5
+      s += LTRIM(STR(PROCLINE(0)))
+      IF i == 2
+         i := 2.5
+      ENDIF
+   NEXT
+   Say("counter a double: " + s + STR(i) + STR(PROCLINE(0)))
+   n := 0
+   FOR i := 1 TO 3
+      n++
+      IF n == 2
+         i := "x"
+      ENDIF
+   NEXT
+   Say("counter a string:" + STR(n) + STR(i))
+   j := 0
+   Say("counter by reference:" + STR(Counter(@j, 4)) + STR(j) + " line" + STR(Lined(1)))
+
+   // An element tested by IF or DO WHILE: logicals by whole and double
+   // indexes, under .NOT., and elements that are no logicals (the
+   // conditional's error, on the line of the IF).
+   flags := {.T., .F., .T., NIL, 1, "x"}
+   s := ""
+   FOR i := 1 TO 6
+      x := i + 0.75
+      BEGIN SEQUENCE
+         IF flags[x]
+            s += "T"
+         ELSE
+            s += "F"
+         ENDIF
+         IF !flags[i]
+            s += "n"
+         ENDIF
+      RECOVER
+         s += "?"
+      END SEQUENCE
+   NEXT
+   Say("tested elements: " + s)
+   i := 1
+   DO WHILE flags[i]
+      i++
+   ENDDO
+   Say("while an element:" + STR(i))
 RETURN
+
+STATIC FUNCTION Counter(nAt, nTo)
+   LOCAL n := 0
+   FOR nAt := 1 TO nTo
+      n++
+   NEXT
+RETURN n * 10 + PROCLINE(0)
+
+STATIC FUNCTION Lined(x)
+RETURN PROCLINE(0) + x
 
 STATIC FUNCTION Count(nLimit)
    LOCAL i, s := 0
