@@ -594,6 +594,8 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //     then LINE, PUSHLOCAL a, PUSHLOCAL b, PLUS, POPLOCAL a (AddInto)
 //                                          the line set and the sum stored,
 //                                          and an IDLE after it run at once
+//   ARRAYGET, JUMPFALSE or JUMPTRUE        a logical element taken by the
+//                                          jump at once (op_arrayget)
 //   PUSHDBL, MOD                           the literal taken as the divisor
 //   AADD, POP                              the answer dropped at once
 //   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
@@ -1041,7 +1043,18 @@ op_div:
 #undef LV_INT_ARITH
 op_arrayget : {
   // An array and an index within it; every error goes to the handler.
+  // A logical element with a conditional jump after it (IF a[i]) is
+  // taken by the jump at once.
   if (const Item* element = ElementAt(top - 1, top); element != nullptr) {
+    if (element->type == ItemType::kLogical &&
+        (ip[0] == uint8_t(Op::JUMPFALSE) || ip[0] == uint8_t(Op::JUMPTRUE))) {
+      const bool jump = (element->v.logical != 0) == (ip[0] == uint8_t(Op::JUMPTRUE));
+      top[0].type = ItemType::kNil;
+      top[-1].type = ItemType::kNil;
+      top -= 2;
+      ip += jump ? 3 + ReadI16(ip + 1) : 3;
+      LV_NEXT();
+    }
     top->type = ItemType::kNil;
     --top;
     CopyItem(top, element);
