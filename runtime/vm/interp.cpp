@@ -598,6 +598,10 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //                                          jump at once (op_arrayget)
 //   PUSHDBL, MOD                           the literal taken as the divisor
 //   AADD, POP                              the answer dropped at once
+//   FRAME, LINE (op_frame)                 the line set at once, when the
+//                                          frame needs nothing dropped or
+//                                          pushed
+//   RETVALUE, ENDPROC (op_retvalue)        the pcode ended at once
 //   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
 //   (op_fn_substr3), or PLUS of two        without a node of its own, and a
 //   strings (plus_strings), then POPLOCAL  POPLOCAL after it stored at once
@@ -827,11 +831,18 @@ op_pushsymnil:
   ip += 2;
   LV_NEXT();
 op_retvalue:
+  // An ENDPROC after it (RETURN x) ends the pcode at once, as op_end does
+  // (a jump to op_end from here made the loop's native frame 16 bytes larger).
   if (ReturnItem()->IsRef()) goto op_table;
   DropMemoBit(top);
   CopyItem(ReturnItem(), top);
   top->type = ItemType::kNil;
   --top;
+  if (ip[0] == uint8_t(Op::ENDPROC)) {
+    ++ip;
+    LV_SYNC_OUT();
+    goto done;
+  }
   LV_NEXT();
 op_pushint:
   LV_PUSH();
@@ -1105,8 +1116,14 @@ op_frame : {
   g_vm.frame_size = count;
   uint16_t passed = g_vm.param_count;
   // As many arguments as declared parameters, and no locals: nothing to
-  // drop or push.
-  if (passed == params && count == params) LV_NEXT();
+  // drop or push. The LINE that begins the body runs at once.
+  if (passed == params && count == params) {
+    if (ip[0] == uint8_t(Op::LINE)) {
+      ++ip;
+      goto op_line;
+    }
+    LV_NEXT();
+  }
   for (; passed > params; --passed) {
     top->type = ItemType::kNil;
     --top;
