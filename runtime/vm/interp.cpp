@@ -404,17 +404,17 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
 }
 constexpr std::array<uint8_t, 256> kHotClass = BuildHotClasses();
 
+// The tests of a FOR (<= and >=) and < come first, told apart by tests in
+// turn: in the fused loop test the operator is not a constant, and a
+// switch of all of them would be an indirect jump.
 template <class T>
 inline bool CompareValues(Op op, T a, T b) {
+  if (op == Op::LE) return a <= b;
+  if (op == Op::GE) return a >= b;
+  if (op == Op::LT) return a < b;
   switch (op) {
-    case Op::LT:
-      return a < b;
-    case Op::LE:
-      return a <= b;
     case Op::GT:
       return a > b;
-    case Op::GE:
-      return a >= b;
     case Op::NE:
       return a != b;
     default:

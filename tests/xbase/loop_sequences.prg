@@ -225,6 +225,40 @@ PROCEDURE Main()
       i++
    ENDDO
    Say("while an element:" + STR(i))
+
+   // Loop tests by every comparison, of integers and doubles.
+   s := ""
+   FOR x := 1 TO 2
+      n := IIF(x == 1, 3, 3.5)
+      i := 0
+      DO WHILE i < n
+         i++
+      ENDDO
+      s += STR(i, 4)
+      DO WHILE i > 0
+         i -= 1.5
+      ENDDO
+      s += STR(i, 5, 1)
+      DO WHILE i <= n
+         i += 2
+      ENDDO
+      s += STR(i, 5, 1)
+      DO WHILE i >= n
+         i--
+      ENDDO
+      s += STR(i, 5, 1)
+      i := 1
+      DO WHILE i == 1
+         i := n
+      ENDDO
+      s += STR(i, 5, 1)
+      DO WHILE i != 7
+         i++
+         i := IIF(i > 7, 7, i)
+      ENDDO
+      s += STR(i, 5, 1)
+   NEXT
+   Say("loop tests:" + s)
 RETURN
 
 STATIC FUNCTION Counter(nAt, nTo)
