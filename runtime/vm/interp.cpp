@@ -583,7 +583,8 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 // their pushes would fit. The joins of strings make a node, which may
 // collect as the handlers' nodes may: the stack is synchronised first.
 //   IDLE, then a loop test (LoopTest)      the comparison of two locals or of
-//                                          a local and a literal, jumping
+//                                          a local and a literal, jumping,
+//                                          and a LINE it leads to run at once
 //   a comparison, a conditional jump       the jump taken at once (op_compare)
 //   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
 //   LINE, PUSHLOCAL (op_line)              the local pushed at once
@@ -969,10 +970,15 @@ op_idle:
     // form PUSHLOCAL a, operand b, comparison, conditional jump (see
     // LoopTest) runs here as one. A FOR with a variable STEP tests the
     // step's sign first and lands on a second such test, which runs too.
+    // The body a test leads back to begins with a LINE, which runs at once.
     const uint8_t* to = top + 1 < limit ? LoopTest(locals, ip) : nullptr;
     if (to != nullptr) {
       ip = to;
       if ((to = LoopTest(locals, ip)) != nullptr) ip = to;
+      if (ip[0] == uint8_t(Op::LINE)) {
+        ++ip;
+        goto op_line;
+      }
     }
     LV_NEXT();
   }
