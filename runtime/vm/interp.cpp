@@ -528,6 +528,14 @@ template <Op kOp>
   }
 }
 
+// The arithmetic opcodes that take a literal pushed before them at once.
+constexpr std::array<bool, 256> BuildArithOps() {
+  std::array<bool, 256> t{};
+  for (Op op : {Op::PLUS, Op::MINUS, Op::MULT, Op::DIV, Op::MOD}) t[uint8_t(op)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kArithOp = BuildArithOps();
+
 // A comparison of two numbers as the handlers answer it after their
 // coercion (an integer beside a double becomes a double); false for every
 // other pair.
@@ -597,7 +605,10 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //                                          and an IDLE after it run at once
 //   ARRAYGET, JUMPFALSE or JUMPTRUE        a logical element taken by the
 //                                          jump at once (op_arrayget)
-//   PUSHDBL, MOD                           the literal taken as the divisor
+//   PUSHWORD, PUSHONE or PUSHDBL, then     the literal taken as the right
+//   + - * / % (op_pushword and kin), then  operand, and the answer stored
+//   POPLOCAL, or + or - of the value below at once or taken by the + or -
+//                                          after it; INT of a quotient too
 //   AADD, POP                              the answer dropped at once
 //   FRAME, LINE (op_frame)                 the line set at once, when the
 //                                          frame needs nothing dropped or
@@ -845,18 +856,70 @@ op_retvalue:
     goto done;
   }
   LV_NEXT();
+  // A literal that the operator after it takes as its right operand (x %
+  // 676, n - 1, s % 1000003) is taken at once without its push, where Arith
+  // answers the operator as it would after the push and the push would fit
+  // (so that 667 comes at the literal as before). The answer goes straight
+  // into the local of a POPLOCAL after the operator unless that local is a
+  // reference, whose store POPLOCAL makes (a number has no memo bit to
+  // drop); left on the stack, it is taken at once by a + or - after it of
+  // the value below and it (s + i * 3 - ...), where Arith answers that too.
+  // Every other case pushes the literal, and the operator runs alone. The
+  // operators are tested in turn, each with a copy of the path of its own:
+  // a table of them would be an indirect jump. WORD's are tested for * and
+  // % first, then by a table for the rest, since a comparison or a call
+  // often follows it.
+#define LV_TAKEN_BY(kOp)                                          \
+  if (*ip == uint8_t(kOp) && Arith<kOp>(top - 1, top, top - 1)) { \
+    top->type = ItemType::kNil;                                   \
+    --top;                                                        \
+    ++ip;                                                         \
+    LV_NEXT();                                                    \
+  }
+#define LV_LITERAL_OP(kOp, length, literal_set, alone)                                                       \
+  if (ip[length] == uint8_t(kOp)) {                                                                          \
+    Item literal;                                                                                            \
+    literal.literal_set;                                                                                     \
+    const uint8_t* const after = ip + (length) + 1;                                                          \
+    Item* out = top;                                                                                         \
+    if (*after == uint8_t(Op::POPLOCAL)) {                                                                   \
+      if (Item* target = locals + ReadU16(after + 1); (target->type & ItemType::kAnyRef) == 0) out = target; \
+    }                                                                                                        \
+    if (top >= limit || !Arith<kOp>(top, &literal, out)) goto alone;                                         \
+    if (out == top) {                                                                                        \
+      ip = after;                                                                                            \
+      LV_TAKEN_BY(Op::PLUS);                                                                                 \
+      LV_TAKEN_BY(Op::MINUS);                                                                                \
+      LV_NEXT();                                                                                             \
+    }                                                                                                        \
+    top->type = ItemType::kNil;                                                                              \
+    --top;                                                                                                   \
+    ip = after + 3;                                                                                          \
+    LV_NEXT();                                                                                               \
+  }
 op_pushint:
   LV_PUSH();
   top->SetInt(ReadI16(ip), 10);
   ip += 2;
   LV_NEXT();
 op_pushword:
+  LV_LITERAL_OP(Op::MULT, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+  LV_LITERAL_OP(Op::MOD, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+  if (!kArithOp[ip[2]]) goto pushword_alone;
+  LV_LITERAL_OP(Op::PLUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+  LV_LITERAL_OP(Op::MINUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+  LV_LITERAL_OP(Op::DIV, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+pushword_alone:
   LV_PUSH();
   top->SetInt(ReadU16(ip), 10);
   ip += 2;
   LV_NEXT();
 op_pushdbl:
-  if (ip[10] == uint8_t(Op::MOD)) goto pushdbl_mod;
+  LV_LITERAL_OP(Op::MOD, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::MULT, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::PLUS, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::DIV, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::MINUS, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
 pushdbl_alone:
   LV_PUSH();
   top->SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
@@ -867,9 +930,14 @@ op_pushzero:
   top->SetInt(0, 10);
   LV_NEXT();
 op_pushone:
+  LV_LITERAL_OP(Op::PLUS, 0, SetInt(1, 10), pushone_alone)
+  LV_LITERAL_OP(Op::MINUS, 0, SetInt(1, 10), pushone_alone)
+pushone_alone:
   LV_PUSH();
   top->SetInt(1, 10);
   LV_NEXT();
+#undef LV_LITERAL_OP
+#undef LV_TAKEN_BY
 op_pushnil:
   LV_PUSH();
   top->SetNil();
@@ -1166,15 +1234,6 @@ op_aadd : {
     }
   }
   goto op_table;
-}
-pushdbl_mod : {
-  // x % a literal that is not a small integer (% 1000003): the literal is
-  // the divisor at once, as MOD would take it after the push.
-  Item literal;
-  literal.SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
-  if (!Arith<Op::MOD>(top, &literal, top)) goto pushdbl_alone;
-  ip += 11;
-  LV_NEXT();
 }
 // A new string node, the answer of a join, goes into the top slot, or
 // into the local of a POPLOCAL after it (s += ...) at once unless that

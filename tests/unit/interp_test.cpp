@@ -764,6 +764,38 @@ TEST_CASE("recursion past the stack limit ends the program with 667" * doctest::
   (void)Call(Recursive(m, 200), {Int(DeepestLevel() + 1)});
 }
 
+// A literal that its operator takes at once is still a push: with the
+// stack full up to the literal's slot, the program ends with 667 at the
+// literal as it would without the shortcut. The stack is filled with NILs
+// so that the call's symbol and SELF, its local and the local's push leave
+// no room for the literal.
+void LiteralAtTheLimit(const Pcode& literal_and_operator) {
+  Module m;
+  Pcode f;
+  f.Emit(Op::FRAME, 0, 1)
+      .Emit(Op::PUSHONE)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::PUSHLOCAL, 1)
+      .Append(literal_and_operator)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::ENDPROC);
+  DynSymbol* fn = DefineFunction("T_LITERAL_LIMIT", f, m);
+  while (g_stack.top < g_stack.limit - 4) PushNil();
+  (void)Call(fn);
+}
+
+TEST_CASE("a literal divisor at the stack limit ends the program with 667" * doctest::skip()) {
+  LiteralAtTheLimit(Pcode().PushDbl(1000003.0, 10, 0).Emit(Op::MOD));
+}
+
+TEST_CASE("a literal factor at the stack limit ends the program with 667" * doctest::skip()) {
+  LiteralAtTheLimit(Pcode().Emit(Op::PUSHWORD, 3).Emit(Op::MULT));
+}
+
+TEST_CASE("a literal one added at the stack limit ends the program with 667" * doctest::skip()) {
+  LiteralAtTheLimit(Pcode().Emit(Op::PUSHONE).Emit(Op::PLUS));
+}
+
 // The push functions of native code stop at the stack's last item as the
 // interpreter's pushes do.
 TEST_CASE("native pushes past the stack limit end the program with 667" * doctest::skip()) {

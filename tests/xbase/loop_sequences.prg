@@ -95,6 +95,41 @@ PROCEDURE Main()
       STR(7.5 % 100000) + STR(x * 1.0 % 100000))
    Say("by 0.0:" + STR(x % 0.0) + " of a string:" + STR("abc" % 1000003))
 
+   // Literals taken by the operator after them: PUSHWORD, PUSHONE and
+   // PUSHDBL with each operator on integers, doubles and their widths, an
+   // answer stored into a local, into a local passed by reference and into
+   // an element, sums that pass 32 bits, and the operator's errors with
+   // both operands (the substituted -1 goes on into what follows).
+   FOR i := 1 TO 4
+      x := {7, -2147483647, 12.75, 2147483646}[i]
+      a := x * 3
+      b := x % 676
+      s := x + 1
+      n := x - 1
+      Say("literals" + STR(i) + ":" + STR(a) + STR(b) + STR(s) + STR(n) + STR(x / 8) + STR(x + 65535) + ;
+         STR(x - 2) + STR(x * 1.25) + STR(x % 2.5) + STR(x + 0.125) + STR(x - 100000) + STR(x / 0.5))
+      Say("  taken on:" + STR(x * 3 + 1) + STR(x % 676 * 2 + 1) + STR(INT(x / 676) % 676) + STR(s + x * 3 - (x % 7)))
+   NEXT
+   x := 4294967295
+   Say("beyond 32 bits:" + STR(x % 676 * 2 + 1) + STR(INT(x / 456976) % 676) + STR((x * 69069 + 1) % 4294967296))
+   n := 5
+   Scale(@n)
+   Say("into a reference:" + STR(n))
+   a := {1, 2}
+   a[2] := n * 3
+   Say("into an element:" + STR(a[2]))
+   x := "abc"
+   a := x * 3
+   b := x % 676
+   s := x + 1
+   n := x - 1
+   Say("strings:" + STR(a) + STR(b) + STR(s) + STR(n) + STR(x / 1.5) + STR(x * 1.5) + x + "1")
+   x := 0
+   Say("by 0:" + STR(7 / x) + STR(x / 0) + STR(x % 0) + STR(x / 0.0))
+   s := "t"
+   x := 2
+   Say("chain broken:" + STR(s + x * 3) + STR(x * 3 - s))
+
    // Logicals into elements.
    flags := {}
    FOR i := 1 TO 10
@@ -289,6 +324,12 @@ STATIC PROCEDURE Steps(aFlags, nAt, nStep)
    FOR nAt := 1 TO LEN(aFlags) STEP nStep
       aFlags[nAt] := .F.
    NEXT
+RETURN
+
+STATIC PROCEDURE Scale(nValue)
+   nValue := nValue * 7
+   nValue := nValue + 1
+   nValue := nValue % 100000.5
 RETURN
 
 STATIC PROCEDURE Mark(aFlags, nAt)
