@@ -528,6 +528,22 @@ template <Op kOp>
   }
 }
 
+// Arith for the operators that take a literal at once (op_pushword and
+// kin). There are many such paths; the optimised builds inline each one,
+// while an unoptimised build calls them, since there each inlined copy
+// would add its own locals to the interpreter's frame, and a deep recursion
+// would run out of native stack sooner.
+#if defined(__OPTIMIZE__)
+#define LV_FUSED_ARITH [[gnu::always_inline]] inline
+#else
+#define LV_FUSED_ARITH [[gnu::noinline]]
+#endif
+template <Op kOp>
+LV_FUSED_ARITH bool LiteralArith(const Item* left, const Item* right, Item* out) {
+  return Arith<kOp>(left, right, out);
+}
+#undef LV_FUSED_ARITH
+
 // The arithmetic opcodes that take a literal pushed before them at once.
 constexpr std::array<bool, 256> BuildArithOps() {
   std::array<bool, 256> t{};
@@ -751,6 +767,13 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
     return table;
   }();
 
+  // The literal that an operator takes at once (LV_LITERAL_OP), the end of
+  // its operator and where the answer goes: one set for all of them, so
+  // that their paths add nothing to the frame.
+  Item literal;
+  const uint8_t* literal_end;
+  Item* literal_out;
+
   // The opcode being run is ip[-1] until its operands are read; the table
   // handlers and the raising of an error keep its address.
   const uint8_t* op_start;
@@ -869,33 +892,43 @@ op_retvalue:
   // a table of them would be an indirect jump. WORD's are tested for * and
   // % first, then by a table for the rest, since a comparison or a call
   // often follows it.
-#define LV_TAKEN_BY(kOp)                                          \
-  if (*ip == uint8_t(kOp) && Arith<kOp>(top - 1, top, top - 1)) { \
-    top->type = ItemType::kNil;                                   \
-    --top;                                                        \
-    ++ip;                                                         \
-    LV_NEXT();                                                    \
+#define LV_TAKEN_BY(kOp)                                                 \
+  if (*ip == uint8_t(kOp) && LiteralArith<kOp>(top - 1, top, top - 1)) { \
+    top->type = ItemType::kNil;                                          \
+    --top;                                                               \
+    ++ip;                                                                \
+    LV_NEXT();                                                           \
   }
-#define LV_LITERAL_OP(kOp, length, literal_set, alone)                                                       \
-  if (ip[length] == uint8_t(kOp)) {                                                                          \
-    Item literal;                                                                                            \
-    literal.literal_set;                                                                                     \
-    const uint8_t* const after = ip + (length) + 1;                                                          \
-    Item* out = top;                                                                                         \
-    if (*after == uint8_t(Op::POPLOCAL)) {                                                                   \
-      if (Item* target = locals + ReadU16(after + 1); (target->type & ItemType::kAnyRef) == 0) out = target; \
-    }                                                                                                        \
-    if (top >= limit || !Arith<kOp>(top, &literal, out)) goto alone;                                         \
-    if (out == top) {                                                                                        \
-      ip = after;                                                                                            \
-      LV_TAKEN_BY(Op::PLUS);                                                                                 \
-      LV_TAKEN_BY(Op::MINUS);                                                                                \
-      LV_NEXT();                                                                                             \
-    }                                                                                                        \
-    top->type = ItemType::kNil;                                                                              \
-    --top;                                                                                                   \
-    ip = after + 3;                                                                                          \
-    LV_NEXT();                                                                                               \
+// INT of a quotient (INT(x / 676)): a quotient is a double, whose INT
+// op_fn_int takes at once.
+#define LV_INT_OF_QUOTIENT()                     \
+  if (*ip == uint8_t(Op::FN_INT)) {              \
+    top->SetDouble(IntOfDouble(top->v.d), 0, 0); \
+    ++ip;                                        \
+    LV_NEXT();                                   \
+  }
+#define LV_LITERAL_OP(kOp, length, literal_set, alone)                              \
+  if (ip[length] == uint8_t(kOp)) {                                                 \
+    literal.literal_set;                                                            \
+    literal_end = ip + (length) + 1;                                                \
+    literal_out = top;                                                              \
+    if (*literal_end == uint8_t(Op::POPLOCAL) &&                                    \
+        (locals[ReadU16(literal_end + 1)].type & ItemType::kAnyRef) == 0)           \
+      literal_out = locals + ReadU16(literal_end + 1);                              \
+    if (top >= limit || !LiteralArith<kOp>(top, &literal, literal_out)) goto alone; \
+    if (literal_out == top) {                                                       \
+      ip = literal_end;                                                             \
+      if constexpr (kOp == Op::DIV) {                                               \
+        LV_INT_OF_QUOTIENT();                                                       \
+      }                                                                             \
+      LV_TAKEN_BY(Op::PLUS);                                                        \
+      LV_TAKEN_BY(Op::MINUS);                                                       \
+      LV_NEXT();                                                                    \
+    }                                                                               \
+    top->type = ItemType::kNil;                                                     \
+    --top;                                                                          \
+    ip = literal_end + 3;                                                           \
+    LV_NEXT();                                                                      \
   }
 op_pushint:
   LV_PUSH();
@@ -938,6 +971,7 @@ pushone_alone:
   LV_NEXT();
 #undef LV_LITERAL_OP
 #undef LV_TAKEN_BY
+#undef LV_INT_OF_QUOTIENT
 op_pushnil:
   LV_PUSH();
   top->SetNil();
