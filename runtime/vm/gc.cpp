@@ -29,28 +29,8 @@ constexpr uint16_t kListenerMask = 8193;
 // that a collection usually allocates nothing; a deeper one is given back.
 constexpr uint32_t kWorkKept = 1024;
 
-struct NodeList {
-  GcNode* head = nullptr;
-
-  void PushFront(GcNode* n) {
-    n->prev = nullptr;
-    n->next = head;
-    if (head) head->prev = n;
-    head = n;
-  }
-  void Unlink(GcNode* n) {
-    if (n->prev)
-      n->prev->next = n->next;
-    else
-      head = n->next;
-    if (n->next) n->next->prev = n->prev;
-  }
-};
-
 struct Heap {
-  NodeList live;
-  NodeList condemned;
-  uint8_t sense = 1;
+  GcNodeList condemned;
   bool collecting = false;
   // The marker's work stack: bodies whose contents still need a visit.
   struct Pending {
@@ -82,10 +62,10 @@ void Visit(const Item* item) {
   }
   if (!item || !(item->type & ItemType::kHasNode) || !item->v.node) return;
   GcNode* node = NodeOf(item->v.node);
-  if (node->mark != g_heap.sense) return;
-  node->mark = uint8_t(!g_heap.sense);
+  if (node->mark != g_gc_nodes.sense) return;
+  node->mark = uint8_t(!g_gc_nodes.sense);
   g_heap.condemned.Unlink(node);
-  g_heap.live.PushFront(node);
+  g_gc_nodes.live.PushFront(node);
   if (node->kind == uint8_t(NodeKind::kArray) || node->kind == uint8_t(NodeKind::kBlock)) {
     WorkPush(&node->body);
   }
@@ -110,30 +90,62 @@ void MarkRoot(Item* item) {
   Drain();
 }
 
+// Strings are tested first: most of what a sweep frees is the short
+// strings that joins and conversions leave behind.
 void NodeFree(GcNode* node) {
   GcBody* body = &node->body;
-  switch (NodeKind(node->kind)) {
-    case NodeKind::kString:
-      if (body->text != NodeInline(node)) MemFree(body->text);
-      break;
-    case NodeKind::kArray:
-      if (!ArrayVectorInline(body)) MemFree(body->elements);
-      break;
-    case NodeKind::kBlock:
-      if (body->block->flags & BlockFlag::kOwnPcode) MemFree(const_cast<uint8_t*>(body->block->pcode));
-      break;
-    case NodeKind::kStaticString:
-      break;
+  const uint8_t kind = node->kind;
+  if (kind == uint8_t(NodeKind::kString)) {
+    if (body->text != NodeInline(node)) MemFree(body->text);
+  } else if (kind == uint8_t(NodeKind::kArray)) {
+    if (!ArrayVectorInline(body)) MemFree(body->elements);
+  } else if (kind == uint8_t(NodeKind::kBlock)) {
+    if (body->block->flags & BlockFlag::kOwnPcode) MemFree(const_cast<uint8_t*>(body->block->pcode));
   }
   MemFreeInline(node);
+}
+
+// Frees the condemned nodes from `node` on. A string whose text is inline
+// in a small block goes straight back onto its size's free list, as
+// MemFreeInline would put it, with the bytes it held counted off once at
+// the end; every other node goes through NodeFree.
+void Sweep(GcNode* node) {
+#if !defined(__SANITIZE_ADDRESS__)
+  if (mem_small::g_hold_limit == 0) {
+    uint32_t freed = 0;
+    while (node) {
+      GcNode* next = node->next;
+      char* block = reinterpret_cast<char*>(node) - mem_small::kHeaderSize;
+      const uint32_t n = *reinterpret_cast<uint32_t*>(block);
+      if (node->kind == uint8_t(NodeKind::kString) && node->body.text == NodeInline(node) &&
+          n <= mem_small::kMaxData) {
+        freed += n;
+        auto* waiting = reinterpret_cast<mem_small::FreeLink*>(block);
+        const size_t cls = mem_small::Class(n);
+        waiting->next = mem_small::g_free[cls];
+        mem_small::g_free[cls] = waiting;
+      } else {
+        NodeFree(node);
+      }
+      node = next;
+    }
+    g_mem_in_use -= freed;
+    return;
+  }
+#endif
+  while (node) {
+    GcNode* next = node->next;
+    NodeFree(node);
+    node = next;
+  }
 }
 
 void Collect() {
   g_gc_trigger.force = false;
   g_heap.collecting = true;
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
-  g_heap.condemned.head = g_heap.live.head;
-  g_heap.live.head = nullptr;
+  g_heap.condemned.head = g_gc_nodes.live.head;
+  g_gc_nodes.live.head = nullptr;
 
   MemvarRoots(MarkRoot);  // PUBLIC, then PRIVATE from the highest slot down
   if (g_temp.ptr) {
@@ -145,15 +157,10 @@ void Collect() {
     for (Item* it = g_stack.base; it <= g_stack.top; ++it) MarkRoot(it);
   }
 
-  GcNode* node = g_heap.condemned.head;
+  Sweep(g_heap.condemned.head);
   g_heap.condemned.head = nullptr;
-  while (node) {
-    GcNode* next = node->next;
-    NodeFree(node);
-    node = next;
-  }
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
-  g_heap.sense = uint8_t(!g_heap.sense);
+  g_gc_nodes.sense = uint8_t(!g_gc_nodes.sense);
   g_heap.collecting = false;
   g_gc_trigger.baseline = MemBytesInUse();
   g_gc_trigger.step = GcStepAfter(g_gc_trigger.baseline);
@@ -162,6 +169,7 @@ void Collect() {
 }  // namespace
 
 GcTrigger g_gc_trigger = {0, kGcCollectBytes, false};
+GcNodes g_gc_nodes;
 
 size_t CheckedSize(uint64_t bytes) {
   if (bytes > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
@@ -169,7 +177,7 @@ size_t CheckedSize(uint64_t bytes) {
 }
 
 void GcCollect() {
-  if (!g_heap.live.head || g_heap.collecting) return;
+  if (!g_gc_nodes.live.head || g_heap.collecting) return;
   if (!GcDue()) return;
   Collect();
 }
@@ -179,7 +187,7 @@ void GcForce() {
   GcCollect();
 }
 
-GcBody* NodeNew(NodeKind kind, size_t extra) {
+GcBody* NodeNewSlow(NodeKind kind, size_t extra) {
 #ifdef LV_GC_STRESS
   GcForce();
 #else
@@ -187,9 +195,9 @@ GcBody* NodeNew(NodeKind kind, size_t extra) {
 #endif
   auto* node = static_cast<GcNode*>(MemAllocInline(CheckedSize(uint64_t(sizeof(GcNode)) + extra)));
   node->kind = uint8_t(kind);
-  node->mark = g_heap.sense;
+  node->mark = g_gc_nodes.sense;
   std::memset(&node->body, 0, sizeof node->body);
-  g_heap.live.PushFront(node);
+  g_gc_nodes.live.PushFront(node);
   return &node->body;
 }
 
@@ -200,8 +208,8 @@ void GcIdleListener(EventListener*) { GcCollect(); }
 void GcRegisterListener() { (void)EventAdd(GcIdleListener, kListenerMask); }
 
 void GcFreeAll() {
-  GcNode* node = g_heap.live.head;
-  g_heap.live.head = nullptr;
+  GcNode* node = g_gc_nodes.live.head;
+  g_gc_nodes.live.head = nullptr;
   while (node) {
     GcNode* next = node->next;
     NodeFree(node);
@@ -216,9 +224,9 @@ void GcFreeAll() {
 
 // --- constructors ---------------------------------------------------------------
 
-GcBody* StringBodyNew(uint64_t n) {
+GcBody* StringBodyNewSlow(uint64_t n) {
   if (n > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);
-  GcBody* body = NodeNew(NodeKind::kString, CheckedSize(n + 1));
+  GcBody* body = NodeNewSlow(NodeKind::kString, CheckedSize(n + 1));
   body->length = uint32_t(n);
   body->text = static_cast<char*>(NodeInline(NodeOf(body)));
   body->text[n] = '\0';

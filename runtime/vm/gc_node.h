@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "vm/gc.h"
+#include "vm/memory.h"
 
 namespace lv {
 
@@ -48,13 +49,94 @@ inline constexpr uint32_t kArrayGrowth = 4;
 // A byte count for MemAlloc, or fatal 5304 when it does not fit 32 bits.
 [[nodiscard]] size_t CheckedSize(uint64_t bytes);
 
+// A list of nodes linked both ways, newest first.
+struct GcNodeList {
+  GcNode* head = nullptr;
+
+  void PushFront(GcNode* n) {
+    n->prev = nullptr;
+    n->next = head;
+    if (head) head->prev = n;
+    head = n;
+  }
+  void Unlink(GcNode* n) {
+    if (n->prev)
+      n->prev->next = n->next;
+    else
+      head = n->next;
+    if (n->next) n->next->prev = n->prev;
+  }
+};
+
+// The live list and the mark a new node takes (flipped by each collection).
+struct GcNodes {
+  GcNodeList live;
+  uint8_t sense = 1;
+};
+extern GcNodes g_gc_nodes;
+
+// The node of `bytes` bytes (sizeof(GcNode) and its inline part) from the
+// head of its size's free list, counted as MemAllocInline counts it, and
+// linked at the head of the live list with the current mark and a zeroed
+// body; null, with nothing done, when a collection is due, the node is no
+// small block or no block of its size waits. Inline, so that the joins,
+// conversions and small arrays that make nodes by the million make them
+// without a call; never in the builds that collect at every allocation or
+// check every block.
+[[nodiscard]] inline GcNode* NodeFromFreeList(NodeKind kind, size_t bytes) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(LV_GC_STRESS)
+  if (bytes <= mem_small::kMaxData && !GcDue()) {
+    const size_t cls = mem_small::Class(bytes);
+    if (mem_small::FreeLink* waiting = mem_small::g_free[cls]) {
+      mem_small::g_free[cls] = waiting->next;
+      *reinterpret_cast<uint32_t*>(waiting) = uint32_t(bytes);
+      g_mem_in_use += uint32_t(bytes);
+      if (g_mem_in_use > mem_small::g_peak) mem_small::g_peak = g_mem_in_use;
+      auto* node = reinterpret_cast<GcNode*>(reinterpret_cast<char*>(waiting) + mem_small::kHeaderSize);
+      node->kind = uint8_t(kind);
+      node->mark = g_gc_nodes.sense;
+      std::memset(&node->body, 0, sizeof node->body);
+      g_gc_nodes.live.PushFront(node);
+      return node;
+    }
+  }
+#else
+  (void)kind;
+  (void)bytes;
+#endif
+  return nullptr;
+}
+
+// NodeNew past the free list: collects first when due, then allocates.
+[[nodiscard]] GcBody* NodeNewSlow(NodeKind kind, size_t extra);
+
 // Allocates a node with `extra` inline bytes (uninitialised), links it at
 // the head of the live list and answers its zeroed body. May collect first.
-[[nodiscard]] GcBody* NodeNew(NodeKind kind, size_t extra);
+[[nodiscard]] inline GcBody* NodeNew(NodeKind kind, size_t extra) {
+  if (extra <= mem_small::kMaxData - sizeof(GcNode)) {
+    if (GcNode* node = NodeFromFreeList(kind, sizeof(GcNode) + extra)) return &node->body;
+  }
+  return NodeNewSlow(kind, extra);
+}
+
+// StringBodyNew past the free list (and fatal 5304 beyond 32 bits).
+[[nodiscard]] GcBody* StringBodyNewSlow(uint64_t n);
 
 // A new string node of n bytes (fatal 5304 beyond 32 bits) whose text the
 // caller fills; the NUL at n is set. SetStringItem makes `out` refer to it.
-[[nodiscard]] GcBody* StringBodyNew(uint64_t n);
+[[nodiscard]] inline GcBody* StringBodyNew(uint64_t n) {
+  if (n < mem_small::kMaxData - sizeof(GcNode)) {
+    if (GcNode* node = NodeFromFreeList(NodeKind::kString, sizeof(GcNode) + size_t(n) + 1)) {
+      GcBody* body = &node->body;
+      body->length = uint32_t(n);
+      body->text = static_cast<char*>(NodeInline(node));
+      body->text[n] = '\0';
+      return body;
+    }
+  }
+  return StringBodyNewSlow(n);
+}
+
 // Copies n bytes into a new node's text (the two never overlap): the short
 // runs that keys and lines are joined from inline, longer ones through
 // memcpy.

@@ -1,6 +1,8 @@
 // The item heap and its collector: what survives a collection, what is
 // freed, deep and cyclic arrays, growth and AADD, and the size limits.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "stack_fixture.h"
 #include "vm/gc_node.h"
@@ -287,6 +289,52 @@ TEST_CASE("strings: static text is referenced, not copied; duplicates are the ca
   CHECK(text[3] == '\0');
   std::memcpy(text, "xyz", 3);
   CHECK(Text(ReturnItem()) == "xyz");
+}
+
+TEST_CASE("a node counts the same bytes whether its block is new or waited on its free list") {
+  // Strings of the sizes about the largest node that is a small block (and
+  // the empty one and a large one), a static string, arrays and a block,
+  // each made twice: the second takes the block that the first gave back.
+  // Both count the node and its inline part, are freed alike, and have the
+  // body and text of a new node.
+  StackScope scope;
+  const size_t largest = mem_small::kMaxData - sizeof(GcNode) - 1;
+  for (size_t n : {size_t(0), size_t(1), size_t(20), largest - 1, largest, largest + 1, size_t(4000)}) {
+    CAPTURE(n);
+    for (int round = 0; round < 2; ++round) {
+      const uint32_t before = Settled();
+      GcBody* body = StringBodyNew(n);
+      CHECK(MemBytesInUse() - before == sizeof(GcNode) + n + 1);
+      CHECK(body->length == n);
+      CHECK(body->flags == 0);
+      CHECK(body->class_handle == 0);
+      CHECK(body->native_object == nullptr);
+      CHECK(body->text == NodeInline(NodeOf(body)));
+      CHECK(body->text[n] == '\0');
+      std::memset(body->text, 'q', n);
+      SetStringItem(PushChecked(), body);
+      GcForce();
+      CHECK(Text(StackTop()) == std::string(n, 'q'));
+      Pop();
+      CHECK(Settled() == before);
+    }
+  }
+  static const char kText[] = "literal";
+  for (int round = 0; round < 2; ++round) {
+    const uint32_t before = Settled();
+    StaticStringNew(kText, 7);
+    CHECK(MemBytesInUse() - before == sizeof(GcNode));
+    CHECK(ItemString(ReturnItem()) == kText);
+    for (uint32_t count : {0u, 3u, 40u}) {
+      Item* e = ArrayNewInto(PushChecked(), count);
+      for (uint32_t i = 0; i < count; ++i) CHECK(e[i].IsNil());
+      CHECK(ArrayLen(StackTop()) == count);
+    }
+    (void)BlockNodeNew();
+    ReturnItem()->SetNil();
+    for (int i = 0; i < 3; ++i) Pop();
+    CHECK(Settled() == before);
+  }
 }
 
 #ifndef LV_GC_STRESS
