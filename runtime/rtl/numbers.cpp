@@ -152,31 +152,60 @@ void FormatDouble(double value, uint16_t width, uint16_t decimals, std::span<cha
 // The text of a whole number is FormatDouble's: the sign when negative, the
 // digits, then the point and zeros for the decimals, right-aligned, or stars
 // when it does not fit.
+namespace {
+// "00" to "99", for writing a whole number two digits at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+// 10^1 to 10^9: a number below kPowers[k] has at most k + 1 digits.
+constexpr uint32_t kPowers[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+}  // namespace
+
+// The digits are counted first, so that a number too wide for the field
+// fills it with stars before anything else is written, and then written
+// from the right; the padding in front is one 8-byte store of blanks where
+// the field has room for it (the digits overwrite what lands on them).
 void FormatLong(int32_t value, uint16_t width, uint16_t decimals, std::span<char> out) {
   const size_t w = width < out.size() ? width : out.size();
   if (w == 0) return;
-  char digits[10];
-  size_t count = 0;
   uint32_t u = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  do {
-    digits[count++] = char('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
+  size_t count = 1;
+  while (count < 10 && u >= kPowers[count - 1]) ++count;
   const size_t minus = value < 0 ? 1 : 0;
-  const size_t n = minus + count + (decimals > 0 ? size_t(decimals) + 1 : 0);
+  const size_t tail = decimals > 0 ? size_t(decimals) + 1 : 0;
+  const size_t n = minus + count + tail;
+  char* const d = out.data();
   if (n > w) {
-    std::memset(out.data(), '*', w);
+    std::memset(d, '*', w);
     return;
   }
-  char* d = out.data();
-  std::memset(d, ' ', w - n);
-  d += w - n;
-  if (minus) *d++ = '-';
-  while (count > 0) *d++ = digits[--count];
-  if (decimals > 0) {
-    *d++ = '.';
-    std::memset(d, '0', decimals);
+  const size_t pad = w - n;
+  if (pad != 0) {
+    if (pad <= 8 && w >= 8) {
+      const uint64_t blanks = 0x2020202020202020u;
+      std::memcpy(d, &blanks, 8);
+    } else {
+      std::memset(d, ' ', pad);
+    }
   }
+  char* p = d + (w - tail);
+  if (tail != 0) {
+    *p = '.';
+    std::memset(p + 1, '0', decimals);
+  }
+  while (u >= 100) {
+    const uint32_t pair = u % 100;
+    u /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * pair, 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * u, 2);
+  } else {
+    *--p = char('0' + u);
+  }
+  if (minus) p[-1] = '-';
 }
 
 double Pow10(double base, int exponent) {

@@ -113,11 +113,12 @@ TEST_CASE("FormatDouble: what cannot be shown is stars, never a write outside th
 }
 
 TEST_CASE("FormatLong writes what FormatDouble writes for the same whole number") {
-  const int32_t values[] = {0,      1,      -1,         9,         -9,         10,       99999,
-                            -99999, 100000, 1234567890, INT32_MAX, -INT32_MAX, INT32_MIN};
+  const int32_t values[] = {0,          1,         -1,         9,         -9,        10,
+                            99,         100,       -100,       99999,     -99999,    100000,
+                            1234567,    -1234567,  12345678,   -12345678, 999999999, 100000000,
+                            1234567890, INT32_MAX, -INT32_MAX, INT32_MIN};
   for (int32_t v : values) {
-    for (uint16_t width :
-         {uint16_t(1), uint16_t(2), uint16_t(5), uint16_t(10), uint16_t(11), uint16_t(12), uint16_t(20)}) {
+    for (uint16_t width = 1; width <= 20; ++width) {
       for (uint16_t decimals : {uint16_t(0), uint16_t(1), uint16_t(3), uint16_t(9)}) {
         CAPTURE(v);
         CAPTURE(width);
