@@ -109,9 +109,8 @@ void MaintainBag(WorkArea* a, OrderBag* bag, const FreshKey* fresh, uint32_t rec
 // lock or a failed write leaves the record hot and every tag as it was,
 // so that a later GoCold does the whole update once. The keys change only
 // after the record is on the file.
-uint16_t CdxGoCold(WorkArea* a) {
+[[gnu::noinline]] uint16_t CdxGoColdOrdered(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
-  if (!area->hot || area->order_count == 0) return DbfCdxSuper.GoCold(a);
   const uint32_t record = area->record_no;
   const bool appended = area->appended != 0;
   uint16_t locked = 0;
@@ -156,6 +155,15 @@ uint16_t CdxGoCold(WorkArea* a) {
     status =
         CdxRaise(a, CdxGenCode::kCorrupt, CdxError::kKeyMissing, 0, ErrorFlag::kDefault, area->table_name);
   return status;
+}
+
+// A cold record, or a table with no order open, is the table's alone: the
+// work of the tags stays out of line, so that an append to a table with no
+// order costs only this test.
+uint16_t CdxGoCold(WorkArea* a) {
+  DbfWorkArea* area = AsDbf(a);
+  if (!area->hot || area->order_count == 0) return DbfCdxSuper.GoCold(a);
+  return CdxGoColdOrdered(a);
 }
 
 uint16_t CdxFlush(WorkArea* a) {

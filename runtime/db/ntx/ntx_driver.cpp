@@ -303,9 +303,8 @@ uint16_t UpdateKey(DbfWorkArea* area, NtxIndex* x, const FreshKey& now, uint32_t
 // refused lock or a failed write leaves the record hot and every order as
 // it was, so that a later GoCold does the whole update once. A missing
 // old key is reported after every order holds the record as it is now.
-uint16_t NtxGoCold(WorkArea* a) {
+[[gnu::noinline]] uint16_t NtxGoColdOrdered(WorkArea* a) {
   DbfWorkArea* area = AsDbf(a);
-  if (!area->hot) return 0;
   const uint16_t count = area->order_count;
   const uint32_t record = area->record_no;
   const bool appended = area->appended != 0;
@@ -341,6 +340,17 @@ uint16_t NtxGoCold(WorkArea* a) {
     status = DbfRaiseError(area);
   }
   return status;
+}
+
+// A cold record has nothing to write, and a table with no order open has
+// no key to keep: its record goes to the file as the table writes it. The
+// work of the orders stays out of line, so that an append to a table with
+// none costs only these tests.
+uint16_t NtxGoCold(WorkArea* a) {
+  DbfWorkArea* area = AsDbf(a);
+  if (!area->hot) return 0;
+  if (area->order_count == 0) return DbfNtxSuper.GoCold(a);
+  return NtxGoColdOrdered(a);
 }
 
 // --- table slots ------------------------------------------------------------------------
