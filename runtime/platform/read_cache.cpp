@@ -22,6 +22,7 @@ struct ReadCache {
   uint32_t sets;   // a power of two
   uint32_t slots;  // sets * kWays
   uint64_t* tags;  // of each slot: block number + 1; 0 for an empty slot
+  uint32_t held;   // slots that hold a block (tags not 0)
   uint32_t* used;  // when the slot was last used
   uint32_t clock;
   int64_t next;     // where the last read ended
@@ -57,6 +58,7 @@ void Keep(ReadCache* c, uint64_t block, const uint8_t* data) {
       }
       if (c->used[s] < c->used[slot]) slot = s;
     }
+    if (c->tags[slot] == 0) ++c->held;
     c->tags[slot] = block + 1;
   }
   c->used[slot] = ++c->clock;
@@ -156,6 +158,8 @@ int64_t ReadCacheRead(ReadCache* c, intptr_t file, PositionedRead read, void* ou
   return take;
 }
 
+// A cache that holds no block has nothing a write could make stale (the
+// appends to a table read nothing back).
 void ReadCacheWritten(ReadCache* c, int64_t offset, size_t n) {
   if (c == nullptr || n == 0) return;
   if (offset < 0) {
@@ -168,15 +172,20 @@ void ReadCacheWritten(ReadCache* c, int64_t offset, size_t n) {
     ReadCacheClear(c);
     return;
   }
+  if (c->held == 0) return;
   for (uint64_t b = first; b <= last; ++b) {
     uint32_t slot = Find(c, b);
-    if (slot != c->slots) c->tags[slot] = 0;
+    if (slot != c->slots) {
+      c->tags[slot] = 0;
+      --c->held;
+    }
   }
 }
 
 void ReadCacheClear(ReadCache* c) {
   if (c == nullptr) return;
   memset(c->tags, 0, c->slots * sizeof(uint64_t));
+  c->held = 0;
   c->next = -1;
   c->streak = 0;
 }

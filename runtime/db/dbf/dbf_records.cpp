@@ -210,7 +210,11 @@ uint16_t DbfPutValue(WorkArea* a, uint16_t field, const Item* value) {
   if (value->IsString()) {
     std::string_view text(ItemString(value), value->StrLen());
     if (f.type == FieldType::kCharacter) {
-      (void)CopyPadded(std::span<char>(out, f.length), text);
+      // Cut to the field, or padded with blanks (a text that fills the
+      // field, as a key or a line made to its width does, needs none).
+      const size_t n = text.size() < f.length ? text.size() : f.length;
+      std::memcpy(out, text.data(), n);
+      if (n < f.length) std::memset(out + n, ' ', f.length - n);
       return 0;
     }
     if (f.type != FieldType::kMemo) return TypeError(area);
