@@ -90,9 +90,9 @@ void MarkRoot(Item* item) {
   Drain();
 }
 
-// Strings are tested first: most of what a sweep frees is the short
-// strings that joins and conversions leave behind.
-void NodeFree(GcNode* node) {
+// What a node owns beside its own block: a string's text, an array's
+// vector or a block's pcode that lives apart from the node.
+void FreeOwnedPart(GcNode* node) {
   GcBody* body = &node->body;
   const uint8_t kind = node->kind;
   if (kind == uint8_t(NodeKind::kString)) {
@@ -102,30 +102,33 @@ void NodeFree(GcNode* node) {
   } else if (kind == uint8_t(NodeKind::kBlock)) {
     if (body->block->flags & BlockFlag::kOwnPcode) MemFree(const_cast<uint8_t*>(body->block->pcode));
   }
+}
+
+void NodeFree(GcNode* node) {
+  FreeOwnedPart(node);
   MemFreeInline(node);
 }
 
-// Frees the condemned nodes from `node` on. A string whose text is inline
-// in a small block goes straight back onto its size's free list, as
-// MemFreeInline would put it, with the bytes it held counted off once at
-// the end; every other node goes through NodeFree.
+// Frees the condemned nodes from `node` on. A node that is a small block
+// goes straight back onto its size's free list, as MemFreeInline would put
+// it, with the bytes the nodes held counted off once at the end.
 void Sweep(GcNode* node) {
 #if !defined(__SANITIZE_ADDRESS__)
   if (mem_small::g_hold_limit == 0) {
     uint32_t freed = 0;
     while (node) {
       GcNode* next = node->next;
+      FreeOwnedPart(node);
       char* block = reinterpret_cast<char*>(node) - mem_small::kHeaderSize;
       const uint32_t n = *reinterpret_cast<uint32_t*>(block);
-      if (node->kind == uint8_t(NodeKind::kString) && node->body.text == NodeInline(node) &&
-          n <= mem_small::kMaxData) {
+      if (n <= mem_small::kMaxData) {
         freed += n;
         auto* waiting = reinterpret_cast<mem_small::FreeLink*>(block);
         const size_t cls = mem_small::Class(n);
         waiting->next = mem_small::g_free[cls];
         mem_small::g_free[cls] = waiting;
       } else {
-        NodeFree(node);
+        MemFree(node);
       }
       node = next;
     }
