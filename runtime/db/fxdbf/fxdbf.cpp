@@ -150,13 +150,11 @@ uint16_t FxGetVarLen(WorkArea* a, uint16_t field, uint32_t* length) {
   return MemoStatus(area, FptMemoLength(FxMemoFile(area), block, length));
 }
 
-uint16_t FxPutValue(WorkArea* a, uint16_t field, const Item* value) {
+// A float field given a number, or a memo field given a string: the two
+// stores that this format makes itself.
+[[gnu::noinline]] uint16_t FxPutOwnValue(WorkArea* a, uint16_t field, const Item* value, bool is_float) {
   FxDbfWorkArea* area = AsFxDbf(a);
-  if (field >= a->field_count) return FxDbfSuper.PutValue(a, field, value);
   const AreaField& f = a->fields[field];
-  bool is_float = IsFloat(f) && value->IsNumeric();
-  bool is_memo = f.type == FieldType::kMemo && value->IsString();
-  if (!is_float && !is_memo) return FxDbfSuper.PutValue(a, field, value);
   if (uint16_t status = ResolveAndRead(area)) return status;
   if (!area->on_record) return 0;
   if (!area->hot) {
@@ -186,6 +184,18 @@ uint16_t FxPutValue(WorkArea* a, uint16_t field, const Item* value) {
   }
   FptFormatLink(block, {out, f.length});
   return 0;
+}
+
+// Every other store is the table's: the tests come first and the format's
+// own work stays out of line, so that a character or number field costs
+// only these tests more than the table's own store.
+uint16_t FxPutValue(WorkArea* a, uint16_t field, const Item* value) {
+  if (field >= a->field_count) return FxDbfSuper.PutValue(a, field, value);
+  const AreaField& f = a->fields[field];
+  const bool is_float = IsFloat(f) && value->IsNumeric();
+  const bool is_memo = f.type == FieldType::kMemo && value->IsString();
+  if (!is_float && !is_memo) return FxDbfSuper.PutValue(a, field, value);
+  return FxPutOwnValue(a, field, value, is_float);
 }
 
 uint16_t FxFlush(WorkArea* a) { return DbfFlushAs(a, kFxFormat); }
