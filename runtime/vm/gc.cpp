@@ -143,6 +143,14 @@ void Sweep(GcNode* node) {
   }
 }
 
+// The trigger after a collection or after freeing everything: the bytes
+// in use now are the baseline; a force raised since the collection began
+// (or while there was nothing to collect) keeps the next one due.
+void ResetTrigger() {
+  g_gc_trigger.baseline = MemBytesInUse();
+  g_gc_trigger.step = g_gc_trigger.force ? 0 : GcStepAfter(g_gc_trigger.baseline);
+}
+
 void Collect() {
   g_gc_trigger.force = false;
   g_heap.collecting = true;
@@ -165,8 +173,7 @@ void Collect() {
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_gc_nodes.sense = uint8_t(!g_gc_nodes.sense);
   g_heap.collecting = false;
-  g_gc_trigger.baseline = MemBytesInUse();
-  g_gc_trigger.step = GcStepAfter(g_gc_trigger.baseline);
+  ResetTrigger();
 }
 
 }  // namespace
@@ -187,6 +194,7 @@ void GcCollect() {
 
 void GcForce() {
   g_gc_trigger.force = true;
+  g_gc_trigger.step = 0;
   GcCollect();
 }
 
@@ -221,8 +229,7 @@ void GcFreeAll() {
   MemFree(g_heap.work);
   g_heap.work = nullptr;
   g_heap.work_count = g_heap.work_capacity = 0;
-  g_gc_trigger.baseline = MemBytesInUse();
-  g_gc_trigger.step = GcStepAfter(g_gc_trigger.baseline);
+  ResetTrigger();
 }
 
 // --- constructors ---------------------------------------------------------------

@@ -103,7 +103,9 @@ void ArrayResize();  // resizes the array of parameter 1 to length parameter 2, 
 // --- collector ---------------------------------------------------------------
 // What decides that a collection is due: the bytes in use at the end of the
 // last collection, the growth over them that makes the next one due, and
-// the flag GcForce sets.
+// the flag GcForce sets. A forced collection also sets the step to 0, so
+// that the test of GcDue is one compare; the step stays 0 until a
+// collection has run with the flag clear.
 struct GcTrigger {
   uint32_t baseline;
   uint32_t step;
@@ -121,11 +123,9 @@ inline constexpr uint32_t kGcCollectBytes = 4000000;
 // True when the bytes in use differ from the baseline by the step or more
 // (an unsigned difference, so a fall below the baseline counts too: the
 // step is never more than a quarter of the baseline or 4,000,000), or when a
-// collection is forced. Inline, so that the idle step costs this test when
-// nothing else is due.
-[[nodiscard]] inline bool GcDue() {
-  return g_gc_trigger.force || MemBytesInUse() - g_gc_trigger.baseline >= g_gc_trigger.step;
-}
+// collection is forced (the step is then 0). Inline, so that the idle step
+// costs this test when nothing else is due.
+[[nodiscard]] inline bool GcDue() { return MemBytesInUse() - g_gc_trigger.baseline >= g_gc_trigger.step; }
 void GcCollect();  // collects when due
 void GcForce();    // collects now
 [[nodiscard]] GcBody* GcAlloc(NodeKind kind);
