@@ -108,6 +108,7 @@ PROCEDURE Main()
    Related()
    CloseCurrentArea()
    BigRecords()
+   ShortKeys()
    MemoryFlat()
 
    SelectAreaParam("P")
@@ -132,6 +133,45 @@ STATIC PROCEDURE Related()
    ENDDO
    SelectAreaParam("S")
 RETURN
+
+// A key whose flags call a field of one byte a 32-bit integer (128), or
+// one of bytes too (160), in records of two bytes that fill a sorter page:
+// the sort reads no byte beyond the record, and orders the field by its
+// other flags.
+STATIC PROCEDURE ShortKeys()
+   LOCAL aShort := {{"K", "C", 1, 0}}, n, c, nFlags, aFlags := {128, 160}, i
+   TableCreate("short", aShort, "DBF")
+   TableCreate("shortsort", aShort, "DBF")
+   DBUSEAREA(.T., "DBF", "short", "SHORT", .F., .F.)
+   FOR n := 1 TO 8200
+      AreaAppend()
+      FIELD->K := CHR(65 + (n * 7) % 26)
+   NEXT
+   DBUSEAREA(.T., "DBF", "shortsort", "SHORTSORT", .F., .F.)
+   FOR i := 1 TO 2
+      nFlags := aFlags[i]
+      SelectAreaParam("SHORTSORT")
+      AreaZap()
+      SelectAreaParam("SHORT")
+      AreaSortTo("SHORTSORT", {{1, nFlags}})
+      SelectAreaParam("SHORTSORT")
+      DBGOTOP()
+      c := ""
+      DO WHILE !EOF()
+         IF !(Rt(c, 1) == FIELD->K)
+            c += FIELD->K
+         ENDIF
+         DBSKIP(1)
+      ENDDO
+      Say("one-byte key, flags " + Num(nFlags) + ": " + Num(LASTREC()) + " " + c)
+   NEXT
+   CloseCurrentArea()
+   SelectAreaParam("SHORT")
+   CloseCurrentArea()
+RETURN
+
+STATIC FUNCTION Rt(c, n)
+RETURN SUBSTR(c, LEN(c) - n + 1)
 
 // Records longer than a sorter page still sort.
 STATIC PROCEDURE BigRecords()

@@ -158,7 +158,11 @@ uint16_t SorterCreate(RecordSorter* sorter, uint32_t count_hint, uint32_t record
   return 0;
 }
 
+// A part shorter than the 32-bit integer its flags call it (a sort key's
+// flags come from the program) is compared by its other flags, so that no
+// comparison reads beyond it.
 void SorterDefineKey(RecordSorter* sorter, uint16_t i, uint16_t offset, uint16_t length, uint16_t flags) {
+  if (length < 4) flags = uint16_t(flags & ~SortFlag::kInt32);
   sorter->keys[i] = SortKeyPart{offset, length, flags};
 }
 

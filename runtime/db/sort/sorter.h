@@ -34,7 +34,7 @@ namespace lv {
 // Flags of a key part. With neither kInt32 nor kBytes the part is text,
 // compared by the collation over its length.
 namespace SortFlag {
-inline constexpr uint16_t kInt32 = 0x80;       // signed 32-bit little-endian, by value
+inline constexpr uint16_t kInt32 = 0x80;       // signed 32-bit little-endian, by value (4 bytes or more)
 inline constexpr uint16_t kBytes = 0x20;       // unsigned bytes
 inline constexpr uint16_t kDescending = 0x04;  // this part in reverse order
 inline constexpr uint16_t kUsed = 0x01;        // set by callers; the sorter ignores it
