@@ -542,6 +542,20 @@ template <Op kOp>
 LV_FUSED_ARITH bool LiteralArith(const Item* left, const Item* right, Item* out) {
   return Arith<kOp>(left, right, out);
 }
+// The comparison op of a number with a whole literal, answered as
+// CompareNumbers answers it once the literal is pushed as an integer (a
+// double beside it compares as a double); false for every other value.
+LV_FUSED_ARITH bool CompareWithLiteral(Op op, const Item* left, int32_t literal, bool* answer) {
+  if (left->type == ItemType::kInteger) {
+    *answer = CompareValues(op, left->v.i, literal);
+    return true;
+  }
+  if (left->type == ItemType::kDouble) {
+    *answer = CompareValues(op, left->v.d, double(literal));
+    return true;
+  }
+  return false;
+}
 #undef LV_FUSED_ARITH
 
 // The arithmetic opcodes that take a literal pushed before them at once.
@@ -625,6 +639,9 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   + - * / % (op_pushword and kin), then  operand, and the answer stored
 //   POPLOCAL, or + or - of the value below at once or taken by the + or -
 //                                          after it; INT of a quotient too
+//   PUSHWORD, PUSHONE or PUSHZERO, then a  the literal compared at once
+//   comparison, then a conditional jump    with the number below, and the
+//                                          jump taken at once
 //   AADD, POP                              the answer dropped at once
 //   FRAME, LINE (op_frame)                 the line set at once, when the
 //                                          frame needs nothing dropped or
@@ -773,6 +790,8 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   Item literal;
   const uint8_t* literal_end;
   Item* literal_out;
+  // A comparison's answer (op_compare and the literal a comparison takes).
+  bool compared;
 
   // The opcode being run is ip[-1] until its operands are read; the table
   // handlers and the raising of an error keep its address.
@@ -930,6 +949,36 @@ op_retvalue:
     ip = literal_end + 3;                                                           \
     LV_NEXT();                                                                      \
   }
+// A whole literal that a comparison after it takes as its right operand
+// (IF n < 2) is compared at once with the number below, where
+// CompareWithLiteral answers as op_compare would after the push and the
+// push would fit; a conditional jump after the comparison takes the answer
+// at once, as at compare_done, and otherwise the logical replaces the
+// number below. Every other case pushes the literal, and the comparison
+// runs alone. Behind one test of the table, <, > and = are tested in turn,
+// each with a path of its own whose comparison is known; the others share
+// one that tells them apart. More tests in turn would become a switch,
+// whose table is an indirect jump.
+#define LV_LITERAL_COMPARE(test, op, length, value, alone)                          \
+  if (test) {                                                                       \
+    if (top >= limit || !CompareWithLiteral(op, top, value, &compared)) goto alone; \
+    ip += (length) + 1;                                                             \
+    if (const uint8_t* to = ConditionalTarget(ip, compared); to != nullptr) {       \
+      top->type = ItemType::kNil;                                                   \
+      --top;                                                                        \
+      ip = to;                                                                      \
+      LV_NEXT();                                                                    \
+    }                                                                               \
+    top->SetLogical(compared);                                                      \
+    LV_NEXT();                                                                      \
+  }
+#define LV_LITERAL_COMPARES(length, value, alone)                                   \
+  if (kComparison[ip[length]]) {                                                    \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::LT), Op::LT, length, value, alone) \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::GT), Op::GT, length, value, alone) \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::EQ), Op::EQ, length, value, alone) \
+    LV_LITERAL_COMPARE(true, static_cast<Op>(ip[length]), length, value, alone)     \
+  }
 op_pushint:
   LV_PUSH();
   top->SetInt(ReadI16(ip), 10);
@@ -938,7 +987,10 @@ op_pushint:
 op_pushword:
   LV_LITERAL_OP(Op::MULT, 2, SetInt(ReadU16(ip), 10), pushword_alone)
   LV_LITERAL_OP(Op::MOD, 2, SetInt(ReadU16(ip), 10), pushword_alone)
-  if (!kArithOp[ip[2]]) goto pushword_alone;
+  if (!kArithOp[ip[2]]) {
+    LV_LITERAL_COMPARES(2, ReadU16(ip), pushword_alone)
+    goto pushword_alone;
+  }
   LV_LITERAL_OP(Op::PLUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
   LV_LITERAL_OP(Op::MINUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
   LV_LITERAL_OP(Op::DIV, 2, SetInt(ReadU16(ip), 10), pushword_alone)
@@ -959,17 +1011,22 @@ pushdbl_alone:
   ip += 10;
   LV_NEXT();
 op_pushzero:
+  LV_LITERAL_COMPARES(0, 0, pushzero_alone)
+pushzero_alone:
   LV_PUSH();
   top->SetInt(0, 10);
   LV_NEXT();
 op_pushone:
   LV_LITERAL_OP(Op::PLUS, 0, SetInt(1, 10), pushone_alone)
   LV_LITERAL_OP(Op::MINUS, 0, SetInt(1, 10), pushone_alone)
+  LV_LITERAL_COMPARES(0, 1, pushone_alone)
 pushone_alone:
   LV_PUSH();
   top->SetInt(1, 10);
   LV_NEXT();
 #undef LV_LITERAL_OP
+#undef LV_LITERAL_COMPARE
+#undef LV_LITERAL_COMPARES
 #undef LV_TAKEN_BY
 #undef LV_INT_OF_QUOTIENT
 op_pushnil:
@@ -1087,7 +1144,6 @@ op_idle:
   // Two numbers compare here as the handlers would after their coercion,
   // each comparison at a label of its own; every other pair goes to the
   // handler.
-  bool compared;
 #define LV_COMPARE(kOp)                                             \
   if (!CompareNumbers(kOp, top - 1, top, &compared)) goto op_table; \
   goto compare_done

@@ -294,7 +294,70 @@ PROCEDURE Main()
       s += STR(i, 5, 1)
    NEXT
    Say("loop tests:" + s)
+
+   // Literals taken by the comparison after them (PUSHZERO, PUSHONE and
+   // PUSHWORD before every comparison): integers and doubles on either
+   // side of each literal, the answer kept and taken by IF, a local passed
+   // by reference, and values that are no numbers (the comparison's error
+   // with both operands, on its own line; the substitute goes on).
+   a := {-3, 0, 0.5, 1, 1.5, 2, 2.0000001, 65534.75, 65535, 65535.5, 70000}
+   FOR i := 1 TO LEN(a)
+      x := a[i]
+      Say("compared" + STR(x, 14, 7) + ": " + LiteralCompares(x, .T.) + " " + Taken(x))
+   NEXT
+   n := 1.5
+   Say("compared by reference: " + LiteralCompares(@n, .T.) + " " + Taken(@n) + STR(n))
+   FOR i := 1 TO 3
+      x := {"x", NIL, .T.}[i]
+      BEGIN SEQUENCE
+         Say("compared " + ValType(x) + ": " + LiteralCompares(x, .F.))
+         Say("  taken: " + Taken(x))
+      RECOVER
+         Say("  broke off")
+      END SEQUENCE
+   NEXT
 RETURN
+
+STATIC FUNCTION LiteralCompares(x, lAll)
+   LOCAL s := Shown(x < 0, x <= 0, x > 0, x >= 0, x == 0, x = 0, x != 0)
+   IF lAll
+      s += " " + Shown(x < 1, x <= 1, x > 1, x >= 1, x == 1, x = 1, x <> 1)
+      s += " " + Shown(x < 2, x <= 2, x > 2, x >= 2, x == 2, x = 2, x # 2)
+      s += " " + Shown(x < 65535, x <= 65535, x > 65535, x >= 65535, x == 65535, x = 65535, x != 65535)
+   ENDIF
+RETURN s
+
+STATIC FUNCTION Taken(x)
+   LOCAL s := ""
+   IF x < 2
+      s += "<2"
+   ENDIF
+   IF x > 1
+      s += ">1"
+   ENDIF
+   IF x = 0
+      s += "=0"
+   ENDIF
+   IF x == 65535
+      s += "==65535"
+   ENDIF
+   IF x <= 1
+      s += "<=1"
+   ENDIF
+   IF x >= 0
+      s += ">=0"
+   ENDIF
+   IF x != 2
+      s += "!=2"
+   ENDIF
+RETURN s + STR(PROCLINE(0))
+
+STATIC FUNCTION Shown(l1, l2, l3, l4, l5, l6, l7)
+   LOCAL i, a := {l1, l2, l3, l4, l5, l6, l7}, s := ""
+   FOR i := 1 TO 7
+      s += IIF(ValType(a[i]) == "L", IIF(a[i], "T", "F"), "?")
+   NEXT
+RETURN s
 
 STATIC FUNCTION Counter(nAt, nTo)
    LOCAL n := 0
