@@ -558,13 +558,16 @@ LV_FUSED_ARITH bool CompareWithLiteral(Op op, const Item* left, int32_t literal,
 }
 #undef LV_FUSED_ARITH
 
-// The arithmetic opcodes that take a literal pushed before them at once.
-constexpr std::array<bool, 256> BuildArithOps() {
+// The opcodes that take a literal pushed before them at once: the
+// arithmetic operators and (a whole literal) the comparisons.
+constexpr std::array<bool, 256> BuildLiteralTakers() {
   std::array<bool, 256> t{};
-  for (Op op : {Op::PLUS, Op::MINUS, Op::MULT, Op::DIV, Op::MOD}) t[uint8_t(op)] = true;
+  for (Op op : {Op::PLUS, Op::MINUS, Op::MULT, Op::DIV, Op::MOD, Op::LT, Op::LE, Op::GT, Op::GE, Op::EQ,
+                Op::NE, Op::EXACTEQ})
+    t[uint8_t(op)] = true;
   return t;
 }
-constexpr std::array<bool, 256> kArithOp = BuildArithOps();
+constexpr std::array<bool, 256> kTakesLiteral = BuildLiteralTakers();
 
 // A comparison of two numbers as the handlers answer it after their
 // coercion (an integer beside a double becomes a double); false for every
@@ -909,8 +912,8 @@ op_retvalue:
   // Every other case pushes the literal, and the operator runs alone. The
   // operators are tested in turn, each with a copy of the path of its own:
   // a table of them would be an indirect jump. WORD's are tested for * and
-  // % first, then by a table for the rest, since a comparison or a call
-  // often follows it.
+  // % first, then by a table for the rest and the comparisons, since a
+  // call often follows it.
 #define LV_TAKEN_BY(kOp)                                                 \
   if (*ip == uint8_t(kOp) && LiteralArith<kOp>(top - 1, top, top - 1)) { \
     top->type = ItemType::kNil;                                          \
@@ -955,10 +958,12 @@ op_retvalue:
 // push would fit; a conditional jump after the comparison takes the answer
 // at once, as at compare_done, and otherwise the logical replaces the
 // number below. Every other case pushes the literal, and the comparison
-// runs alone. Behind one test of the table, <, > and = are tested in turn,
-// each with a path of its own whose comparison is known; the others share
-// one that tells them apart. More tests in turn would become a switch,
-// whose table is an indirect jump.
+// runs alone. Behind one test of the table, <, >, == and = are tested in
+// turn, each with a path of its own whose comparison is known; the others
+// share one that tells them apart. More tests in turn would become a
+// switch, whose table is an indirect jump. PUSHWORD tests the comparisons
+// before + - /: the table of every opcode that takes a literal sends a call
+// (the commonest) to its push at once.
 #define LV_LITERAL_COMPARE(test, op, length, value, alone)                          \
   if (test) {                                                                       \
     if (top >= limit || !CompareWithLiteral(op, top, value, &compared)) goto alone; \
@@ -972,12 +977,13 @@ op_retvalue:
     top->SetLogical(compared);                                                      \
     LV_NEXT();                                                                      \
   }
-#define LV_LITERAL_COMPARES(length, value, alone)                                   \
-  if (kComparison[ip[length]]) {                                                    \
-    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::LT), Op::LT, length, value, alone) \
-    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::GT), Op::GT, length, value, alone) \
-    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::EQ), Op::EQ, length, value, alone) \
-    LV_LITERAL_COMPARE(true, static_cast<Op>(ip[length]), length, value, alone)     \
+#define LV_LITERAL_COMPARES(length, value, alone)                                             \
+  if (kComparison[ip[length]]) {                                                              \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::LT), Op::LT, length, value, alone)           \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::GT), Op::GT, length, value, alone)           \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::EXACTEQ), Op::EXACTEQ, length, value, alone) \
+    LV_LITERAL_COMPARE(ip[length] == uint8_t(Op::EQ), Op::EQ, length, value, alone)           \
+    LV_LITERAL_COMPARE(true, static_cast<Op>(ip[length]), length, value, alone)               \
   }
 op_pushint:
   LV_PUSH();
@@ -987,10 +993,8 @@ op_pushint:
 op_pushword:
   LV_LITERAL_OP(Op::MULT, 2, SetInt(ReadU16(ip), 10), pushword_alone)
   LV_LITERAL_OP(Op::MOD, 2, SetInt(ReadU16(ip), 10), pushword_alone)
-  if (!kArithOp[ip[2]]) {
-    LV_LITERAL_COMPARES(2, ReadU16(ip), pushword_alone)
-    goto pushword_alone;
-  }
+  if (!kTakesLiteral[ip[2]]) goto pushword_alone;
+  LV_LITERAL_COMPARES(2, ReadU16(ip), pushword_alone)
   LV_LITERAL_OP(Op::PLUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
   LV_LITERAL_OP(Op::MINUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
   LV_LITERAL_OP(Op::DIV, 2, SetInt(ReadU16(ip), 10), pushword_alone)
