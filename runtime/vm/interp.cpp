@@ -705,6 +705,18 @@ inline const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
   return ConditionalTarget(q + 1, answer);
 }
 
+// The local of a POPLOCAL at `at`, where a fused path may store its answer
+// itself as POPLOCAL would (the answers are numbers or plain strings, with
+// no memo bit to drop); null when no POPLOCAL is there or its local is a
+// reference, whose store POPLOCAL makes. Not forced inline: an
+// unoptimised build calls it, so that its copies add nothing to the
+// interpreter's native frame.
+inline Item* PlainPopTarget(Item* locals, const uint8_t* at) {
+  if (*at != uint8_t(Op::POPLOCAL)) return nullptr;
+  Item* const target = locals + ReadU16(at + 1);
+  return (target->type & ItemType::kAnyRef) == 0 ? target : nullptr;
+}
+
 // a := a + b, PUSHLOCAL a, PUSHLOCAL b, PLUS, POPLOCAL a (the step of
 // every FOR with a STEP), run on the locals without pushing them: true
 // once the sum is stored in a, as POPLOCAL would store it (a sum is a
@@ -929,28 +941,26 @@ op_retvalue:
     ++ip;                                        \
     LV_NEXT();                                   \
   }
-#define LV_LITERAL_OP(kOp, length, literal_set, alone)                              \
-  if (ip[length] == uint8_t(kOp)) {                                                 \
-    literal.literal_set;                                                            \
-    literal_end = ip + (length) + 1;                                                \
-    literal_out = top;                                                              \
-    if (*literal_end == uint8_t(Op::POPLOCAL) &&                                    \
-        (locals[ReadU16(literal_end + 1)].type & ItemType::kAnyRef) == 0)           \
-      literal_out = locals + ReadU16(literal_end + 1);                              \
-    if (top >= limit || !LiteralArith<kOp>(top, &literal, literal_out)) goto alone; \
-    if (literal_out == top) {                                                       \
-      ip = literal_end;                                                             \
-      if constexpr (kOp == Op::DIV) {                                               \
-        LV_INT_OF_QUOTIENT();                                                       \
-      }                                                                             \
-      LV_TAKEN_BY(Op::PLUS);                                                        \
-      LV_TAKEN_BY(Op::MINUS);                                                       \
-      LV_NEXT();                                                                    \
-    }                                                                               \
-    top->type = ItemType::kNil;                                                     \
-    --top;                                                                          \
-    ip = literal_end + 3;                                                           \
-    LV_NEXT();                                                                      \
+#define LV_LITERAL_OP(kOp, length, literal_set, alone)                                  \
+  if (ip[length] == uint8_t(kOp)) {                                                     \
+    literal.literal_set;                                                                \
+    literal_end = ip + (length) + 1;                                                    \
+    literal_out = top;                                                                  \
+    if (Item* const target = PlainPopTarget(locals, literal_end)) literal_out = target; \
+    if (top >= limit || !LiteralArith<kOp>(top, &literal, literal_out)) goto alone;     \
+    if (literal_out == top) {                                                           \
+      ip = literal_end;                                                                 \
+      if constexpr (kOp == Op::DIV) {                                                   \
+        LV_INT_OF_QUOTIENT();                                                           \
+      }                                                                                 \
+      LV_TAKEN_BY(Op::PLUS);                                                            \
+      LV_TAKEN_BY(Op::MINUS);                                                           \
+      LV_NEXT();                                                                        \
+    }                                                                                   \
+    top->type = ItemType::kNil;                                                         \
+    --top;                                                                              \
+    ip = literal_end + 3;                                                               \
+    LV_NEXT();                                                                          \
   }
 // A whole literal that a comparison after it takes as its right operand
 // (IF n < 2) is compared at once with the number below, where
@@ -1258,19 +1268,17 @@ op_arrayput : {
 // INC and DEC of an integer within range; a POPLOCAL after them (the
 // step of a FOR, ++ and --) stores the number at once unless its local
 // is a reference, whose store POPLOCAL makes.
-#define LV_STEP(op, bound)                                                                    \
-  if (top->type == ItemType::kInteger && top->v.i != (bound)) {                               \
-    op top->v.i;                                                                              \
-    if (ip[0] == uint8_t(Op::POPLOCAL)) {                                                     \
-      if (Item* target = locals + ReadU16(ip + 1); (target->type & ItemType::kAnyRef) == 0) { \
-        CopyItem(target, top);                                                                \
-        top->type = ItemType::kNil;                                                           \
-        --top;                                                                                \
-        ip += 3;                                                                              \
-      }                                                                                       \
-    }                                                                                         \
-    LV_NEXT();                                                                                \
-  }                                                                                           \
+#define LV_STEP(op, bound)                                      \
+  if (top->type == ItemType::kInteger && top->v.i != (bound)) { \
+    op top->v.i;                                                \
+    if (Item* const target = PlainPopTarget(locals, ip)) {      \
+      CopyItem(target, top);                                    \
+      top->type = ItemType::kNil;                               \
+      --top;                                                    \
+      ip += 3;                                                  \
+    }                                                           \
+    LV_NEXT();                                                  \
+  }                                                             \
   goto op_table
 op_inc:
   LV_STEP(++, INT32_MAX);
@@ -1333,17 +1341,15 @@ op_aadd : {
 // into the local of a POPLOCAL after it (s += ...) at once unless that
 // local is a reference, whose store POPLOCAL makes. The string is plain,
 // so there is no memo bit to drop.
-#define LV_PLACE_STRING(body)                                                               \
-  if (ip[0] == uint8_t(Op::POPLOCAL)) {                                                     \
-    if (Item* target = locals + ReadU16(ip + 1); (target->type & ItemType::kAnyRef) == 0) { \
-      SetStringItem(target, body);                                                          \
-      top->type = ItemType::kNil;                                                           \
-      --top;                                                                                \
-      ip += 3;                                                                              \
-      LV_NEXT();                                                                            \
-    }                                                                                       \
-  }                                                                                         \
-  SetStringItem(top, body);                                                                 \
+#define LV_PLACE_STRING(body)                            \
+  if (Item* const target = PlainPopTarget(locals, ip)) { \
+    SetStringItem(target, body);                         \
+    top->type = ItemType::kNil;                          \
+    --top;                                               \
+    ip += 3;                                             \
+    LV_NEXT();                                           \
+  }                                                      \
+  SetStringItem(top, body);                              \
   LV_NEXT()
 plus_strings : {
   // Two strings join as OpPlus joins them. Only plain strings: a memo
