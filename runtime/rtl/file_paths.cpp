@@ -152,6 +152,15 @@ FHANDLE OpenFileInPath(const char* name, const char* default_extension, uint16_t
     path_list = "";
   }
 
+  // The splitter takes at most 260 characters: a longer name (trailing
+  // blanks aside) is refused like a candidate that does not fit, instead
+  // of opening the file its first 260 characters name.
+  const char* named = name ? name : "";
+  while (*named == ' ') ++named;
+  size_t named_length = strlen(named);
+  while (named_length > 0 && named[named_length - 1] == ' ') --named_length;
+  const bool name_fits = named_length <= size_t(kPathMax);
+
   char drive[3], dir[kPathPartMax + 1], base[kPathPartMax + 1], ext[kPathPartMax + 1];
   SplitPath(name, drive, dir, base, ext);
   bool search = !drive[0] && !dir[0];
@@ -163,7 +172,7 @@ FHANDLE OpenFileInPath(const char* name, const char* default_extension, uint16_t
 
   bool with_default = search && (mode & FileOpenMode::kSearchPath);
   if (record) record->file_name = g_candidate;
-  FHANDLE h = TryCandidate(FirstCandidate(with_default) && base_name.fits(), mode);
+  FHANDLE h = TryCandidate(FirstCandidate(with_default) && base_name.fits() && name_fits, mode);
 
   // Entries end at the first "," or ";"; the text after the last one, when
   // not empty, is the last entry. SET DEFAULT is not put in front of them.
@@ -174,7 +183,7 @@ FHANDLE OpenFileInPath(const char* name, const char* default_extension, uint16_t
     text.Append(list, n);
     if (n > 0 && !text.EndsWith('\\')) text.Append("\\");
     text.Append(g_base);
-    h = TryCandidate(text.fits() && base_name.fits(), mode);
+    h = TryCandidate(text.fits() && base_name.fits() && name_fits, mode);
     list += n;
     if (*list) ++list;
   }

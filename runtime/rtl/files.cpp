@@ -147,15 +147,15 @@ int FileRename(const char* old_name, const char* new_name) {
 }
 
 bool FileExists(const char* mask) {
+  // The whole mask is measured: one longer than the limit names no file,
+  // and its first 260 characters may name another one.
+  size_t n = mask ? strlen(mask) : 0;
+  while (n > 0 && mask[n - 1] == ' ') --n;
+  if (n == 0 || n > size_t(kPathMax)) return false;
   char text[kPathMax + 1];
-  size_t n = 0;
-  if (mask) {
-    while (n < size_t(kPathMax) && mask[n]) ++n;
-    memcpy(text, mask, n);
-  }
-  while (n > 0 && text[n - 1] == ' ') --n;
+  memcpy(text, mask, n);
   text[n] = 0;
-  return n > 0 && platform::FileExists(text);
+  return platform::FileExists(text);
 }
 
 uint16_t FileError() {

@@ -83,7 +83,7 @@ void FileCacheReads(FHANDLE h, uint32_t kilobytes);
 int FileDelete(const char* name);
 int FileRename(const char* old_name, const char* new_name);
 // True when a file matches the name or wildcard mask; trailing blanks are
-// cut and at most 260 characters are taken.
+// cut, and a mask still longer than 260 characters matches nothing.
 [[nodiscard]] bool FileExists(const char* mask);
 // The error of the last operation: FileExtError when set (83: a critical
 // error, FileCritError / 256 + 19), else FileOsError.
@@ -103,7 +103,8 @@ void SplitPath(const char* path, char* drive, char* directory, char* name, char*
 // with kSearchPath the SET PATH text). Answers the handle or -1. On failure
 // the error record, when given, is filled (generic code 20 or 21, OS code,
 // tries) but not raised; its file name points at a buffer of this layer
-// that stays valid until the next call.
+// that stays valid until the next call. A name longer than 260 characters
+// (trailing blanks aside) is refused as too long.
 [[nodiscard]] FHANDLE OpenFileInPath(const char* name, const char* default_extension, uint16_t mode,
                                      const char* path_list, ErrorRecord* record);
 
