@@ -63,8 +63,11 @@ bool FirstCandidate(bool with_default) {
   return text.fits();
 }
 
+// A candidate beyond the path limit is refused: the drivers keep the name
+// of what they opened in buffers of that size, and a name cut there could
+// later delete or reopen another file.
 FHANDLE TryCandidate(bool fits, uint16_t mode) {
-  if (!fits) {
+  if (!fits || strlen(g_candidate) > size_t(kPathMax)) {
     FileOsError = int16_t(platform::OsError::kPathTooLong);
     return kNoHandle;
   }

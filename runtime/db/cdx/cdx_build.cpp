@@ -349,7 +349,9 @@ uint16_t CdxCreateTag(WorkArea* a, OrderCreateInfo* info, bool structural) {
   const uint16_t key_type = a->result->type & ~ItemType::kMemoBit;
   const uint16_t k = CdxKeyLengthOf(a->result);
   // 5. the bag's file
-  char file[kPathMax + 1];
+  // One byte beyond the limit, so that a longer bag name stays too long
+  // for the open instead of naming the file its first 260 characters name.
+  char file[kPathMax + 2];
   if (structural || info->bag == nullptr) {
     char drive[4], dir[kPathPartMax + 1], name[kPathPartMax + 1];
     SplitPath(area->path != nullptr ? area->path : area->table_name, drive, dir, name, nullptr);

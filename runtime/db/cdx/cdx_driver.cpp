@@ -201,11 +201,13 @@ uint16_t CdxOrdListAdd(WorkArea* a, OrderInfoArgs* args) {
   if (uint16_t status = a->methods->GoCold(a)) return status;
   DbfWorkArea* area = AsDbf(a);
   if (args->bag == nullptr || !args->bag->IsString()) return 0;
-  char text[kPathMax + 1];
+  // One byte beyond the limit, so that a longer name stays too long for
+  // the open instead of naming the file its first 260 characters name.
+  char text[kPathMax + 2];
   std::string_view given(ItemString(args->bag), args->bag->StrLen());
   given = given.substr(0, RightTrimLength(given));
   given.remove_prefix(LeftBlankCount(given));
-  if (given.size() > kPathMax) given = given.substr(0, kPathMax);
+  if (given.size() > kPathMax + 1) given = given.substr(0, kPathMax + 1);
   std::memcpy(text, given.data(), given.size());
   text[given.size()] = '\0';
   if (uint16_t open = CdxFindBag(a, text)) {
