@@ -341,6 +341,7 @@ enum HotClass : uint8_t {
   kAAdd,
   kFnInt,
   kFnSubstr3,
+  kPushNullStr,
   kHotClassCount
 };
 
@@ -398,6 +399,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::DIV, kDiv},
       {Op::FN_INT, kFnInt},
       {Op::FN_SUBSTR3, kFnSubstr3},
+      {Op::PUSHNULLSTR, kPushNullStr},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -649,6 +651,10 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   FRAME, LINE (op_frame)                 the line set at once, when the
 //                                          frame needs nothing dropped or
 //                                          pushed
+//   FRAME, STATICSBASE (op_frame)          the statics set at once, after
+//                                          the locals
+//   PUSHZERO, PUSHONE or PUSHNULLSTR, then the literal stored at once
+//   POPLOCAL (op_pushzero and kin)
 //   RETVALUE, ENDPROC (op_retvalue)        the pcode ended at once
 //   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
 //   (op_fn_substr3), or PLUS of two        without a node of its own, and a
@@ -746,6 +752,9 @@ inline bool AddInto(Item* locals, const uint8_t* ip) {
   return body;
 }
 
+// A new empty string node, for PUSHNULLSTR: out of line, as JoinedText.
+[[gnu::noinline]] GcBody* EmptyText() { return StringBodyNew(0); }
+
 }  // namespace
 
 uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
@@ -789,7 +798,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,       &&op_mod,         &&op_arrayget,
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,   &&op_staticsbase, &&op_pushblocklocal,
       &&op_div,       &&op_ne,         &&op_lt,       &&op_le,         &&op_gt,          &&op_ge,
-      &&op_exacteq,   &&op_aadd,       &&op_fn_int,   &&op_fn_substr3,
+      &&op_exacteq,   &&op_aadd,       &&op_fn_int,   &&op_fn_substr3, &&op_pushnullstr,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -1024,8 +1033,19 @@ pushdbl_alone:
   top->SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
   ip += 10;
   LV_NEXT();
+  // A whole literal stored into a local (LOCAL n := 0, k := 1 before a
+  // FOR) goes straight into the local of the POPLOCAL after it, unless that
+  // local is a reference, whose store POPLOCAL makes; the push must fit, so
+  // that 667 comes at the literal as before.
+#define LV_LITERAL_STORE(value)                                                            \
+  if (Item* const target = PlainPopTarget(locals, ip); target != nullptr && top < limit) { \
+    target->SetInt(value, 10);                                                             \
+    ip += 3;                                                                               \
+    LV_NEXT();                                                                             \
+  }
 op_pushzero:
   LV_LITERAL_COMPARES(0, 0, pushzero_alone)
+  LV_LITERAL_STORE(0)
 pushzero_alone:
   LV_PUSH();
   top->SetInt(0, 10);
@@ -1034,6 +1054,7 @@ op_pushone:
   LV_LITERAL_OP(Op::PLUS, 0, SetInt(1, 10), pushone_alone)
   LV_LITERAL_OP(Op::MINUS, 0, SetInt(1, 10), pushone_alone)
   LV_LITERAL_COMPARES(0, 1, pushone_alone)
+  LV_LITERAL_STORE(1)
 pushone_alone:
   LV_PUSH();
   top->SetInt(1, 10);
@@ -1041,15 +1062,34 @@ pushone_alone:
 #undef LV_LITERAL_OP
 #undef LV_LITERAL_COMPARE
 #undef LV_LITERAL_COMPARES
+#undef LV_LITERAL_STORE
 #undef LV_TAKEN_BY
 #undef LV_INT_OF_QUOTIENT
 op_pushnil:
   LV_PUSH();
   top->SetNil();
   LV_NEXT();
-  // A logical stored into an element, PUSHLOCAL array, PUSHLOCAL index,
-  // ARRAYPUT, is written at once when the index is within the array (as
-  // ARRAYPUT's own fast path); every other case pushes the logical.
+op_pushnullstr : {
+  // An empty string with a node of its own, as OpPushNullStr makes it,
+  // stored at once into the local of a POPLOCAL after it (LOCAL c := "")
+  // unless that local is a reference, whose store POPLOCAL makes. The push
+  // must fit, so that 667 comes here as before; the node may collect, as
+  // the handler's may: the stack is synchronised first.
+  if (top >= limit) StackOverflow();
+  LV_SYNC_OUT();
+  GcBody* const body = EmptyText();
+  if (Item* const target = PlainPopTarget(locals, ip)) {
+    SetStringItem(target, body);
+    ip += 3;
+    LV_NEXT();
+  }
+  ++top;
+  SetStringItem(top, body);
+  LV_NEXT();
+}
+// A logical stored into an element, PUSHLOCAL array, PUSHLOCAL index,
+// ARRAYPUT, is written at once when the index is within the array (as
+// ARRAYPUT's own fast path); every other case pushes the logical.
 #define LV_LOGICAL(flag)                                                              \
   if (ip[0] == uint8_t(Op::PUSHLOCAL) && ip[3] == uint8_t(Op::PUSHLOCAL) &&           \
       ip[6] == uint8_t(Op::ARRAYPUT) && top + 2 < limit) {                            \
@@ -1307,6 +1347,12 @@ op_frame : {
   for (uint16_t i = passed; i < count; ++i) {
     LV_PUSH();
     top->SetNil();
+  }
+  // The STATICSBASE of a module with statics after it runs at once (a
+  // jump from here to the LINE after it made the loop spill registers).
+  if (ip[0] == uint8_t(Op::STATICSBASE)) {
+    g_vm.statics = g_temp.top - OperandSymbol(ip + 1)->alias_area - 1;
+    ip += 3;
   }
   LV_NEXT();
 }

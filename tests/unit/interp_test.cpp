@@ -796,6 +796,31 @@ TEST_CASE("a literal one added at the stack limit ends the program with 667" * d
   LiteralAtTheLimit(Pcode().Emit(Op::PUSHONE).Emit(Op::PLUS));
 }
 
+// A literal stored into a local at once is still a push: with the stack
+// full up to its slot (the local's push before it takes the last item),
+// the program ends with 667 at the literal.
+void StoreAtTheLimit(Op literal) {
+  Module m;
+  Pcode f;
+  f.Emit(Op::FRAME, 0, 1)
+      .Emit(Op::PUSHLOCAL, 1)
+      .Emit(literal)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::POP)
+      .Emit(Op::ENDPROC);
+  DynSymbol* fn = DefineFunction("T_STORE_LIMIT", f, m);
+  while (g_stack.top < g_stack.limit - 4) PushNil();
+  (void)Call(fn);
+}
+
+TEST_CASE("a zero stored at the stack limit ends the program with 667" * doctest::skip()) {
+  StoreAtTheLimit(Op::PUSHZERO);
+}
+
+TEST_CASE("an empty string stored at the stack limit ends the program with 667" * doctest::skip()) {
+  StoreAtTheLimit(Op::PUSHNULLSTR);
+}
+
 // The push functions of native code stop at the stack's last item as the
 // interpreter's pushes do.
 TEST_CASE("native pushes past the stack limit end the program with 667" * doctest::skip()) {

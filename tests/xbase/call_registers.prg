@@ -19,6 +19,7 @@ PROCEDURE Main()
    NotABlock(1, 2)
    Say("frames: " + Shape(1, 2, 3) + " / " + Shape(1, 2) + " / " + Shape(1) + " / " + Shape() + " / " + Bare(1, 2) + ;
        " / " + Bare(1) + " / " + Bare())
+   Starts()
 RETURN
 
 PROCEDURE Say(cText)
@@ -111,3 +112,34 @@ RETURN VALTYPE(p) + VALTYPE(l1) + VALTYPE(l2) + Str0(PCOUNT())
 
 FUNCTION Bare(p)
 RETURN VALTYPE(p) + Str0(PCOUNT())
+
+// Locals that start as "", 0 or 1, stored into the locals themselves and,
+// through a parameter passed by reference, into the caller's; the statics
+// and the line right after a frame that drops arguments or pushes locals.
+PROCEDURE Starts()
+   LOCAL c := "abc", n := 5, k := 7, i, cAll := ""
+   Stores(@c, @n, @k)
+   Say("stored by reference: [" + c + "] " + STR(n) + STR(k) + " " + VALTYPE(c) + VALTYPE(n))
+   FOR i := 1 TO 3
+      cAll += Fresh(i) + " " + Fresh(i, 2, 3) + CHR(10)
+   NEXT
+   Say("fresh locals:" + CHR(10) + cAll)
+   Say("dropped: " + Dropped(1, 2, 3) + ", " + Dropped())
+RETURN
+
+PROCEDURE Stores(c, n, k)
+   c := ""
+   n := 0
+   k := 1
+RETURN
+
+FUNCTION Fresh(p)
+   LOCAL c := "", n := 0, k := 1, l := PROCLINE(0), cStart := "[" + c + "]" + STR(n) + STR(k)
+   c += STR(p, 1)
+   n += p
+   k += n
+RETURN cStart + " [" + c + "]" + STR(n, 2) + STR(k, 3) + STR(l, 4) + STR(LEN(c), 2) + STR(PCOUNT(), 2)
+
+FUNCTION Dropped(p)
+   LOCAL l := PROCLINE(0)
+RETURN s_mine + STR(l, 4) + STR(PCOUNT(), 2)
