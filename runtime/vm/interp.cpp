@@ -1073,10 +1073,11 @@ op_pushnullstr : {
   // An empty string with a node of its own, as OpPushNullStr makes it,
   // stored at once into the local of a POPLOCAL after it (LOCAL c := "")
   // unless that local is a reference, whose store POPLOCAL makes. The push
-  // must fit, so that 667 comes here as before; the node may collect, as
-  // the handler's may: the stack is synchronised first.
-  if (top >= limit) StackOverflow();
+  // must fit, so that 667 comes here as before, with the registers
+  // synchronised as the handler has them; the node may collect, as the
+  // handler's may.
   LV_SYNC_OUT();
+  if (top >= limit) StackOverflow();
   GcBody* const body = EmptyText();
   if (Item* const target = PlainPopTarget(locals, ip)) {
     SetStringItem(target, body);
