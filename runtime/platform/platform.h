@@ -77,6 +77,11 @@ void SetLastError(uint16_t code);
 // Positions at offset from origin 0 start, 1 current, 2 end; answers the
 // new position, or UINT64_MAX on failure.
 [[nodiscard]] uint64_t FileSeek(FileHandle h, int64_t offset, int origin);
+// Where the handle keeps its own position (so that a seek makes no call),
+// positions at `offset` from the start and writes there, as FileSeek and
+// FileWrite would, and answers true with the count in *done; otherwise
+// does nothing and answers false.
+[[nodiscard]] bool FileWriteAt(FileHandle h, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done);
 [[nodiscard]] bool FileTruncate(FileHandle h);  // at the current position
 // The caller holds the file so that no other handle writes it (the files
 // of a table used exclusively): small reads may then be served from up to

@@ -459,9 +459,10 @@ uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
   return done;
 }
 
-uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
+namespace {
+// FileWrite on the handle's slot `f` (null for a descriptor opened elsewhere).
+uint32_t WriteOpen(FileHandle h, OpenFile* f, const void* buffer, uint32_t n) {
   g_last_error = 0;
-  OpenFile* f = FileOf(h);
   if (f && !f->may_write) {
     g_last_error = OsError::kAccessDenied;
     return 0;
@@ -493,6 +494,53 @@ uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
   if (g_last_error != 0) return done;
   if (done < n) g_last_error = OsError::kDiskFull;
   return done;
+}
+
+// WriteOpen's loop on a positioned handle whose first pwrite of all n
+// bytes answered r instead of n: on from there, as that loop goes on.
+[[gnu::noinline]] uint32_t WriteRest(FileHandle h, OpenFile* f, const char* in, uint32_t n, ssize_t r) {
+  uint32_t done = 0;
+  for (;;) {
+    if (r < 0 && errno != EINTR) {
+      Fail(errno, OsError::kWriteFault);
+      break;
+    }
+    if (r >= 0) done += uint32_t(r);
+    if (done >= n) break;
+    r = pwrite(int(h), in + done, n - done, off_t(f->position + done));
+  }
+  f->position += done;
+  if (g_last_error != 0) return done;
+  if (done < n) g_last_error = OsError::kDiskFull;
+  return done;
+}
+}  // namespace
+
+uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
+  return WriteOpen(h, FileOf(h), buffer, n);
+}
+
+bool FileWriteAt(FileHandle h, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done) {
+  OpenFile* f = FileOf(h);
+  if (f == nullptr || !f->positioned || offset > uint64_t(INT64_MAX)) return false;
+  f->position = int64_t(offset);
+  if (!f->may_write || g_write_fault_hook != nullptr || n == 0) {
+    *done = WriteOpen(h, f, buffer, n);
+    return true;
+  }
+  // WriteOpen's steps for this case, with the loop's first turn written
+  // out: one pwrite of the whole is the usual end.
+  g_last_error = 0;
+  ReadCacheWritten(f->cache, f->position, n);
+  const auto* in = static_cast<const char*>(buffer);
+  const ssize_t r = pwrite(int(h), in, n, off_t(f->position));
+  if (r == ssize_t(n)) {
+    f->position += n;
+    *done = n;
+    return true;
+  }
+  *done = WriteRest(h, f, in, n, r);
+  return true;
 }
 
 uint64_t FileSeek(FileHandle h, int64_t offset, int origin) {

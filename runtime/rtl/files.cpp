@@ -41,6 +41,15 @@ platform::Access AccessOf(uint16_t mode) {
   return platform::Access::kRead;
 }
 
+// The answer of a write of n bytes that moved `done`: a full disk answers
+// the short count, another failure `failure` with its error.
+uint32_t Wrote(uint32_t done, uint32_t n, uint32_t failure) {
+  if (done == n) return done;
+  if (platform::LastError() == platform::OsError::kDiskFull) return done;
+  TakeOsError();
+  return failure;
+}
+
 // A write of n bytes: 0 truncates; a full disk answers the short count.
 // Answers the count, or `failure`.
 uint32_t Write(FHANDLE h, const void* buffer, uint32_t n, uint32_t failure) {
@@ -52,11 +61,7 @@ uint32_t Write(FHANDLE h, const void* buffer, uint32_t n, uint32_t failure) {
     }
     return 0;
   }
-  uint32_t done = platform::FileWrite(Os(h), buffer, n);
-  if (done == n) return done;
-  if (platform::LastError() == platform::OsError::kDiskFull) return done;
-  TakeOsError();
-  return failure;
+  return Wrote(platform::FileWrite(Os(h), buffer, n), n, failure);
 }
 
 uint32_t Read(FHANDLE h, void* buffer, uint32_t n, uint32_t failure) {
@@ -120,6 +125,28 @@ uint32_t FileSeek(FHANDLE h, int32_t offset, uint16_t origin) {
   ClearErrors();
   uint64_t at = platform::FileSeek(Os(h), offset, origin);
   return at >= kFileSeekError ? kFileSeekError : uint32_t(at);
+}
+
+namespace {
+[[gnu::noinline]] uint16_t SeekAndWrite(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
+  if (FileSeek(h, int32_t(offset), 0) != offset) return 0;
+  return FileWrite(h, buffer, count);
+}
+
+[[gnu::noinline]] uint16_t WroteShort(uint32_t done, uint16_t count) {
+  return uint16_t(Wrote(done, count, kFileTransferError));
+}
+}  // namespace
+
+uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
+  if (count != 0 && offset <= uint32_t(INT32_MAX)) {
+    ClearErrors();
+    uint32_t done = 0;
+    if (platform::FileWriteAt(Os(h), offset, buffer, count, &done)) {
+      return done == count ? count : WroteShort(done, count);
+    }
+  }
+  return SeekAndWrite(h, offset, buffer, count);
 }
 
 int FileLock(FHANDLE h, uint32_t offset, uint32_t length, uint16_t flag) {

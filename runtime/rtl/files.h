@@ -70,6 +70,9 @@ uint32_t FileWriteLarge(FHANDLE h, const void* buffer, uint32_t count);
 // Origin 0 start, 1 current position, 2 end. Answers the new position, or
 // kFileSeekError (a position must fit 32 bits).
 uint32_t FileSeek(FHANDLE h, int32_t offset, uint16_t origin);
+// FileSeek(h, offset, 0) and, where it lands at offset, FileWrite there:
+// FileWrite's answer, or 0 (with no error) where the seek fails.
+uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count);
 // flag 0 locks the range, any other value unlocks it. Offsets reach
 // 4,294,967,295. Non-zero when granted.
 [[nodiscard]] int FileLock(FHANDLE h, uint32_t offset, uint32_t length, uint16_t flag);

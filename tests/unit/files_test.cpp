@@ -307,6 +307,72 @@ TEST_CASE("a full disk shortens a write; a failing one fails it") {
   CHECK(FileClose(h) != 0);
 }
 
+TEST_CASE("FileWriteAt answers what a seek and a write there answer") {
+  // Each case runs on two files that hold the same bytes: FileWriteAt on
+  // one, FileSeek and FileWrite on the other; the answers, the error
+  // words, the positions after and the bytes must agree.
+  struct Case {
+    const char* what;
+    uint16_t mode;
+    uint32_t at;
+    uint16_t count;
+    uint32_t allowed;  // the fault hook's bytes, or UINT32_MAX for none
+  };
+  const uint16_t rw = FileOpenMode::kReadWrite | FileOpenMode::kNoShare;
+  const Case cases[] = {
+      {"at the start", rw, 0, 8, UINT32_MAX},
+      {"inside, after reads the cache holds", rw, 100, 61, UINT32_MAX},
+      {"past the end", rw, 5000, 8, UINT32_MAX},
+      {"nothing: truncates there", rw, 300, 0, UINT32_MAX},
+      {"beyond 2^31: the seek fails", rw, 0x80000000u, 8, UINT32_MAX},
+      {"a full disk", rw, 10, 8, 3},
+      {"a failing disk", rw, 10, 8, 0},
+      {"a handle that may not write", 0, 10, 8, UINT32_MAX},
+  };
+  const char* const names[] = {"ft.tmp\\data.bin", "ft.tmp\\renamed.bin"};
+  std::string base;
+  for (int i = 0; i < 1000; ++i) base += char('a' + i % 26);
+  for (const Case& c : cases) {
+    const std::string what = c.what;
+    CAPTURE(what);
+    Scratch scratch;
+    uint32_t answers[2], errors[2], positions[2];
+    std::string contents[2];
+    for (int way = 0; way < 2; ++way) {
+      Put(names[way], base.c_str());
+      FHANDLE h = FileOpen(names[way], c.mode);
+      REQUIRE(h != kNoHandle);
+      char buf[700];
+      (void)FileSeek(h, 0, 0);
+      REQUIRE(FileRead(h, buf, 512) == 512);  // blocks in the cache
+      REQUIRE(FileRead(h, buf, 512) == 488);
+      if (c.allowed != UINT32_MAX) {
+        g_allowed = c.allowed;
+        platform::SetWriteFaultHook(&Allow);
+      }
+      const char* bytes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      if (way == 0) {
+        answers[way] = FileWriteAt(h, c.at, bytes, c.count);
+      } else {
+        answers[way] = FileSeek(h, int32_t(c.at), 0) == c.at ? FileWrite(h, bytes, c.count) : 0;
+      }
+      errors[way] = FileError();
+      platform::SetWriteFaultHook(nullptr);
+      positions[way] = FileSeek(h, 0, 1);
+      (void)FileSeek(h, 0, 0);
+      std::string all;
+      for (uint16_t got; (got = FileRead(h, buf, 512)) != 0 && got != kFileTransferError;)
+        all.append(buf, got);
+      contents[way] = all;
+      CHECK(FileClose(h) != 0);
+    }
+    CHECK(answers[0] == answers[1]);
+    CHECK(errors[0] == errors[1]);
+    CHECK(positions[0] == positions[1]);
+    CHECK(contents[0] == contents[1]);
+  }
+}
+
 TEST_CASE("FileExists takes masks, cuts trailing blanks and leaves the error words") {
   Scratch scratch;
   Put("ft.tmp\\TEST.DBF", "x");

@@ -145,7 +145,11 @@ void SetPendingEventBlock(uint16_t n, const Item* block);
 // Moves the pending blocks into the area (replacing and freeing its own)
 // and clears them.
 void TakePendingEventBlocks(DbfWorkArea* area);
-void DbfFireEvent(DbfWorkArea* area, uint16_t event);
+// Runs the block the area holds for `event`, if any, while holding the area.
+void DbfRunEvent(DbfWorkArea* area, uint16_t event);
+inline void DbfFireEvent(DbfWorkArea* area, uint16_t event) {
+  if (area->events[event] != nullptr) DbfRunEvent(area, event);
+}
 // The record buffer of an open table, made afresh (blank, not yet read),
 // and every buffer the area holds, freed; FXDBF shares both.
 void DbfAllocateBuffer(DbfWorkArea* area);
@@ -224,7 +228,12 @@ void AliasFromFileName(const char* path, char* out);
 // Resolves a pending relation (ForceRelation) and reads the record when
 // the buffer is not valid.
 [[nodiscard]] uint16_t DbfResolve(DbfWorkArea* area);
-[[nodiscard]] uint16_t DbfResolveAndRead(DbfWorkArea* area);
+[[nodiscard]] uint16_t DbfResolveAndReadSlow(DbfWorkArea* area);
+// A record already in its buffer with no relation pending needs no call.
+[[nodiscard]] inline uint16_t DbfResolveAndRead(DbfWorkArea* area) {
+  if (area->pending_relation == nullptr && area->buffer_valid) return 0;
+  return DbfResolveAndReadSlow(area);
+}
 
 // --- Create ---------------------------------------------------------------------------
 // The field descriptors of a new table, built from the area's field

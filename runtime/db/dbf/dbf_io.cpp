@@ -51,8 +51,7 @@ void TakePendingEventBlocks(DbfWorkArea* area) {
   }
 }
 
-void DbfFireEvent(DbfWorkArea* area, uint16_t event) {
-  if (area->events[event] == nullptr) return;
+void DbfRunEvent(DbfWorkArea* area, uint16_t event) {
   AreaHold hold(area);
   (void)EvalBlock0(area->events[event]);
 }
@@ -202,9 +201,14 @@ uint16_t DbfReadRecord(DbfWorkArea* area) {
 uint16_t DbfWriteRecord(DbfWorkArea* area) {
   uint64_t offset = RecordOffset(area, area->record_no);
   uint16_t put = 0;
-  if (offset + area->record_length < kFileSeekError &&
-      FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
-    put = area->write_hook(area->table_file, area->record, uint16_t(area->record_length));
+  if (offset + area->record_length < kFileSeekError) {
+    // The plain write seeks and writes in one call; a hook of its own
+    // (a driver's transfer) is called after the seek as ever.
+    if (area->write_hook == FileWrite) {
+      put = FileWriteAt(area->table_file, uint32_t(offset), area->record, uint16_t(area->record_length));
+    } else if (FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
+      put = area->write_hook(area->table_file, area->record, uint16_t(area->record_length));
+    }
   }
   if (put != area->record_length) return DbfTableWriteError(area);
   area->table_dirty = 1;
@@ -216,7 +220,7 @@ uint16_t DbfResolve(DbfWorkArea* area) {
   return area->pending_relation != nullptr ? area->methods->ForceRelation(area) : 0;
 }
 
-uint16_t DbfResolveAndRead(DbfWorkArea* area) {
+uint16_t DbfResolveAndReadSlow(DbfWorkArea* area) {
   if (uint16_t status = DbfResolve(area)) return status;
   return area->buffer_valid ? 0 : DbfReadRecord(area);
 }
