@@ -113,18 +113,35 @@ uint16_t PutFieldValue(WorkArea* a, uint16_t field) {
   return status;
 }
 
-uint16_t PushField(DynSymbol* sym) {
+namespace {
+// A field of the current area that is not there: BASE/1003 and its retries.
+[[gnu::noinline]] uint16_t PushFieldRetried(DynSymbol* sym) {
   WorkArea* a = nullptr;
   AreaField* f = nullptr;
   const uint16_t status = UntilFound(sym, [&] { return (f = Lookup(sym, CurrentArea, &a)) != nullptr; });
   return status != 0 ? status : PushFieldValue(a, FieldIndex(a, f));
 }
 
-uint16_t PopField(DynSymbol* sym) {
+[[gnu::noinline]] uint16_t PopFieldRetried(DynSymbol* sym) {
   WorkArea* a = nullptr;
   AreaField* f = nullptr;
   const uint16_t status = UntilFound(sym, [&] { return (f = Lookup(sym, CurrentArea, &a)) != nullptr; });
   return status != 0 ? status : PutFieldValue(a, FieldIndex(a, f));
+}
+}  // namespace
+
+// The first lookup, which finds the field almost always, is the one that
+// UntilFound would make; only a miss goes through the retries.
+uint16_t PushField(DynSymbol* sym) {
+  WorkArea* a = nullptr;
+  if (AreaField* f = Lookup(sym, CurrentArea, &a); f != nullptr) return PushFieldValue(a, FieldIndex(a, f));
+  return PushFieldRetried(sym);
+}
+
+uint16_t PopField(DynSymbol* sym) {
+  WorkArea* a = nullptr;
+  if (AreaField* f = Lookup(sym, CurrentArea, &a); f != nullptr) return PutFieldValue(a, FieldIndex(a, f));
+  return PopFieldRetried(sym);
 }
 
 // An alias given as text, as in (c)->NAME: digits name the area of that

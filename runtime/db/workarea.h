@@ -5,7 +5,7 @@
 // WorkAreaTable holds 256 pointers: element n (1-255) is area n's
 // WorkArea or null, element 0 the current area's (null when it holds no
 // table). Before the layer starts and after it stops, the table is a
-// static one-element table whose element 0 is null, so every operation
+// static table whose elements are all null, so every operation
 // finds no table in use. The areas belong to the table from their Open
 // until their Release.
 #pragma once
@@ -22,8 +22,10 @@ extern WorkArea** WorkAreaTable;
 extern uint16_t CurrentArea;
 
 [[nodiscard]] inline WorkArea* CurrentWorkArea() { return WorkAreaTable[0]; }
-// The area of that number, or null (also for numbers above 255).
-[[nodiscard]] WorkArea* WorkAreaAt(uint32_t number);
+// The area of that number, or null (also for 0 and numbers above 255).
+[[nodiscard]] inline WorkArea* WorkAreaAt(uint32_t number) {
+  return number - 1u < kMaxAreas ? WorkAreaTable[number] : nullptr;
+}
 // Sets area `number`'s entry (and element 0 when it is current).
 void WorkAreaTableSet(uint16_t number, WorkArea* area);
 

@@ -14,8 +14,9 @@ namespace lv {
 
 namespace {
 
-// Before the start and after the stop: one element, no table in use.
-WorkArea* g_no_table[1] = {nullptr};
+// Before the start and after the stop: no table in use, every element
+// null, so that WorkAreaAt reads it as it reads the live table.
+WorkArea* g_no_table[kMaxAreas + 1] = {};
 bool g_started = false;
 char* g_default_driver = nullptr;  // heap copy, upper case; null when none was set
 
@@ -25,11 +26,6 @@ bool TableLive() { return WorkAreaTable != g_no_table; }
 
 WorkArea** WorkAreaTable = g_no_table;
 uint16_t CurrentArea = 1;
-
-WorkArea* WorkAreaAt(uint32_t number) {
-  if (!TableLive() || number == 0 || number > kMaxAreas) return nullptr;
-  return WorkAreaTable[number];
-}
 
 void WorkAreaTableSet(uint16_t number, WorkArea* area) {
   if (!TableLive() || number == 0 || number > kMaxAreas) return;

@@ -110,6 +110,7 @@ PROCEDURE Main()
    BigRecords()
    ShortKeys()
    MemoryFlat()
+   CharStores()
 
    SelectAreaParam("P")
    i := LASTREC()
@@ -221,6 +222,85 @@ STATIC PROCEDURE MemoryFlat()
    ENDDO
    // A byte per record would show as 2,000.
    Say("memory over the last 2,000 of 3,000 records grew by less than 1 KB " + L(MemUsed() - nStart < 1024))
+   CloseCurrentArea()
+RETURN
+
+// Stores of text into a character field: into the record just appended,
+// into one read but not yet changed, at the phantom record, into a child
+// whose relation has not moved it yet, into a shared table without the
+// record's lock, of other types and into other field types, and into a
+// field that is not there; each value read back after reopening.
+STATIC PROCEDURE CharStores()
+   LOCAL bOld, i
+   TableCreate("stores", {{"TXT", "C", 5, 0}, {"FLAG", "L", 1, 0}, {"NOTE", "M", 10, 0}}, "DBF")
+   DBUSEAREA(.T., "DBF", "stores", "ST", .T., .F.)
+   FOR i := 1 TO 3
+      AreaAppend()
+      FIELD->TXT := "abcdefgh"
+      Say("appended " + Num(i) + " cut [" + FIELD->TXT + "]")
+      FIELD->TXT := SUBSTR("xyz", i)
+      Say("padded [" + FIELD->TXT + "]")
+   NEXT
+   bOld := ERRORBLOCK({|e| Report(e), BREAK(e)})
+   BEGIN SEQUENCE
+      FIELD->TXT := 12
+   END SEQUENCE
+   BEGIN SEQUENCE
+      FIELD->FLAG := "T"
+   END SEQUENCE
+   FIELD->NOTE := "a memo"
+   FIELD->TXT := "12345"
+   Say("after the errors [" + FIELD->TXT + "] " + L(FIELD->FLAG) + " " + FIELD->NOTE)
+   DBGOTO(1)
+   Say("read first [" + FIELD->TXT + "]")
+   BEGIN SEQUENCE
+      FIELD->TXT := "nolck"
+   END SEQUENCE
+   Say("without the lock [" + FIELD->TXT + "] rlock " + L(RLOCK()))
+   FIELD->TXT := "cold"
+   FIELD->TXT := FIELD->TXT + "!"
+   Say("read, then stored twice [" + FIELD->TXT + "]")
+   DBGOTO(9)
+   FIELD->TXT := "ghost"
+   Say("phantom [" + FIELD->TXT + "] eof " + L(EOF()))
+   TableCreate("kids", {{"TXT", "C", 5, 0}}, "DBF")
+   DBUSEAREA(.T., "DBF", "kids", "KID", .F., .F.)
+   FOR i := 1 TO 3
+      AreaAppend()
+   NEXT
+   SelectAreaParam("ST")
+   DBSETRELATION("KID", {|| 4 - RECNO()}, "4 - RECNO()")
+   DBGOTO(2)
+   KID->TXT := "two"
+   DBGOTO(1)
+   KID->TXT := "three"
+   Say("child " + Num(KID->(RECNO())) + " [" + KID->TXT + "]")
+   KID->TXT := "again"
+   DBGOTO(3)
+   KID->TXT := "one"
+   Say("child " + Num(KID->(RECNO())) + " [" + KID->TXT + "]")
+   BEGIN SEQUENCE
+      FIELD->NOSUCH := "x"
+   END SEQUENCE
+   BEGIN SEQUENCE
+      i := FIELD->NOSUCH
+   END SEQUENCE
+   ERRORBLOCK(bOld)
+   SelectAreaParam("KID")
+   CloseCurrentArea()
+   SelectAreaParam("ST")
+   CloseCurrentArea()
+   DBUSEAREA(.T., "DBF", "stores", "ST", .F., .F.)
+   DO WHILE !EOF()
+      Say("reopened " + Num(RECNO()) + " [" + FIELD->TXT + "] " + L(FIELD->FLAG) + " [" + FIELD->NOTE + "]")
+      DBSKIP(1)
+   ENDDO
+   CloseCurrentArea()
+   DBUSEAREA(.T., "DBF", "kids", "KID", .F., .F.)
+   DO WHILE !EOF()
+      Say("child reopened " + Num(RECNO()) + " [" + FIELD->TXT + "]")
+      DBSKIP(1)
+   ENDDO
    CloseCurrentArea()
 RETURN
 

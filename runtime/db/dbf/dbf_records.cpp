@@ -196,7 +196,33 @@ uint16_t DbfGetVarLen(WorkArea* a, uint16_t field, uint32_t* length) {
   return DbtMemoLength(AsDbf(a), field, length);
 }
 
+namespace {
+[[gnu::noinline]] uint16_t PutValue(WorkArea* a, uint16_t field, const Item* value);
+}
+
+// A text into a character field of a record that is read and hot (a
+// second store into a record, every store after an append) needs none of
+// the tests and calls of PutValue: the same copy and padding, at once.
 uint16_t DbfPutValue(WorkArea* a, uint16_t field, const Item* value) {
+  DbfWorkArea* area = AsDbf(a);
+  if (area->pending_relation == nullptr && area->buffer_valid && area->on_record && area->hot &&
+      field < a->field_count && value->IsString() && value->v.node != nullptr &&
+      a->fields[field].type == FieldType::kCharacter) {
+    const uint32_t length = a->fields[field].length;
+    char* out = reinterpret_cast<char*>(area->record + area->field_offsets[field]);
+    const uint32_t size = value->StrLen();
+    const uint32_t n = size < length ? size : length;
+    std::memcpy(out, value->v.node->text, n);
+    if (n < length) std::memset(out + n, ' ', length - n);
+    return 0;
+  }
+  return PutValue(a, field, value);
+}
+
+namespace {
+// Every store: a relation pending, a record to read, GoHot, the errors,
+// memos, logicals, numbers and dates.
+uint16_t PutValue(WorkArea* a, uint16_t field, const Item* value) {
   DbfWorkArea* area = AsDbf(a);
   if (uint16_t status = DbfResolveAndRead(area)) return status;
   if (!area->on_record) return 0;
@@ -208,7 +234,8 @@ uint16_t DbfPutValue(WorkArea* a, uint16_t field, const Item* value) {
   uint32_t offset = area->field_offsets[field];
   char* out = reinterpret_cast<char*>(area->record + offset);
   if (value->IsString()) {
-    std::string_view text(ItemString(value), value->StrLen());
+    const char* bytes = value->v.node != nullptr ? value->v.node->text : ItemString(value);
+    std::string_view text(bytes, value->StrLen());
     if (f.type == FieldType::kCharacter) {
       // Cut to the field, or padded with blanks (a text that fills the
       // field, as a key or a line made to its width does, needs none).
@@ -252,6 +279,7 @@ uint16_t DbfPutValue(WorkArea* a, uint16_t field, const Item* value) {
   }
   return TypeError(area);
 }
+}  // namespace
 
 // --- changes ---------------------------------------------------------------------------
 uint16_t DbfGoHot(WorkArea* a) {
