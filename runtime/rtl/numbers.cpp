@@ -6,6 +6,7 @@
 // to the decimals, rounds f half up (a carry moves into c) and writes the
 // digits of both exactly, whatever their size: there is no composition
 // field that a width, a number of decimals or a huge value could pass.
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -157,8 +158,17 @@ namespace {
 constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-// 10^1 to 10^9: a number below kPowers[k] has at most k + 1 digits.
-constexpr uint32_t kPowers[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+// 10^0 to 10^9: a number from kPowers[k] up to below kPowers[k + 1] has k + 1 digits.
+constexpr uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The decimal digits of u (1 for 0): its bit length times log10(2)
+// (1233 / 4096) is the count or one more, which one compare with the
+// power of ten settles; u | 1 has the digits of u.
+size_t DigitCount(uint32_t u) {
+  const uint32_t v = u | 1u;
+  const uint32_t t = (uint32_t(32 - std::countl_zero(v)) * 1233u) >> 12;
+  return size_t(t) + 1 - (v < kPowers[t] ? 1 : 0);
+}
 }  // namespace
 
 // The digits are counted first, so that a number too wide for the field
@@ -169,8 +179,7 @@ void FormatLong(int32_t value, uint16_t width, uint16_t decimals, std::span<char
   const size_t w = width < out.size() ? width : out.size();
   if (w == 0) return;
   uint32_t u = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  size_t count = 1;
-  while (count < 10 && u >= kPowers[count - 1]) ++count;
+  const size_t count = DigitCount(u);
   const size_t minus = value < 0 ? 1 : 0;
   const size_t tail = decimals > 0 ? size_t(decimals) + 1 : 0;
   const size_t n = minus + count + tail;
