@@ -82,6 +82,8 @@ void SetLastError(uint16_t code);
 // FileWrite would, and answers true with the count in *done; otherwise
 // does nothing and answers false.
 [[nodiscard]] bool FileWriteAt(FileHandle h, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done);
+// The same for a read there, as FileSeek and FileRead would.
+[[nodiscard]] bool FileReadAt(FileHandle h, uint64_t offset, void* buffer, uint32_t n, uint32_t* done);
 [[nodiscard]] bool FileTruncate(FileHandle h);  // at the current position
 // The caller holds the file so that no other handle writes it (the files
 // of a table used exclusively): small reads may then be served from up to

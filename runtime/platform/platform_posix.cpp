@@ -424,9 +424,10 @@ bool FileClose(FileHandle h) {
   return true;
 }
 
-uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
+namespace {
+// FileRead on the handle's slot `f` (null for a descriptor opened elsewhere).
+uint32_t ReadOpen(FileHandle h, OpenFile* f, void* buffer, uint32_t n) {
   g_last_error = 0;
-  OpenFile* f = FileOf(h);
   if (f && (!f->may_read || !f->fd_reads)) {
     g_last_error = OsError::kAccessDenied;
     return 0;
@@ -457,6 +458,17 @@ uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) {
   }
   if (positioned) f->position += done;
   return done;
+}
+}  // namespace
+
+uint32_t FileRead(FileHandle h, void* buffer, uint32_t n) { return ReadOpen(h, FileOf(h), buffer, n); }
+
+bool FileReadAt(FileHandle h, uint64_t offset, void* buffer, uint32_t n, uint32_t* done) {
+  OpenFile* f = FileOf(h);
+  if (f == nullptr || !f->positioned || offset > uint64_t(INT64_MAX)) return false;
+  f->position = int64_t(offset);
+  *done = ReadOpen(h, f, buffer, n);
+  return true;
 }
 
 namespace {

@@ -246,6 +246,14 @@ uint64_t FileSeek(FileHandle h, int64_t offset, int origin) {
   return uint64_t(position.QuadPart);
 }
 
+bool FileReadAt(FileHandle h, uint64_t offset, void* buffer, uint32_t n, uint32_t* done) {
+  CachedFile* c = CachedOf(h);
+  if (c == nullptr || offset > uint64_t(INT64_MAX)) return false;
+  c->position = int64_t(offset);
+  *done = FileRead(h, buffer, n);
+  return true;
+}
+
 bool FileWriteAt(FileHandle h, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done) {
   CachedFile* c = CachedOf(h);
   if (c == nullptr || offset > uint64_t(INT64_MAX)) return false;

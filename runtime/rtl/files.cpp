@@ -138,6 +138,20 @@ namespace {
 }
 }  // namespace
 
+uint16_t FileReadAt(FHANDLE h, uint32_t offset, void* buffer, uint16_t count) {
+  if (offset <= uint32_t(INT32_MAX)) {
+    ClearErrors();
+    uint32_t done = 0;
+    if (platform::FileReadAt(Os(h), offset, buffer, count, &done)) {
+      if (platform::LastError() == 0) return uint16_t(done);
+      TakeOsError();
+      return kFileTransferError;
+    }
+  }
+  if (FileSeek(h, int32_t(offset), 0) != offset) return 0;
+  return FileRead(h, buffer, count);
+}
+
 uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
   if (count != 0 && offset <= uint32_t(INT32_MAX)) {
     ClearErrors();

@@ -73,6 +73,8 @@ uint32_t FileSeek(FHANDLE h, int32_t offset, uint16_t origin);
 // FileSeek(h, offset, 0) and, where it lands at offset, FileWrite there:
 // FileWrite's answer, or 0 (with no error) where the seek fails.
 uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count);
+// The same for FileRead.
+[[nodiscard]] uint16_t FileReadAt(FHANDLE h, uint32_t offset, void* buffer, uint16_t count);
 // flag 0 locks the range, any other value unlocks it. Offsets reach
 // 4,294,967,295. Non-zero when granted.
 [[nodiscard]] int FileLock(FHANDLE h, uint32_t offset, uint32_t length, uint16_t flag);

@@ -307,10 +307,11 @@ TEST_CASE("a full disk shortens a write; a failing one fails it") {
   CHECK(FileClose(h) != 0);
 }
 
-TEST_CASE("FileWriteAt answers what a seek and a write there answer") {
-  // Each case runs on two files that hold the same bytes: FileWriteAt on
-  // one, FileSeek and FileWrite on the other; the answers, the error
-  // words, the positions after and the bytes must agree.
+TEST_CASE("FileWriteAt and FileReadAt answer what a seek and a transfer there answer") {
+  // Each case runs on two files that hold the same bytes: FileWriteAt and
+  // then FileReadAt on one, FileSeek with FileWrite and with FileRead on
+  // the other; the answers, the error words, the positions after, the
+  // bytes read and the bytes of the file must agree.
   struct Case {
     const char* what;
     uint16_t mode;
@@ -328,6 +329,7 @@ TEST_CASE("FileWriteAt answers what a seek and a write there answer") {
       {"a full disk", rw, 10, 8, 3},
       {"a failing disk", rw, 10, 8, 0},
       {"a handle that may not write", 0, 10, 8, UINT32_MAX},
+      {"a handle that may not read", FileOpenMode::kWrite, 10, 8, UINT32_MAX},
   };
   const char* const names[] = {"ft.tmp\\data.bin", "ft.tmp\\renamed.bin"};
   std::string base;
@@ -336,16 +338,16 @@ TEST_CASE("FileWriteAt answers what a seek and a write there answer") {
     const std::string what = c.what;
     CAPTURE(what);
     Scratch scratch;
-    uint32_t answers[2], errors[2], positions[2];
-    std::string contents[2];
+    uint32_t answers[2], errors[2], positions[2], reads[2], read_errors[2], read_positions[2];
+    std::string contents[2], read_bytes[2];
     for (int way = 0; way < 2; ++way) {
       Put(names[way], base.c_str());
       FHANDLE h = FileOpen(names[way], c.mode);
       REQUIRE(h != kNoHandle);
       char buf[700];
       (void)FileSeek(h, 0, 0);
-      REQUIRE(FileRead(h, buf, 512) == 512);  // blocks in the cache
-      REQUIRE(FileRead(h, buf, 512) == 488);
+      (void)FileRead(h, buf, 512);  // blocks in the cache
+      (void)FileRead(h, buf, 512);
       if (c.allowed != UINT32_MAX) {
         g_allowed = c.allowed;
         platform::SetWriteFaultHook(&Allow);
@@ -359,6 +361,15 @@ TEST_CASE("FileWriteAt answers what a seek and a write there answer") {
       errors[way] = FileError();
       platform::SetWriteFaultHook(nullptr);
       positions[way] = FileSeek(h, 0, 1);
+      memset(buf, '-', 61);
+      if (way == 0) {
+        reads[way] = FileReadAt(h, c.at, buf, 61);
+      } else {
+        reads[way] = FileSeek(h, int32_t(c.at), 0) == c.at ? FileRead(h, buf, 61) : 0;
+      }
+      read_errors[way] = FileError();
+      read_positions[way] = FileSeek(h, 0, 1);
+      read_bytes[way] = std::string(buf, 61);
       (void)FileSeek(h, 0, 0);
       std::string all;
       for (uint16_t got; (got = FileRead(h, buf, 512)) != 0 && got != kFileTransferError;)
@@ -370,6 +381,10 @@ TEST_CASE("FileWriteAt answers what a seek and a write there answer") {
     CHECK(errors[0] == errors[1]);
     CHECK(positions[0] == positions[1]);
     CHECK(contents[0] == contents[1]);
+    CHECK(reads[0] == reads[1]);
+    CHECK(read_errors[0] == read_errors[1]);
+    CHECK(read_positions[0] == read_positions[1]);
+    CHECK(read_bytes[0] == read_bytes[1]);
   }
 }
 

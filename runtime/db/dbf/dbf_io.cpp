@@ -184,8 +184,12 @@ uint16_t DbfReadFields(DbfWorkArea* area, const DbfFormat& format) {
 uint16_t DbfReadRecord(DbfWorkArea* area) {
   uint64_t offset = RecordOffset(area, area->record_no);
   uint16_t got = 0;
-  if (offset < kFileSeekError && FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
-    got = area->read_hook(area->table_file, area->record, uint16_t(area->record_length));
+  if (offset < kFileSeekError) {
+    if (area->read_hook == FileRead) {
+      got = FileReadAt(area->table_file, uint32_t(offset), area->record, uint16_t(area->record_length));
+    } else if (FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
+      got = area->read_hook(area->table_file, area->record, uint16_t(area->record_length));
+    }
   }
   if (got != area->record_length) {
     DbfSetError(DbfGenCode::kRead, DbfError::kRead, FileError(), 0, area->table_name);
