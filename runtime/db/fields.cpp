@@ -8,8 +8,8 @@
 #include "rtl/error.h"
 #include "vm/api.h"
 #include "vm/gc.h"
+#include "vm/gc_node.h"
 #include "vm/interp.h"
-#include "vm/memory.h"
 
 namespace lv {
 
@@ -75,10 +75,10 @@ uint16_t PushFieldValue(WorkArea* a, uint16_t field) {
           return 1;
         }
       }
-      char* blanks = static_cast<char*>(MemAlloc(length + 1));
-      std::memset(blanks, ' ', length);
-      StringNew(slot, std::string_view(blanks, length));
-      MemFree(blanks);
+      // The field's width of blanks, made in its node at once.
+      GcBody* blanks = StringBodyNew(length);
+      std::memset(blanks->text, ' ', length);
+      SetStringItem(slot, blanks);
       slot->type = f.type;
       break;
     }
