@@ -62,6 +62,30 @@ template <class I>
   return RemainderWide(a, b);
 }
 
+// Remainder's answer for a dividend `a` and a whole divisor of magnitude
+// `m`, 0 < m < 2^53 (the sign of a divisor takes no part in a remainder):
+// the exact remainder of a whole a below 2^53, with the sign of a (a zero
+// too), and fmod's otherwise. Within 32 bits the division is narrower, and
+// a power of two is masked.
+[[nodiscard]] inline double RemainderByWhole(double a, uint64_t m) {
+  if (std::fabs(a) < 9007199254740992.0) {
+    const auto whole = int64_t(a);
+    if (double(whole) == a) {
+      const uint64_t n = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+      uint64_t r;
+      if ((n | m) >> 32 == 0) {
+        r = uint32_t(n) % uint32_t(m);
+      } else if ((m & (m - 1)) == 0) {
+        r = n & (m - 1);
+      } else {
+        r = n % m;
+      }
+      return std::signbit(a) ? -double(r) : double(r);
+    }
+  }
+  return std::fmod(a, double(m));
+}
+
 // INT's value of a double. The factor lifts values such as 0.29 * 100, a
 // unit in the last place short of a whole number, to that number before
 // truncating. From 2^52 up every double is whole, and the factor would only

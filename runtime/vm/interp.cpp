@@ -452,11 +452,15 @@ inline bool BothInt(const Item* left, const Item* right) {
 
 // + and - of two integers: false when the answer leaves the 32-bit range.
 template <Op kOp>
-[[gnu::always_inline]] inline bool IntArith(const Item* left, const Item* right, Item* out) {
-  const int64_t r = kOp == Op::PLUS ? int64_t(left->v.i) + right->v.i : int64_t(left->v.i) - right->v.i;
+[[gnu::always_inline]] inline bool IntArith(int32_t left, int32_t right, Item* out) {
+  const int64_t r = kOp == Op::PLUS ? int64_t(left) + right : int64_t(left) - right;
   if (r <= INT32_MIN || r >= INT32_MAX) return false;
   out->SetInt(int32_t(r));
   return true;
+}
+template <Op kOp>
+[[gnu::always_inline]] inline bool IntArith(const Item* left, const Item* right, Item* out) {
+  return IntArith<kOp>(left->v.i, right->v.i, out);
 }
 
 template <Op kOp>
@@ -543,6 +547,87 @@ template <Op kOp>
 template <Op kOp>
 LV_FUSED_ARITH bool LiteralArith(const Item* left, const Item* right, Item* out) {
   return Arith<kOp>(left, right, out);
+}
+// The two below take the number x below a literal and replace it with the
+// answer that Arith gives for x and the literal once pushed; false, with x
+// untouched, where Arith answers false. The literal's kind is known, so
+// only x's type is tested.
+//
+// A whole literal k (PUSHWORD 0..65535, PUSHONE 1), as the integer that its
+// push makes (decimals 0).
+template <Op kOp>
+LV_FUSED_ARITH bool WholeLiteralArith(Item* x, int32_t k) {
+  if (x->type == ItemType::kInteger) {
+    if constexpr (kOp == Op::PLUS || kOp == Op::MINUS) {
+      return IntArith<kOp>(x->v.i, k, x);
+    } else if constexpr (kOp == Op::MULT) {
+      x->SetDouble(double(x->v.i) * double(k), 0, AtMost9(x->decimals));
+      return true;
+    } else if constexpr (kOp == Op::MOD) {
+      // k is never -1 (INT32_MIN % -1 traps): the literals are at least 0.
+      if (k == 0) return false;
+      const int32_t r = x->v.i % k;
+      x->SetDouble(r != 0 ? double(r) : std::copysign(0.0, double(x->v.i)), 0, SetNumber(SetId::kDecimals));
+      return true;
+    } else {
+      if (k == 0) return false;
+      x->SetDouble(double(x->v.i) / double(k), 0, SetNumber(SetId::kDecimals));
+      return true;
+    }
+  }
+  if (x->type != ItemType::kDouble) return false;
+  const double a = x->v.d;
+  if constexpr (kOp == Op::PLUS || kOp == Op::MINUS) {
+    x->SetDouble(kOp == Op::PLUS ? a + double(k) : a - double(k), 0, AtMost9(x->decimals));
+  } else if constexpr (kOp == Op::MULT) {
+    x->SetDouble(a * double(k), 0, AtMost9(x->decimals));
+  } else if constexpr (kOp == Op::MOD) {
+    if (k == 0) return false;
+    x->SetDouble(RemainderByWhole(a, uint64_t(k)), 0, SetNumber(SetId::kDecimals));
+  } else {
+    if (k == 0) return false;
+    x->SetDouble(a / double(k), 0, SetNumber(SetId::kDecimals));
+  }
+  return true;
+}
+// A double literal k with its decimals (PUSHDBL), a double as its push
+// makes it; its width takes no part in the answer.
+template <Op kOp>
+LV_FUSED_ARITH bool DoubleLiteralArith(Item* x, double k, uint16_t k_decimals) {
+  double a;
+  uint16_t x_decimals;
+  if (x->type == ItemType::kDouble) {
+    a = x->v.d, x_decimals = x->decimals;
+  } else if (x->type == ItemType::kInteger) {
+    a = double(x->v.i), x_decimals = x->decimals;
+  } else {
+    return false;
+  }
+  if constexpr (kOp == Op::PLUS || kOp == Op::MINUS) {
+    // An integer x counts 0 decimals.
+    const uint16_t decimals = x->type == ItemType::kInteger
+                                  ? AtMost9(k_decimals)
+                                  : AtMost9(x_decimals > k_decimals ? x_decimals : k_decimals);
+    x->SetDouble(kOp == Op::PLUS ? a + k : a - k, 0, decimals);
+  } else if constexpr (kOp == Op::MULT) {
+    x->SetDouble(a * k, 0, AtMost9(uint32_t(x_decimals) + k_decimals));
+  } else if constexpr (kOp == Op::MOD) {
+    // Remainder's answer: whole operands below 2^53 take the exact
+    // remainder, and every other pair fmod's, a divisor of 0 excepted.
+    const double magnitude = std::fabs(k);
+    double r;
+    if (magnitude < 9007199254740992.0 && double(int64_t(magnitude)) == magnitude) {
+      if (magnitude == 0.0) return false;
+      r = RemainderByWhole(a, uint64_t(magnitude));
+    } else {
+      r = std::fmod(a, k);  // k is no zero here
+    }
+    x->SetDouble(r, 0, SetNumber(SetId::kDecimals));
+  } else {
+    if (k == 0.0) return false;
+    x->SetDouble(a / k, 0, SetNumber(SetId::kDecimals));
+  }
+  return true;
 }
 // The comparison op of a number with a whole literal, answered as
 // CompareNumbers answers it once the literal is pushed as an integer (a
@@ -811,8 +896,6 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   // The literal that an operator takes at once (LV_LITERAL_OP), the end of
   // its operator and where the answer goes: one set for all of them, so
   // that their paths add nothing to the frame.
-  Item literal;
-  const uint8_t* literal_end;
   Item* literal_out;
   // A comparison's answer (op_compare and the literal a comparison takes).
   bool compared;
@@ -923,10 +1006,11 @@ op_retvalue:
   }
   LV_NEXT();
   // A literal that the operator after it takes as its right operand (x %
-  // 676, n - 1, s % 1000003) is taken at once without its push, where Arith
-  // answers the operator as it would after the push and the push would fit
-  // (so that 667 comes at the literal as before). The answer goes straight
-  // into the local of a POPLOCAL after the operator unless that local is a
+  // 676, n - 1, s % 1000003) is taken at once without its push, where
+  // WholeLiteralArith or DoubleLiteralArith answers the operator as Arith
+  // would after the push and the push would fit (so that 667 comes at the
+  // literal as before). The answer replaces the number below; a POPLOCAL
+  // after the operator then stores it at once unless its local is a
   // reference, whose store POPLOCAL makes (a number has no memo bit to
   // drop); left on the stack, it is taken at once by a + or - after it of
   // the value below and it (s + i * 3 - ...), where Arith answers that too.
@@ -950,26 +1034,23 @@ op_retvalue:
     ++ip;                                        \
     LV_NEXT();                                   \
   }
-#define LV_LITERAL_OP(kOp, length, literal_set, alone)                                  \
-  if (ip[length] == uint8_t(kOp)) {                                                     \
-    literal.literal_set;                                                                \
-    literal_end = ip + (length) + 1;                                                    \
-    literal_out = top;                                                                  \
-    if (Item* const target = PlainPopTarget(locals, literal_end)) literal_out = target; \
-    if (top >= limit || !LiteralArith<kOp>(top, &literal, literal_out)) goto alone;     \
-    if (literal_out == top) {                                                           \
-      ip = literal_end;                                                                 \
-      if constexpr (kOp == Op::DIV) {                                                   \
-        LV_INT_OF_QUOTIENT();                                                           \
-      }                                                                                 \
-      LV_TAKEN_BY(Op::PLUS);                                                            \
-      LV_TAKEN_BY(Op::MINUS);                                                           \
-      LV_NEXT();                                                                        \
-    }                                                                                   \
-    top->type = ItemType::kNil;                                                         \
-    --top;                                                                              \
-    ip = literal_end + 3;                                                               \
-    LV_NEXT();                                                                          \
+#define LV_LITERAL_OP(kOp, length, arith, alone)                 \
+  if (ip[length] == uint8_t(kOp)) {                              \
+    if (top >= limit || !(arith)) goto alone;                    \
+    ip += (length) + 1;                                          \
+    if ((literal_out = PlainPopTarget(locals, ip)) != nullptr) { \
+      CopyItem(literal_out, top);                                \
+      top->type = ItemType::kNil;                                \
+      --top;                                                     \
+      ip += 3;                                                   \
+      LV_NEXT();                                                 \
+    }                                                            \
+    if constexpr (kOp == Op::DIV) {                              \
+      LV_INT_OF_QUOTIENT();                                      \
+    }                                                            \
+    LV_TAKEN_BY(Op::PLUS);                                       \
+    LV_TAKEN_BY(Op::MINUS);                                      \
+    LV_NEXT();                                                   \
   }
 // A whole literal that a comparison after it takes as its right operand
 // (IF n < 2) is compared at once with the number below, where
@@ -1010,24 +1091,24 @@ op_pushint:
   ip += 2;
   LV_NEXT();
 op_pushword:
-  LV_LITERAL_OP(Op::MULT, 2, SetInt(ReadU16(ip), 10), pushword_alone)
-  LV_LITERAL_OP(Op::MOD, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+  LV_LITERAL_OP(Op::MULT, 2, WholeLiteralArith<Op::MULT>(top, ReadU16(ip)), pushword_alone)
+  LV_LITERAL_OP(Op::MOD, 2, WholeLiteralArith<Op::MOD>(top, ReadU16(ip)), pushword_alone)
   if (!kTakesLiteral[ip[2]]) goto pushword_alone;
   LV_LITERAL_COMPARES(2, ReadU16(ip), pushword_alone)
-  LV_LITERAL_OP(Op::PLUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
-  LV_LITERAL_OP(Op::MINUS, 2, SetInt(ReadU16(ip), 10), pushword_alone)
-  LV_LITERAL_OP(Op::DIV, 2, SetInt(ReadU16(ip), 10), pushword_alone)
+  LV_LITERAL_OP(Op::PLUS, 2, WholeLiteralArith<Op::PLUS>(top, ReadU16(ip)), pushword_alone)
+  LV_LITERAL_OP(Op::MINUS, 2, WholeLiteralArith<Op::MINUS>(top, ReadU16(ip)), pushword_alone)
+  LV_LITERAL_OP(Op::DIV, 2, WholeLiteralArith<Op::DIV>(top, ReadU16(ip)), pushword_alone)
 pushword_alone:
   LV_PUSH();
   top->SetInt(ReadU16(ip), 10);
   ip += 2;
   LV_NEXT();
 op_pushdbl:
-  LV_LITERAL_OP(Op::MOD, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::MULT, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::PLUS, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::DIV, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::MINUS, 10, SetDouble(ReadDouble(ip + 2), ip[0], ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::MOD, 10, DoubleLiteralArith<Op::MOD>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::MULT, 10, DoubleLiteralArith<Op::MULT>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::PLUS, 10, DoubleLiteralArith<Op::PLUS>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::DIV, 10, DoubleLiteralArith<Op::DIV>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+  LV_LITERAL_OP(Op::MINUS, 10, DoubleLiteralArith<Op::MINUS>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
 pushdbl_alone:
   LV_PUSH();
   top->SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
@@ -1051,8 +1132,8 @@ pushzero_alone:
   top->SetInt(0, 10);
   LV_NEXT();
 op_pushone:
-  LV_LITERAL_OP(Op::PLUS, 0, SetInt(1, 10), pushone_alone)
-  LV_LITERAL_OP(Op::MINUS, 0, SetInt(1, 10), pushone_alone)
+  LV_LITERAL_OP(Op::PLUS, 0, WholeLiteralArith<Op::PLUS>(top, 1), pushone_alone)
+  LV_LITERAL_OP(Op::MINUS, 0, WholeLiteralArith<Op::MINUS>(top, 1), pushone_alone)
   LV_LITERAL_COMPARES(0, 1, pushone_alone)
   LV_LITERAL_STORE(1)
 pushone_alone:

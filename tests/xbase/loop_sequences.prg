@@ -110,6 +110,7 @@ PROCEDURE Main()
          STR(x - 2) + STR(x * 1.25) + STR(x % 2.5) + STR(x + 0.125) + STR(x - 100000) + STR(x / 0.5))
       Say("  taken on:" + STR(x * 3 + 1) + STR(x % 676 * 2 + 1) + STR(INT(x / 676) % 676) + STR(s + x * 3 - (x % 7)))
    NEXT
+   LiteralTable()
    x := 4294967295
    Say("beyond 32 bits:" + STR(x % 676 * 2 + 1) + STR(INT(x / 456976) % 676) + STR((x * 69069 + 1) % 4294967296))
    n := 5
@@ -388,6 +389,67 @@ STATIC PROCEDURE Steps(aFlags, nAt, nStep)
       aFlags[nAt] := .F.
    NEXT
 RETURN
+
+// Each operator with each kind of literal taken at once (PUSHONE, PUSHWORD,
+// PUSHDBL: whole, with decimals, negative, beyond 32 and 53 bits), against
+// the same operator with the literal's value in a local, which the
+// operator's own path answers: the texts by STR must be the same, widths
+// and decimals included, over integers, doubles with decimals, negative
+// zero and numbers beyond 32 and 53 bits, under two decimals settings. The
+// errors of a zero divisor show their arguments, and the substituted value
+// goes on into what follows; a local passed by reference takes the answer.
+STATIC PROCEDURE LiteralTable()
+   LOCAL vals := {0, 7, -7, 676, -1353, 2147483647, -2147483647 - 1, 12.75, -12.75, 0 * -1.0, ;
+      4294967295, 4294967296, -4294967297, 68719476736, 9007199254740991, 9007199254740992 * 3, ;
+      123456789.5, 1.5 * 10 ^ 300}
+   LOCAL k := {1, 2, 4, 676, 65535, 69069, 2.5, 4294967296, 0.125, 3.0, -676.0, 100000000000000000000, 65536}
+   LOCAL i, x, fast, slow, d, old, v
+   FOR d := 1 TO 2
+      IF d == 2
+         SET(3, 4)
+      ENDIF
+      FOR i := 1 TO LEN(vals)
+         x := vals[i]
+         fast := STR(x + 1) + STR(x - 1) + STR(x * 2) + STR(x % 676) + STR(x + 65535) + STR(x - 2) + ;
+            STR(x / 676) + STR(INT(x / 676)) + STR(x % 65535) + STR(x % 4) + STR(x % 2) + STR(x * 69069) + ;
+            STR(x % 4294967296) + STR(x % 2.5) + STR(x + 0.125) + STR(x - 69069) + STR(x / 0.125) + ;
+            STR(x % 3.0) + STR(x % -676.0) + STR(x % 100000000000000000000) + STR(x * 2.5) + STR(x % 65536) + ;
+            STR(INT(x / 4294967296) % 676 * 2 + 1) + STR((x * 69069 + 1) % 4294967296)
+         slow := STR(x + k[1]) + STR(x - k[1]) + STR(x * k[2]) + STR(x % k[4]) + STR(x + k[5]) + ;
+            STR(x - k[2]) + STR(x / k[4]) + STR(INT(x / k[4])) + STR(x % k[5]) + STR(x % k[3]) + ;
+            STR(x % k[2]) + STR(x * k[6]) + STR(x % k[8]) + STR(x % k[7]) + STR(x + k[9]) + ;
+            STR(x - k[6]) + STR(x / k[9]) + STR(x % k[10]) + STR(x % k[11]) + STR(x % k[12]) + ;
+            STR(x * k[7]) + STR(x % k[13]) + STR(INT(x / k[8]) % k[4] * k[2] + k[1]) + ;
+            STR((x * k[6] + k[1]) % k[8])
+         Say(STR(d, 1) + " " + STR(x) + IIF(fast == slow, " same", " DIFFERENT") + ":" + fast)
+      NEXT
+   NEXT
+   SET(3, 2)
+   old := ERRORBLOCK({|e| ShowArgs(e)})
+   x := 12.75
+   Say("zero divisors:" + STR(x % 0) + STR(x / 0) + STR(x % 0.0) + STR(x / 0.0) + STR(x % 0 * 2 + 1))
+   x := 4294967297
+   Say("  beyond 32 bits:" + STR(x % 0) + STR(-x / 0.0 - 1))
+   ERRORBLOCK(old)
+   v := 4294967295
+   ByReference(@v)
+   Say("by reference:" + STR(v))
+RETURN
+
+STATIC PROCEDURE ByReference(nValue)
+   nValue := nValue * 69069
+   nValue := nValue + 1
+   nValue := nValue % 4294967296
+   nValue := nValue % 676
+RETURN
+
+STATIC FUNCTION ShowArgs(e)
+   LOCAL i, args := ""
+   FOR i := 1 TO LEN(e:Args)
+      args += " " + STR(e:Args[i])
+   NEXT
+   Say("error " + e:Operation + args + " line " + LTRIM(STR(PROCLINE(2))))
+RETURN -1
 
 STATIC PROCEDURE Scale(nValue)
    nValue := nValue * 7
