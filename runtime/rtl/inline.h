@@ -65,13 +65,13 @@ template <class I>
 // Remainder's answer for a dividend `a` and a whole divisor of magnitude
 // `m`, 0 < m < 2^53 (the sign of a divisor takes no part in a remainder):
 // the exact remainder of a whole a below 2^53, with the sign of a (a zero
-// too), and fmod's otherwise. Within 32 bits the division is narrower, and
-// a power of two is masked.
+// too), and fmod's otherwise. The remainder is taken of a's magnitude,
+// within 32 bits by the narrower division, and of a power of two by a mask.
 [[nodiscard]] inline double RemainderByWhole(double a, uint64_t m) {
-  if (std::fabs(a) < 9007199254740992.0) {
-    const auto whole = int64_t(a);
-    if (double(whole) == a) {
-      const uint64_t n = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+  const double size = std::fabs(a);
+  if (size < 9007199254740992.0) {
+    const auto n = uint64_t(int64_t(size));
+    if (double(int64_t(n)) == size) {
       uint64_t r;
       if ((n | m) >> 32 == 0) {
         r = uint32_t(n) % uint32_t(m);
@@ -80,10 +80,10 @@ template <class I>
       } else {
         r = n % m;
       }
-      return std::signbit(a) ? -double(r) : double(r);
+      return std::copysign(double(int64_t(r)), a);
     }
   }
-  return std::fmod(a, double(m));
+  return std::fmod(a, double(int64_t(m)));
 }
 
 // INT's value of a double. The factor lifts values such as 0.29 * 100, a

@@ -617,8 +617,15 @@ LV_FUSED_ARITH bool DoubleLiteralArith(Item* x, double k, uint16_t k_decimals) {
     const double magnitude = std::fabs(k);
     double r;
     if (magnitude < 9007199254740992.0 && double(int64_t(magnitude)) == magnitude) {
-      if (magnitude == 0.0) return false;
-      r = RemainderByWhole(a, uint64_t(magnitude));
+      const auto m = int64_t(magnitude);
+      if (m == 0) return false;
+      if (x->type == ItemType::kInteger && m < 2147483648) {
+        // Two whole numbers within 32 bits, as Arith divides them.
+        const int32_t whole = x->v.i % int32_t(m);
+        x->SetDouble(whole != 0 ? double(whole) : std::copysign(0.0, a), 0, SetNumber(SetId::kDecimals));
+        return true;
+      }
+      r = RemainderByWhole(a, uint64_t(m));
     } else {
       r = std::fmod(a, k);  // k is no zero here
     }
