@@ -134,6 +134,48 @@ TEST_CASE("% of whole numbers gives fmod's value, the sign of a zero included") 
   }
 }
 
+TEST_CASE("the remainder by a whole divisor is Remainder's, the sign of a zero included") {
+  // Dividends within 32 bits, within 2^53 and beyond, fractions, zeros of
+  // both signs, NaN and infinity; divisors within 32 bits and beyond, and
+  // powers of two, which are masked.
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const double x : {0.0,
+                         -0.0,
+                         7.0,
+                         -7.0,
+                         676.0,
+                         -1352.0,
+                         2147483647.0,
+                         -2147483648.0,
+                         4294967295.0,
+                         4294967296.0,
+                         -4294967297.0,
+                         296649096098355.0,
+                         -9007199254740991.0,
+                         9007199254740992.0,
+                         1e17 + 8,
+                         12.75,
+                         -0.5,
+                         123456789.5,
+                         1e300,
+                         nan,
+                         inf,
+                         -inf}) {
+    for (const uint64_t m : {uint64_t(1), uint64_t(2), uint64_t(3), uint64_t(4), uint64_t(676),
+                             uint64_t(65535), uint64_t(1000003), uint64_t(2147483648), uint64_t(4294967295),
+                             uint64_t(4294967296), uint64_t(68719476736), uint64_t(9007199254740991)}) {
+      CAPTURE(x);
+      CAPTURE(m);
+      const double want = Remainder(x, double(m)), got = RemainderByWhole(x, m);
+      CHECK(std::isnan(got) == std::isnan(want));
+      if (!std::isnan(want)) {
+        CHECK(got == want);
+        CHECK(std::signbit(got) == std::signbit(want));
+      }
+    }
+  }
+}
+
 TEST_CASE("a zero divisor gives the zero-divide error word") {
   StackScope scope;
   Push(Int(7));
