@@ -80,7 +80,8 @@ template <class I>
       } else {
         r = n % m;
       }
-      return std::copysign(double(int64_t(r)), a);
+      const auto d = double(int64_t(r));
+      return std::signbit(a) ? -d : d;
     }
   }
   return std::fmod(a, double(int64_t(m)));
