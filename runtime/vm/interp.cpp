@@ -900,9 +900,9 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
     return table;
   }();
 
-  // The literal that an operator takes at once (LV_LITERAL_OP), the end of
-  // its operator and where the answer goes: one set for all of them, so
-  // that their paths add nothing to the frame.
+  // The local that the answer of an operator taking its literal at once
+  // (LV_LITERAL_OP) goes into: one for all of them, so that their paths
+  // add nothing to the frame.
   Item* literal_out;
   // A comparison's answer (op_compare and the literal a comparison takes).
   bool compared;
