@@ -132,6 +132,7 @@ void Sweep(GcNode* node) {
       }
       node = next;
     }
+    MemNoteFall();
     g_mem_in_use -= freed;
     return;
   }

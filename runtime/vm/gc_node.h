@@ -91,7 +91,6 @@ extern GcNodes g_gc_nodes;
       mem_small::g_free[cls] = waiting->next;
       *reinterpret_cast<uint32_t*>(waiting) = uint32_t(bytes);
       g_mem_in_use += uint32_t(bytes);
-      if (g_mem_in_use > mem_small::g_peak) mem_small::g_peak = g_mem_in_use;
       auto* node = reinterpret_cast<GcNode*>(reinterpret_cast<char*>(waiting) + mem_small::kHeaderSize);
       node->kind = uint8_t(kind);
       node->mark = g_gc_nodes.sense;
@@ -161,11 +160,27 @@ inline void CopyNodeText(char* dst, const char* src, size_t n) {
     dst[n - 1] = src[n - 1];
   }
 }
+// CopyNodeText of at most 32 bytes, without a call.
+inline void CopyShortText(char* dst, const char* src, size_t n) {
+  if (n >= 16) {
+    char head[16], tail[16];
+    std::memcpy(head, src, 16);
+    std::memcpy(tail, src + n - 16, 16);
+    std::memcpy(dst, head, 16);
+    std::memcpy(dst + n - 16, tail, 16);
+  } else {
+    CopyNodeText(dst, src, n);
+  }
+}
+// Makes `out` a plain string item of the node: written as the item's two
+// words, its header (the type, the length's low half as the width and its
+// high half as the decimals, a view of 0) and its value (the node, zero
+// above a 32-bit pointer), as the setters of item.h write an item.
 inline void SetStringItem(Item* out, GcBody* body) {
-  out->Clear();
-  out->type = ItemType::kString;
-  out->SetStrLen(body->length);
-  out->v.node = body;
+  const uint64_t head = uint64_t(ItemType::kString) | uint64_t(body->length) << 16;
+  const uint64_t value = uintptr_t(body);
+  std::memcpy(static_cast<void*>(out), &head, sizeof head);
+  std::memcpy(static_cast<void*>(&out->v), &value, sizeof value);
 }
 
 }  // namespace lv

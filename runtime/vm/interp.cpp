@@ -833,15 +833,38 @@ inline bool AddInto(Item* locals, const uint8_t* ip) {
   return Arith<Op::PLUS>(a, b, a);
 }
 
+// JoinedText past its short case: any lengths, a node from anywhere.
+[[gnu::noinline]] GcBody* JoinedTextSlow(const char* a, uint32_t l, const char* b, uint32_t r) {
+  GcBody* const body = StringBodyNew(uint64_t(l) + r);
+  char* const text = body->text;
+  CopyNodeText(text, a, l);
+  CopyNodeText(text + l, b, r);
+  return body;
+}
+
 // A new string node of the text a (l bytes) then the text b (r bytes),
 // either of which may be empty (b may then be null), for the joins that the
 // loop makes: out of line, so that few of the loop's values live across its
-// call. The node may collect, while the texts' nodes stay rooted.
+// call. The node may collect, while the texts' nodes stay rooted. Two texts
+// of up to 32 bytes each whose node waits on its free list (a key grown two
+// bytes at a time, a number joined to a word) are joined here without a
+// call, so that the function saves no registers; every other join goes to
+// JoinedTextSlow, which makes the same node.
 [[gnu::noinline]] GcBody* JoinedText(const char* a, uint32_t l, const char* b, uint32_t r) {
-  GcBody* const body = StringBodyNew(uint64_t(l) + r);
-  CopyNodeText(body->text, a, l);
-  CopyNodeText(body->text + l, b, r);
-  return body;
+  if (l <= 32 && r <= 32) {
+    const uint32_t n = l + r;
+    if (GcNode* const node = NodeFromFreeList(NodeKind::kString, sizeof(GcNode) + n + 1)) {
+      char* const text = static_cast<char*>(NodeInline(node));
+      GcBody* const body = &node->body;
+      body->length = n;
+      body->text = text;
+      CopyShortText(text, a, l);
+      CopyShortText(text + l, b, r);
+      text[n] = '\0';
+      return body;
+    }
+  }
+  return JoinedTextSlow(a, l, b, r);
 }
 
 // A new empty string node, for PUSHNULLSTR: out of line, as JoinedText.

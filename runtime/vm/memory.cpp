@@ -253,8 +253,8 @@ bool Hold(BlockHeader* block) {
 }
 
 inline void Count(uint32_t added, uint32_t removed) {
+  if (removed != 0) MemNoteFall();
   g_mem_in_use = g_mem_in_use - removed + added;
-  if (g_mem_in_use > g_peak) g_peak = g_mem_in_use;
 }
 
 void Unlink(Links* block) {
@@ -439,6 +439,7 @@ namespace {
 void MemFree(void* data) {
   if (!data) return;
   BlockHeader* block = HeaderOf(data);
+  MemNoteFall();
   g_mem_in_use -= block->size;
   if (IsSmall(block->size) && g_hold_limit == 0) return GiveSmall(block);
   FreeSlow(block);
@@ -454,7 +455,7 @@ void MemFreePlain(void* data) { MemFree(data); }
 void* MemAllocShort(uint16_t n) { return MemAlloc(n); }
 void MemFreeShort(void* data) { MemFree(data); }
 
-uint32_t MemBytesPeak() { return g_peak; }
+uint32_t MemBytesPeak() { return g_mem_in_use > g_peak ? g_mem_in_use : g_peak; }
 
 uint16_t MemShutdown(uint16_t code) {
   MemFree(g_temp.floor);
@@ -464,6 +465,7 @@ uint16_t MemShutdown(uint16_t code) {
   while (g_blocks) MemFree(DataOf(HeaderAfter(g_blocks)));
   // What is still counted now is the small blocks still live: they are
   // freed with their chunks when the heap is destroyed.
+  MemNoteFall();
   g_mem_in_use = 0;
   MemHeapDestroy();
   if (g_mem_in_use != 0 && ClassSystemStarted()) {
@@ -499,7 +501,7 @@ size_t MemCopy(void* dst, const void* src, size_t n) {
 
 // --- native functions ---------------------------------------------------------------
 void MemUsedNative() { RetLong(int32_t(g_mem_in_use)); }
-void MemPeakNative() { RetLong(int32_t(g_peak)); }
+void MemPeakNative() { RetLong(int32_t(MemBytesPeak())); }
 void ParamWidthNative() { RetLong(ParamCount() >= 1 ? ParamGet(1)->width : 0); }
 
 }  // namespace lv

@@ -44,6 +44,10 @@ void MemFreeShort(void* data);
 // because the idle step tests it on every loop turn).
 extern uint32_t g_mem_in_use;
 [[nodiscard]] inline uint32_t MemBytesInUse() { return g_mem_in_use; }
+// The most bytes ever in use. The count only falls where blocks are freed,
+// so the peak is recorded there, before each fall (MemNoteFall), and read
+// as the larger of that record and the count now: an allocation adds its
+// bytes and tests nothing.
 [[nodiscard]] uint32_t MemBytesPeak();
 // Frees the evaluation stack, the temporary area and every block still on
 // the list, destroys the heap and answers code.
@@ -67,6 +71,12 @@ extern uint32_t g_peak;
 extern size_t g_hold_limit;
 }  // namespace mem_small
 
+// Records the count as the peak where it is the highest yet, before the
+// count falls.
+inline void MemNoteFall() {
+  if (g_mem_in_use > mem_small::g_peak) mem_small::g_peak = g_mem_in_use;
+}
+
 [[nodiscard]] inline void* MemAllocInline(size_t n) {
 #if !defined(__SANITIZE_ADDRESS__)
   if (n <= mem_small::kMaxData) {
@@ -75,7 +85,6 @@ extern size_t g_hold_limit;
       mem_small::g_free[cls] = waiting->next;
       *reinterpret_cast<uint32_t*>(waiting) = uint32_t(n);
       g_mem_in_use += uint32_t(n);
-      if (g_mem_in_use > mem_small::g_peak) mem_small::g_peak = g_mem_in_use;
       return reinterpret_cast<char*>(waiting) + mem_small::kHeaderSize;
     }
   }
@@ -89,6 +98,7 @@ inline void MemFreeInline(void* data) {
     char* block = static_cast<char*>(data) - mem_small::kHeaderSize;
     const uint32_t n = *reinterpret_cast<uint32_t*>(block);
     if (n <= mem_small::kMaxData) {
+      MemNoteFall();
       g_mem_in_use -= n;
       auto* waiting = reinterpret_cast<mem_small::FreeLink*>(block);
       const size_t cls = mem_small::Class(n);

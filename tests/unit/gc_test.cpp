@@ -379,6 +379,46 @@ TEST_CASE("with much live data the next collection waits for a quarter of it to 
   CHECK(collected_at - baseline < baseline / 4 + 4000);
   CHECK(ArrayLen(ArrayElement(keep, 40000)) == 64);  // the live data survived
 }
+
+TEST_CASE("the peak keeps the highest count reached through nodes, the sweep and freed blocks") {
+  // Every route that makes nodes and blocks lifts the count past the peak
+  // of everything before: strings held by a chain of pairs, all of them
+  // small blocks, made twice (the second round from the blocks the first
+  // gave back), then a large block and a small one. Each is freed after the
+  // peak is read, by the sweep, MemFreeInline and MemFree, and the peak
+  // stays.
+  StackScope scope;
+  for (int round = 0; round < 2; ++round) {
+    CAPTURE(round);
+    const uint32_t before = Settled();
+    const uint32_t pairs = (MemBytesPeak() - before) / (2 * sizeof(GcNode) + 2 * sizeof(Item) + 21) + 10000;
+    Item* keep = Push(Nil());
+    Item* cell = Push(Nil());
+    for (uint32_t i = 0; i < pairs; ++i) {
+      Item* pair = ArrayNewInto(cell, 2);
+      pair[1] = *keep;
+      StringNew(&pair[0], "twenty bytes of text");
+      *keep = *cell;
+    }
+    cell->SetNil();
+    const uint32_t high = MemBytesInUse();
+    CHECK(MemBytesPeak() == high);
+    Pop();
+    Pop();
+    GcForce();
+    CHECK(MemBytesInUse() < high);
+    CHECK(MemBytesPeak() == high);
+  }
+  const uint32_t before = Settled();
+  void* block = MemAlloc(MemBytesPeak() - before + 1000);
+  void* small = MemAllocInline(100);
+  const uint32_t high = MemBytesInUse();
+  CHECK(MemBytesPeak() == high);
+  MemFreeInline(small);
+  CHECK(MemBytesPeak() == high);
+  MemFree(block);
+  CHECK(MemBytesPeak() == high);
+}
 #endif
 
 TEST_CASE("ten million short strings stay within 40 MB") {

@@ -33,6 +33,7 @@ PROCEDURE Main()
       c += "-"
    NEXT
    Say("pairs: " + c)
+   Lengths()
 
    // Errors: a number that SUBSTR cuts, a number that "+" joins.
    c := "x"
@@ -50,6 +51,50 @@ PROCEDURE Main()
       Say("int " + STR(c[i]) + " = [" + STR(INT(c[i])) + "]")
    NEXT
    Say("int of text:", INT("z"))
+RETURN
+
+// Joins of every length about the sizes the join copies in one piece: a
+// text cut from one long string is joined back from its two parts, by +=
+// SUBSTR(...), by "+" of two strings and by "+" with a copy of the left part
+// kept, and compared with the cut; the joined texts of a few lengths are
+// shown whole.
+STATIC PROCEDURE Lengths()
+   LOCAL cAll := REPLICATE("0123456789abcdefghijklmnopqrstuvwxyz", 20)
+   LOCAL aRight := {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 300}
+   LOCAL l, j, r, c, cLeft, cKept, nBad := 0, nJoins := 0
+   // Garbage of every size the joins below make, more than a collection
+   // waits for, so that blocks of each size wait on their free lists for the
+   // joins to take, as in a long-running program.
+   FOR l := 1 TO 60000
+      c := LEFT(cAll, l % 90) + "x"
+   NEXT
+   FOR l := 0 TO 41
+      FOR j := 1 TO LEN(aRight)
+         r := aRight[j]
+         cLeft := LEFT(cAll, l)
+         c := cLeft
+         c += SUBSTR(cAll, l + 1, r)
+         nJoins++
+         IF !(c == LEFT(cAll, l + r)) .OR. LEN(c) != l + r
+            nBad++
+            Say("bad += " + LTRIM(STR(l)) + " " + LTRIM(STR(r)))
+         ENDIF
+         cKept := cLeft
+         c := cLeft + SUBSTR(cAll, l + 1, r)
+         nJoins++
+         IF !(c == LEFT(cAll, l + r)) .OR. !(cKept == LEFT(cAll, l)) .OR. !(cLeft == cKept)
+            nBad++
+            Say("bad + " + LTRIM(STR(l)) + " " + LTRIM(STR(r)))
+         ENDIF
+         IF (l == 17 .OR. l == 32 .OR. l == 33) .AND. (r == 15 .OR. r == 16)
+            Say("join " + LTRIM(STR(l)) + "+" + LTRIM(STR(r)) + ": " + c)
+         ENDIF
+      NEXT
+   NEXT
+   c := LEFT(cAll, 300)
+   c += SUBSTR(cAll, 301, 250)
+   Say("long: " + LTRIM(STR(LEN(c))) + " " + SUBSTR(c, -12) + " " + IIF(c == LEFT(cAll, 550), "same", "differs"))
+   Say("lengths: " + LTRIM(STR(nJoins)) + " joins, " + LTRIM(STR(nBad)) + " wrong")
 RETURN
 
 STATIC PROCEDURE Append(cTo, nStart)
