@@ -160,16 +160,37 @@ inline void CopyNodeText(char* dst, const char* src, size_t n) {
     dst[n - 1] = src[n - 1];
   }
 }
-// CopyNodeText of at most 32 bytes, without a call.
+// CopyNodeText of at most 32 bytes, without a call: a head and a tail that
+// overlap where n is no power of two, of 16, 8, 4 or 2 bytes, or one byte.
 inline void CopyShortText(char* dst, const char* src, size_t n) {
-  if (n >= 16) {
-    char head[16], tail[16];
-    std::memcpy(head, src, 16);
-    std::memcpy(tail, src + n - 16, 16);
-    std::memcpy(dst, head, 16);
-    std::memcpy(dst + n - 16, tail, 16);
-  } else {
-    CopyNodeText(dst, src, n);
+  if (n >= 8) {
+    if (n >= 16) {
+      char head[16], tail[16];
+      std::memcpy(head, src, 16);
+      std::memcpy(tail, src + n - 16, 16);
+      std::memcpy(dst, head, 16);
+      std::memcpy(dst + n - 16, tail, 16);
+    } else {
+      uint64_t head, tail;
+      std::memcpy(&head, src, 8);
+      std::memcpy(&tail, src + n - 8, 8);
+      std::memcpy(dst, &head, 8);
+      std::memcpy(dst + n - 8, &tail, 8);
+    }
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, src, 4);
+    std::memcpy(&tail, src + n - 4, 4);
+    std::memcpy(dst, &head, 4);
+    std::memcpy(dst + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    uint16_t head, tail;
+    std::memcpy(&head, src, 2);
+    std::memcpy(&tail, src + n - 2, 2);
+    std::memcpy(dst, &head, 2);
+    std::memcpy(dst + n - 2, &tail, 2);
+  } else if (n != 0) {
+    dst[0] = src[0];
   }
 }
 // Makes `out` a plain string item of the node: written as the item's two
