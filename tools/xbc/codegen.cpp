@@ -71,18 +71,18 @@ void Compiler::PushVar(const std::string& name, int line) {
       C().Op16(Op::PUSHSTATIC, uint16_t(r.index));
       break;
     case Loc::kMemvar:
-      C().Op16(Op::PUSHMEMVAR, uint16_t(Sym(name, line)));
+      C().Op16(Op::PUSHMEMVAR, uint16_t(NameSym(name, line)));
       break;
     case Loc::kField:
       if (!r.alias.empty()) {
-        C().Op16(Op::PUSHALIAS, uint16_t(Sym(r.alias, line)));
-        C().Op16(Op::PUSHALIASFIELD, uint16_t(Sym(name, line)));
+        C().Op16(Op::PUSHALIAS, uint16_t(NameSym(r.alias, line)));
+        C().Op16(Op::PUSHALIASFIELD, uint16_t(NameSym(name, line)));
       } else {
-        C().Op16(Op::PUSHFIELD, uint16_t(Sym(name, line)));
+        C().Op16(Op::PUSHFIELD, uint16_t(NameSym(name, line)));
       }
       break;
     case Loc::kUndeclared:
-      C().Op16(Op::PUSHVAR, uint16_t(Sym(name, line)));
+      C().Op16(Op::PUSHVAR, uint16_t(NameSym(name, line)));
       break;
   }
 }
@@ -106,14 +106,14 @@ void Compiler::PopVar(const std::string& name, int line) {
       break;
     case Loc::kMemvar:
     case Loc::kUndeclared:
-      C().Op16(Op::POPMEMVAR, uint16_t(Sym(name, line)));
+      C().Op16(Op::POPMEMVAR, uint16_t(NameSym(name, line)));
       break;
     case Loc::kField:
       if (!r.alias.empty()) {
-        C().Op16(Op::PUSHALIAS, uint16_t(Sym(r.alias, line)));
-        C().Op16(Op::POPALIASFIELD, uint16_t(Sym(name, line)));
+        C().Op16(Op::PUSHALIAS, uint16_t(NameSym(r.alias, line)));
+        C().Op16(Op::POPALIASFIELD, uint16_t(NameSym(name, line)));
       } else {
-        C().Op16(Op::POPFIELD, uint16_t(Sym(name, line)));
+        C().Op16(Op::POPFIELD, uint16_t(NameSym(name, line)));
       }
       break;
   }
@@ -138,7 +138,7 @@ void Compiler::PushRef(const std::string& name, int line) {
       break;
     case Loc::kMemvar:
     case Loc::kUndeclared:
-      C().Op16(Op::PUSHMEMVARREF, uint16_t(Sym(name, line)));
+      C().Op16(Op::PUSHMEMVARREF, uint16_t(NameSym(name, line)));
       break;
     case Loc::kField:
       Fail(line, "the field " + name + " cannot be passed by reference");
@@ -404,7 +404,7 @@ void Compiler::Call(Node* n, bool value) {
       if (k->kind == Nk::kRef) Fail(n->line, n->name + "() takes no argument by reference");
     if (Op(in.opcode) == Op::EVAL) {
       // The block's frame slot holds the EVAL symbol, like every call.
-      C().Op16(Op::PUSHSYM, uint16_t(Sym("EVAL", n->line)));
+      C().Op16(Op::PUSHSYM, uint16_t(NameSym("EVAL", n->line)));
       Args(n, 0);
       C().Op16(Op::EVAL, in.operand);
       return;
@@ -428,7 +428,7 @@ void Compiler::Receiver(Node* send) {
 }
 
 void Compiler::SendCode(Node* n, bool value) {
-  C().Op16(Op::PUSHSYM, uint16_t(Sym(n->name, n->line)));
+  C().Op16(Op::PUSHSYM, uint16_t(NameSym(n->name, n->line)));
   Receiver(n);
   Args(n, 1);
   C().Op16(Op::SEND, Count(n->kids.size() - 1, n->line, "arguments"));
@@ -449,7 +449,7 @@ void Compiler::AliasArea(Node* n) {
   if (n->alias_kind == AliasKind::kExpr)
     Expr(n->kids[0].get());
   else
-    C().Op16(Op::PUSHALIAS, uint16_t(Sym(n->alias, n->line)));
+    C().Op16(Op::PUSHALIAS, uint16_t(NameSym(n->alias, n->line)));
 }
 
 void Compiler::AliasPush(Node* n) {
@@ -468,7 +468,7 @@ void Compiler::AliasPush(Node* n) {
     C().Op(Op::ALIASEND);
     return;
   }
-  uint16_t field = uint16_t(Sym(n->name, n->line));
+  uint16_t field = uint16_t(NameSym(n->name, n->line));
   switch (n->alias_kind) {
     case AliasKind::kMemvar:
       C().Op16(Op::PUSHMEMVAR, field);
@@ -551,7 +551,7 @@ void Compiler::Assign(Node* n, bool keep) {
 
 void Compiler::SetterHead(Node* send) {
   if (send->name.size() + 1 > kMaxName) Fail(send->line, "message name too long for an assignment");
-  C().Op16(Op::PUSHSYM, uint16_t(Sym("_" + send->name, send->line)));
+  C().Op16(Op::PUSHSYM, uint16_t(NameSym("_" + send->name, send->line)));
   Receiver(send);
 }
 
@@ -589,7 +589,7 @@ void Compiler::StoreTop(Node* target, bool keep, int line) {
         C().Op(Op::MACROPOPFIELD);
         return;
       }
-      uint16_t field = uint16_t(Sym(target->name, target->line));
+      uint16_t field = uint16_t(NameSym(target->name, target->line));
       switch (target->alias_kind) {
         case AliasKind::kMemvar:
           C().Op16(Op::POPMEMVAR, field);

@@ -120,6 +120,20 @@ int Compiler::Sym(const std::string& name, int line) {
   return index;
 }
 
+int Compiler::NameSym(const std::string& name, int line) {
+  int index = Sym(name, line);
+  if (out_.symbols[index].scope == 0) return index;
+  auto it = name_index_.find(name);
+  if (it != name_index_.end()) return it->second;
+  if (out_.symbols.size() > 0xFFFF) Fail(line, "too many names in one module (at most 65535)");
+  ModuleSymbol s;
+  s.name = name;
+  out_.symbols.push_back(s);
+  index = int(out_.symbols.size() - 1);
+  name_index_[name] = index;
+  return index;
+}
+
 void Compiler::Prescan() {
   bool statics = false;
   std::string current;

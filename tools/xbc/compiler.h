@@ -3,8 +3,11 @@
 // The symbol block lists, after the empty head entry, the module's own
 // functions in the order they are written (then STATICS$ when the module
 // has static variables), followed by every other name the pcode uses or
-// the module requests, in the order they are met. Pcode names a symbol by
-// its index here.
+// the module requests, in the order they are met. The name of a static
+// function or of an INIT or EXIT procedure that the module also uses as a
+// field, alias, memory variable, message or request is listed a second
+// time, as an ordinary name, for those uses. Pcode names a symbol by its
+// index here.
 #pragma once
 
 #include <cstdint>

@@ -107,7 +107,16 @@ class Compiler {
   bool ExpressionWord() const;
 
   // --- symbols -------------------------------------------------------------------
+  // The entry of a name, shared by all its uses; a function of this module
+  // is called through it.
   int Sym(const std::string& name, int line);
+
+  // The entry of a name used as anything but a call of this module's own
+  // function: a field, alias, memory variable, message or request. A static
+  // function or an INIT or EXIT procedure gets a run-time symbol that only
+  // this module's calls see, so its name is given an ordinary entry of its
+  // own for these uses; any other name answers its one entry.
+  int NameSym(const std::string& name, int line);
 
   // Function headers, static declarations and PARAMETERS counts are read
   // before anything is compiled, so that the module's functions come first
@@ -263,6 +272,7 @@ class Compiler {
   size_t pos_ = 0;
   ModuleCode out_;
   std::map<std::string, int> sym_index_;
+  std::map<std::string, int> name_index_;  // NameSym entries beside a private function's
   std::map<std::string, int> param_slots_;
   std::set<std::string> function_names_;
   int statics_symbol_ = 0;

@@ -80,7 +80,7 @@ void Compiler::External() {
       if (Cur().kind != Tok::kIdent) Fail(Cur().line, "expected a native function name " + Where());
       native = NativeName(line);
     }
-    int index = Sym(name, line);
+    int index = NameSym(name, line);
     ModuleSymbol& s = out_.symbols[index];
     if (!native.empty()) {
       if (s.scope != 0 || IsModuleFunction(name)) Fail(line, name + " is a function of this module");
@@ -129,7 +129,7 @@ void Compiler::Declaration(int line) {
     while (AcceptOp(","));
     EndOfStatement();
     Line(line);
-    for (auto& n : names) C().Op16(Op::PUSHSYM, uint16_t(Sym(n, line)));
+    for (auto& n : names) C().Op16(Op::PUSHSYM, uint16_t(NameSym(n, line)));
     C().Op16(Op::PARAMETERS, Count(names.size(), line, "parameters"));
     for (auto& n : names) scope[n] = {VarKind::kMemvar, 0, ""};
     return;
@@ -204,13 +204,13 @@ void Compiler::Declaration(int line) {
   }
   // PUBLIC and PRIVATE.
   Line(line);
-  for (auto& d : decls) C().Op16(Op::PUSHSYM, uint16_t(Sym(d.name, d.line)));
+  for (auto& d : decls) C().Op16(Op::PUSHSYM, uint16_t(NameSym(d.name, d.line)));
   C().Op16(pub ? Op::PUBLIC : Op::PRIVATE, Count(decls.size(), line, "variables"));
   for (auto& d : decls) {
     scope[d.name] = {VarKind::kMemvar, 0, ""};
     if (d.init || !d.dims.empty()) {
       EmitInitialiser(d.init.get(), d.dims, d.line);
-      C().Op16(Op::POPMEMVAR, uint16_t(Sym(d.name, d.line)));
+      C().Op16(Op::POPMEMVAR, uint16_t(NameSym(d.name, d.line)));
     }
   }
   (void)kw;
