@@ -3,7 +3,8 @@
 // key update failed part way (error 1210 answered with BREAK) is held once;
 // a descending FOR order steps from a record it leaves out; a hard seek
 // whose first match is hidden by SET DELETED or a filter; and key numbers
-// and key gotos under a filter count the same records.
+// and key gotos under a filter, a top scope and SET DELETED count the same
+// records.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -245,6 +246,22 @@ STATIC PROCEDURE KeyGotoFiltered(cDriver)
    ORDSCOPE(0, "B")
    DBSETFILTER({|| FIELD->K != "D"}, 'K != "D"')
    Say("with a top scope too:" + KeyGotoEach())
+   // SET DELETED hides the first key of the scope, and one after it:
+   // ORDKEYGOTO counts deleted records like any other, and so must the
+   // key numbers that lead to it.
+   DBGOTO(4)
+   AreaDeleteRecord()
+   DBGOTO(2)
+   AreaDeleteRecord()
+   SET(11, .T.)
+   Say("SET DELETED, scope and filter:" + KeyGotoEach())
+   DBCLEARFILTER()
+   Say("SET DELETED and scope:" + KeyGotoEach())
+   ORDSCOPE(0, NIL)
+   DBGOTO(6)
+   AreaDeleteRecord()
+   Say("SET DELETED alone:" + KeyGotoEach())
+   SET(11, .F.)
    CloseCurrentArea()
 RETURN
 

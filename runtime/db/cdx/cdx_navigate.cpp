@@ -14,6 +14,24 @@ namespace lv {
 
 namespace {
 
+// Key numbers, key counts and key gotos count deleted records like any
+// other, whatever SET DELETED says (ORDKEYGOTO turns it off around its
+// move): the setting is off while one of them moves the table.
+class DeletedCounted {
+ public:
+  DeletedCounted() : was_(SetLogical(SetId::kDeleted)) {
+    if (was_) SetLogicalValue(SetId::kDeleted, false);
+  }
+  ~DeletedCounted() {
+    if (was_) SetLogicalValue(SetId::kDeleted, true);
+  }
+  DeletedCounted(const DeletedCounted&) = delete;
+  DeletedCounted& operator=(const DeletedCounted&) = delete;
+
+ private:
+  bool was_;
+};
+
 // The scopes as bounds of the stored (ascending) order.
 const CdxScope& Low(const OrderTag* tag) { return tag->descending ? tag->bottom : tag->top; }
 const CdxScope& High(const OrderTag* tag) { return tag->descending ? tag->top : tag->bottom; }
@@ -240,8 +258,9 @@ uint16_t CdxSeek(WorkArea* a, uint16_t soft, const Item* key, uint16_t find_last
 
 // Key number of the current record in reading order, 0 outside the scopes.
 // Under the controlling order the count starts at the first record that
-// GoTop shows (a filter and SET DELETED apply there).
+// GoTop shows (a filter applies there; deleted records count).
 uint32_t CdxKeyNumber(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  DeletedCounted deleted;
   DbfWorkArea* area = AsDbf(a);
   if (!area->on_record) return 0;
   const uint32_t here = area->record_no;
@@ -298,6 +317,7 @@ uint32_t CdxKeyNumber(WorkArea* a, OrderBag* bag, OrderTag* tag) {
 }
 
 uint32_t CdxKeyCount(WorkArea* a, OrderBag* bag, OrderTag* tag) {
+  DeletedCounted deleted;
   const uint32_t here = AsDbf(a)->record_no;
   uint32_t last = 0;
   if (CdxCurrentTag(a) == tag) {
@@ -320,6 +340,7 @@ uint32_t CdxKeyCount(WorkArea* a, OrderBag* bag, OrderTag* tag) {
 // records when a top scope and a filter are both set), else from the
 // tag's first key within the scopes.
 uint16_t CdxKeyGoto(WorkArea* a, OrderBag* bag, OrderTag* tag, int32_t n) {
+  DeletedCounted deleted;
   if (uint16_t status = a->methods->GoCold(a)) return status;
   if (n <= 0) return a->methods->GoToRecord(a, 0);
   const bool controlling = CdxCurrentTag(a) == tag;
