@@ -805,8 +805,9 @@ uint32_t AtRank(const Model& m, size_t r) {
 }
 
 // A record's key number, and key gotos, counted alike: NTX counts every
-// key from the first; CDX from the record that GoTop shows (what SET
-// DELETED and the filter hide before it does not count).
+// key from the first; CDX from the record that GoTop shows with SET
+// DELETED off (what the filter hides before it does not count; deleted
+// records count like any other, as ORDKEYGOTO counts them).
 void KeyNumbers(int i, uint32_t from) {
   const Model& m = g_models[i];
   WorkArea* a = Area();
@@ -814,8 +815,11 @@ void KeyNumbers(int i, uint32_t from) {
   size_t base = 1;
   bool any = !m.entries.empty();
   if (g_cdx) {
+    const bool deleted_on = g_deleted_on;
+    g_deleted_on = false;
     Place top{};
     any = FirstVisible(m, &top) != 0;
+    g_deleted_on = deleted_on;
     if (any) base = Rank(m, top.it);
   }
   int32_t want = 0;
