@@ -1,6 +1,6 @@
 // Tags of CDX bags beyond the plain order: unique and conditional tags,
 // an EVAL block that stops the build, custom tags kept by ORDKEYADD and
-// ORDKEYDEL only, tags replaced and destroyed, bags added beside the
+// ORDKEYDEL only (an entry added twice held once), tags replaced and destroyed, bags added beside the
 // structural one (names that share their first ten letters included),
 // order information, zap and rebuild, and the errors: a bag whose key
 // names another table's field, a sixteenth bag, a seek without an order.
@@ -82,6 +82,16 @@ PROCEDURE Main()
    Walk("PICKED")
 
    ORDCREATE(NIL, "OLD", "AGE")
+   Walk("OLD")
+   // A tag holds an entry once: the same key added again for a record, or
+   // a key added to a tag that the driver keeps for a record it holds,
+   // adds nothing, and the record's later change leaves no stray key.
+   DBGOTO(6)
+   ORDKEYADD("PICKED")
+   Walk("PICKED")
+   DBGOTO(5)
+   ORDKEYADD("OLD")
+   FIELD->AGE := 85
    Walk("OLD")
    Say("tags " + Num(DBORDERINFO(9)) + ": " + Names())
    ORDDESTROY("EVERY2")

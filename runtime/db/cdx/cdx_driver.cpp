@@ -674,6 +674,12 @@ uint16_t CdxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
     case 36:
     case 37:
       if (tag != nullptr && area->on_record) {
+        // A tag holds an entry (key, record) once; a tag that the driver
+        // keeps takes no second entry for a record that it holds under the
+        // record's own key (its upkeep would leave the other one behind).
+        uint8_t own[kCdxMaxKey];
+        const bool kept = code == 36 && !tag->custom;
+        if (kept) CdxRecordKey(a, tag, own);
         if (setting != nullptr) {
           if (CdxKeyFromItem(tag->work, setting, tag->key_length) < 0)
             std::memset(tag->work, tag->pad, tag->key_length);
@@ -683,7 +689,14 @@ uint16_t CdxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
         CdxFrame frame(a, bag, tag);
         if (frame.ok()) {
           if (code == 36) {
-            CdxInsertKey(a, bag, tag, area->record_no);
+            const uint32_t r = area->record_no;
+            uint8_t wanted[kCdxMaxKey];
+            std::memcpy(wanted, tag->work, tag->key_length);
+            bool held = CdxFindRecordKey(a, bag, tag, wanted, r) == r;
+            if (!held && kept) held = CdxFindRecordKey(a, bag, tag, own, r) == r;
+            tag->level = -1;
+            std::memcpy(tag->work, wanted, tag->key_length);
+            if (!held) CdxInsertKey(a, bag, tag, r);
           } else {
             (void)CdxDeleteKey(a, bag, tag, area->record_no);
           }
