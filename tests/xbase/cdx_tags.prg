@@ -93,6 +93,10 @@ PROCEDURE Main()
    ORDKEYADD("OLD")
    FIELD->AGE := 85
    Walk("OLD")
+   DBGOTO(3)
+   FIELD->AGE := 5
+   ORDKEYADD("OLD")
+   Walk("OLD")
    Say("tags " + Num(DBORDERINFO(9)) + ": " + Names())
    ORDDESTROY("EVERY2")
    Say("destroyed one, tags " + Num(DBORDERINFO(9)) + ": " + Names() + " [" + ORDSETFOCUS() + "]")

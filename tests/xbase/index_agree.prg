@@ -4,7 +4,7 @@
 // a descending FOR order steps from a record it leaves out; a hard seek
 // whose first match is hidden by SET DELETED or a filter; and key numbers
 // and key gotos under a filter, a top scope and SET DELETED count the same
-// records.
+// records, and a changed record is counted under its new key.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -30,6 +30,7 @@ PROCEDURE Main()
       DescendingSkip(cDriver)
       HiddenSeek(cDriver)
       KeyGotoFiltered(cDriver)
+      HotKeyNumber(cDriver)
    NEXT
 RETURN
 
@@ -262,6 +263,26 @@ STATIC PROCEDURE KeyGotoFiltered(cDriver)
    AreaDeleteRecord()
    Say("SET DELETED alone:" + KeyGotoEach())
    SET(11, .F.)
+   CloseCurrentArea()
+RETURN
+
+// The key number and key count of a record changed or appended and not
+// yet written: its new key counts.
+STATIC PROCEDURE HotKeyNumber(cDriver)
+   LOCAL cTable := Bag(cDriver, "keyhot"), i
+   TableCreate(cTable, {{"K", "C", 2, 0}}, cDriver)
+   DBUSEAREA(.T., cDriver, cTable, "KH", .F., .F.)
+   FOR i := 1 TO 4
+      AreaAppend()
+      FIELD->K := CHR(64 + i)
+   NEXT
+   NewOrder(cDriver, cTable, "K", "K", .F.)
+   DBGOTO(1)
+   FIELD->K := "E"
+   Say("changed A to E: key number " + Num(ORDKEYNO()))
+   AreaAppend()
+   FIELD->K := "0"
+   Say("appended 0: key number " + Num(ORDKEYNO()) + " of " + Num(ORDKEYCOUNT()))
    CloseCurrentArea()
 RETURN
 

@@ -677,8 +677,10 @@ uint16_t CdxOrderInfo(WorkArea* a, uint16_t code, OrderInfoArgs* args) {
         // A tag holds an entry (key, record) once; a tag that the driver
         // keeps takes no second entry for a record that it holds under the
         // record's own key (its upkeep would leave the other one behind).
+        // A changed record's own key goes in first.
         uint8_t own[kCdxMaxKey];
         const bool kept = code == 36 && !tag->custom;
+        if (kept && (status = a->methods->GoCold(a)) != 0) break;
         if (kept) CdxRecordKey(a, tag, own);
         if (setting != nullptr) {
           if (CdxKeyFromItem(tag->work, setting, tag->key_length) < 0)

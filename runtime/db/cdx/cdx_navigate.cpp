@@ -261,6 +261,9 @@ uint16_t CdxSeek(WorkArea* a, uint16_t soft, const Item* key, uint16_t find_last
 // GoTop shows (a filter applies there; deleted records count).
 uint32_t CdxKeyNumber(WorkArea* a, OrderBag* bag, OrderTag* tag) {
   DeletedCounted deleted;
+  // A changed record's keys go into the tags first: it is counted where
+  // its new key stands.
+  if (a->methods->GoCold(a) != 0) return 0;
   DbfWorkArea* area = AsDbf(a);
   if (!area->on_record) return 0;
   const uint32_t here = area->record_no;
@@ -318,6 +321,7 @@ uint32_t CdxKeyNumber(WorkArea* a, OrderBag* bag, OrderTag* tag) {
 
 uint32_t CdxKeyCount(WorkArea* a, OrderBag* bag, OrderTag* tag) {
   DeletedCounted deleted;
+  if (a->methods->GoCold(a) != 0) return 0;
   const uint32_t here = AsDbf(a)->record_no;
   uint32_t last = 0;
   if (CdxCurrentTag(a) == tag) {
