@@ -108,6 +108,12 @@ uint16_t PushFieldValue(WorkArea* a, uint16_t field) {
 
 uint16_t PutFieldValue(WorkArea* a, uint16_t field) {
   if (a == nullptr) ErrorFatal(DbFatal::kNoArea);
+  if (RefuseWhileBuilt(a) != 0) {
+    // Not stored: the value goes, unless the handler broke out.
+    if (g_vm.call_status == kUnwind) return kUnwind;
+    Pop();
+    return 0;
+  }
   const uint16_t status = a->methods->PutValue(a, field, StackTop());
   if (status == 0) Pop();
   return status;

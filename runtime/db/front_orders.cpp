@@ -20,11 +20,19 @@ namespace {
 // build runs, the blocks it evaluates can neither set that condition nor
 // start another build (in any area), which would clear it under the first.
 uint16_t g_order_builds = 0;
+// The area whose orders are being built (builds do not nest).
+WorkArea* g_built_area = nullptr;
 
 class OrderBuild {
  public:
-  OrderBuild() { ++g_order_builds; }
-  ~OrderBuild() { --g_order_builds; }
+  explicit OrderBuild(WorkArea* a) {
+    ++g_order_builds;
+    g_built_area = a;
+  }
+  ~OrderBuild() {
+    --g_order_builds;
+    g_built_area = nullptr;
+  }
   OrderBuild(const OrderBuild&) = delete;
   OrderBuild& operator=(const OrderBuild&) = delete;
 };
@@ -35,6 +43,12 @@ bool RefusedDuringBuild(WorkArea* a) {
   (void)RefuseWhileHeld(a);
   return true;
 }
+
+}  // namespace
+
+uint16_t RefuseWhileBuilt(WorkArea* a) { return a != nullptr && a == g_built_area ? RefuseWhileHeld(a) : 0; }
+
+namespace {
 
 constexpr uint16_t kStringOrNumber = ItemType::kString | ItemType::kNumeric;
 
@@ -98,7 +112,7 @@ void ORDLISTCLEAR() {
 void ORDLISTREBUILD() {
   WorkArea* a = AreaInUse();
   if (a == nullptr || RefusedWhileHeld(a) || RefusedDuringBuild(a)) return;
-  OrderBuild build;
+  OrderBuild build(a);
   (void)a->methods->OrdListRebuild(a);
 }
 
@@ -191,7 +205,7 @@ void ORDCREATE() {
   info.key_block = Given(4, ItemType::kBlock);
   info.key_text = key_text;
   {
-    OrderBuild build;
+    OrderBuild build(a);
     (void)a->methods->OrdCreate(a, &info);
   }
   MemFree(bag_copy);

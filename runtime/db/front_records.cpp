@@ -125,13 +125,17 @@ void AreaSeek() {
 void AreaAppend() {
   SetNetErr(false);
   WorkArea* a = AreaInUse();
-  if (a == nullptr) return;
+  if (a == nullptr || RefuseWhileBuilt(a) != 0) return;
   const Item* release = Given(1, ItemType::kLogical);
   (void)a->methods->Append(a, release != nullptr ? uint16_t(release->v.logical != 0) : uint16_t(1));
 }
 
-void AreaDeleteRecord() { OnCurrentArea<&RddMethodTable::Delete>(); }
-void AreaRecallRecord() { OnCurrentArea<&RddMethodTable::Recall>(); }
+void AreaDeleteRecord() {
+  if (WorkArea* a = AreaInUse(); a != nullptr && RefuseWhileBuilt(a) == 0) (void)a->methods->Delete(a);
+}
+void AreaRecallRecord() {
+  if (WorkArea* a = AreaInUse(); a != nullptr && RefuseWhileBuilt(a) == 0) (void)a->methods->Recall(a);
+}
 void AreaPack() {
   if (WorkArea* a = AreaInUse(); a != nullptr && !RefusedWhileHeld(a)) (void)a->methods->Pack(a);
 }

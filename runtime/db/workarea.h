@@ -106,6 +106,13 @@ inline constexpr uint16_t kNoDbfNtx = 9006;
   return true;
 }
 
+// While an order of an area is built (ORDCREATE, ORDLISTREBUILD), the key,
+// FOR and EVAL blocks that the build runs cannot change that area's
+// records, which the build reads: a field store, an append, a delete or a
+// recall there raises generic error 30 as in a held area and is not done.
+// Answers that error's status, or 0 when the area is not being built.
+[[nodiscard]] uint16_t RefuseWhileBuilt(WorkArea* a);
+
 // --- the default driver --------------------------------------------------------------
 // The name set by RDDSETDEFAULT, else "DBFNTX" (which must be registered
 // with type 1: internal error 9006). `out` holds kRddNameMax + 1 bytes.

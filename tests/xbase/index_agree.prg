@@ -4,7 +4,8 @@
 // a descending FOR order steps from a record it leaves out; a hard seek
 // whose first match is hidden by SET DELETED or a filter; and key numbers
 // and key gotos under a filter, a top scope and SET DELETED count the same
-// records, and a changed record is counted under its new key.
+// records, and a changed record is counted under its new key; a build's
+// block cannot change the records it reads.
 EXTERNAL OUTSTD AS StdOutParams
 EXTERNAL TableCreate AS TableCreate
 EXTERNAL AreaAppend AS AreaAppend
@@ -31,6 +32,7 @@ PROCEDURE Main()
       HiddenSeek(cDriver)
       KeyGotoFiltered(cDriver)
       HotKeyNumber(cDriver)
+      BuildBlockWrites(cDriver)
    NEXT
 RETURN
 
@@ -283,6 +285,26 @@ STATIC PROCEDURE HotKeyNumber(cDriver)
    AreaAppend()
    FIELD->K := "0"
    Say("appended 0: key number " + Num(ORDKEYNO()) + " of " + Num(ORDKEYCOUNT()))
+   CloseCurrentArea()
+RETURN
+
+// An EVAL block of a build that changes the records the build reads: the
+// changes are refused, and the order holds the records as they are.
+STATIC PROCEDURE BuildBlockWrites(cDriver)
+   LOCAL cTable := Bag(cDriver, "evalw"), i
+   TableCreate(cTable, {{"K", "C", 3, 0}}, cDriver)
+   DBUSEAREA(.T., cDriver, cTable, "EW", .F., .F.)
+   FOR i := 1 TO 4
+      AreaAppend()
+      FIELD->K := CHR(69 - i)
+   NEXT
+   s_cErrors := ""
+   ORDCONDSET(NIL, NIL, NIL, NIL, {|| FIELD->K := "z" + FIELD->K, AreaDeleteRecord(), .T.}, 1)
+   ORDCREATE(IIF(cDriver == "DBFCDX", cTable, cTable + "K"), "K", "K")
+   DBCOMMIT()
+   Say("build whose EVAL block writes:" + Walk({|| TRIM(FIELD->K) + IIF(DELETED(), "*", "")}) + ;
+       " keys " + Num(ORDKEYCOUNT()) + ", seek B " + L(AreaSeek("B")) + ", errors" + s_cErrors)
+   s_cErrors := ""
    CloseCurrentArea()
 RETURN
 
