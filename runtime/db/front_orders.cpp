@@ -12,6 +12,9 @@
 
 namespace lv {
 
+// The area whose orders are being built (builds do not nest).
+WorkArea* g_order_built_area = nullptr;
+
 namespace {
 
 // Order builds running now (ORDCREATE, ORDLISTREBUILD), in any area. An
@@ -20,18 +23,16 @@ namespace {
 // build runs, the blocks it evaluates can neither set that condition nor
 // start another build (in any area), which would clear it under the first.
 uint16_t g_order_builds = 0;
-// The area whose orders are being built (builds do not nest).
-WorkArea* g_built_area = nullptr;
 
 class OrderBuild {
  public:
   explicit OrderBuild(WorkArea* a) {
     ++g_order_builds;
-    g_built_area = a;
+    g_order_built_area = a;
   }
   ~OrderBuild() {
     --g_order_builds;
-    g_built_area = nullptr;
+    g_order_built_area = nullptr;
   }
   OrderBuild(const OrderBuild&) = delete;
   OrderBuild& operator=(const OrderBuild&) = delete;
@@ -43,12 +44,6 @@ bool RefusedDuringBuild(WorkArea* a) {
   (void)RefuseWhileHeld(a);
   return true;
 }
-
-}  // namespace
-
-uint16_t RefuseWhileBuilt(WorkArea* a) { return a != nullptr && a == g_built_area ? RefuseWhileHeld(a) : 0; }
-
-namespace {
 
 constexpr uint16_t kStringOrNumber = ItemType::kString | ItemType::kNumeric;
 

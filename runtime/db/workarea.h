@@ -111,7 +111,11 @@ inline constexpr uint16_t kNoDbfNtx = 9006;
 // records, which the build reads: a field store, an append, a delete or a
 // recall there raises generic error 30 as in a held area and is not done.
 // Answers that error's status, or 0 when the area is not being built.
-[[nodiscard]] uint16_t RefuseWhileBuilt(WorkArea* a);
+// Inline, since every field store asks it.
+extern WorkArea* g_order_built_area;  // the area being built, or null
+[[nodiscard]] inline uint16_t RefuseWhileBuilt(WorkArea* a) {
+  return a != nullptr && a == g_order_built_area ? RefuseWhileHeld(a) : 0;
+}
 
 // --- the default driver --------------------------------------------------------------
 // The name set by RDDSETDEFAULT, else "DBFNTX" (which must be registered
