@@ -421,7 +421,10 @@ STATIC PROCEDURE LiteralTable()
             STR(x - k[6]) + STR(x / k[9]) + STR(x % k[10]) + STR(x % k[11]) + STR(x % k[12]) + ;
             STR(x * k[7]) + STR(x % k[13]) + STR(INT(x / k[8]) % k[4] * k[2] + k[1]) + ;
             STR((x * k[6] + k[1]) % k[8])
-         Say(STR(d, 1) + " " + STR(x) + IIF(fast == slow, " same", " DIFFERENT") + ":" + fast)
+         // Beyond 2^64 a remainder is the C library's, whose digits differ
+         // between platforms: there only the agreement is shown.
+         Say(STR(d, 1) + " " + STR(x) + IIF(fast == slow, " same", " DIFFERENT") + ":" + ;
+            IIF(ABS(x) < 10 ^ 20, fast, " beyond 2^64"))
       NEXT
    NEXT
    SET(3, 2)
