@@ -342,6 +342,7 @@ enum HotClass : uint8_t {
   kFnInt,
   kFnSubstr3,
   kPushNullStr,
+  kFnStr2,
   kHotClassCount
 };
 
@@ -400,6 +401,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::FN_INT, kFnInt},
       {Op::FN_SUBSTR3, kFnSubstr3},
       {Op::PUSHNULLSTR, kPushNullStr},
+      {Op::FN_STR2, kFnStr2},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -748,6 +750,9 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   PUSHZERO, PUSHONE or PUSHNULLSTR, then the literal stored at once
 //   POPLOCAL (op_pushzero and kin)
 //   RETVALUE, ENDPROC (op_retvalue)        the pcode ended at once
+//   FN_STR2 of two integers, then PUSHSTR the digits joined with the
+//   and PLUS (op_fn_str2)                  literal at once, without a node
+//                                          for either
 //   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
 //   (op_fn_substr3), or PLUS of two        without a node of its own, and a
 //   strings (plus_strings), then POPLOCAL  POPLOCAL after it stored at once
@@ -867,6 +872,16 @@ inline bool AddInto(Item* locals, const uint8_t* ip) {
   return JoinedTextSlow(a, l, b, r);
 }
 
+// A new string node of the integer n as STR(n, width) writes it (width
+// 1 to 32), then the text b (r bytes, none when b is null), for the loop's
+// STR: out of line, as JoinedText, so that the digits' buffer is no part
+// of the loop's own frame.
+[[gnu::noinline]] GcBody* NumberJoined(int32_t n, uint32_t width, const char* b, uint32_t r) {
+  char digits[32];
+  FormatLong(n, uint16_t(width), 0, std::span<char>(digits, width));
+  return JoinedText(digits, width, b, r);
+}
+
 // A new empty string node, for PUSHNULLSTR: out of line, as JoinedText.
 [[gnu::noinline]] GcBody* EmptyText() { return StringBodyNew(0); }
 
@@ -913,7 +928,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_popstatic, &&op_pushsymnil, &&op_retvalue, &&op_mult,       &&op_mod,         &&op_arrayget,
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,   &&op_staticsbase, &&op_pushblocklocal,
       &&op_div,       &&op_ne,         &&op_lt,       &&op_le,         &&op_gt,          &&op_ge,
-      &&op_exacteq,   &&op_aadd,       &&op_fn_int,   &&op_fn_substr3, &&op_pushnullstr,
+      &&op_exacteq,   &&op_aadd,       &&op_fn_int,   &&op_fn_substr3, &&op_pushnullstr, &&op_fn_str2,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -1562,6 +1577,32 @@ op_fn_substr3 : {
   top[0].type = ItemType::kNil;
   top[-1].type = ItemType::kNil;
   top -= 2;
+  SetStringItem(top, body);
+  LV_NEXT();
+}
+op_fn_str2 : {
+  // STR(n, width) of two integers, for a width of up to 32 (0 or below is
+  // 10, as OpStr2 has it); a double, a wider field and every error go to
+  // the handler. A PUSHSTR and a PLUS after it (STR(i, 10) + "...") join
+  // the digits and the literal's text at once into the node that the PLUS
+  // would make, without a node for the digits or the literal; the
+  // literal's push would fit, since the two arguments it replaces were on
+  // the stack. Otherwise the digits get a node of their own, as the
+  // handler's. Either node may collect: the stack is synchronised first,
+  // and the two numbers are all that it holds of the call.
+  if (TypePair(top - 1, top) != TypePair(ItemType::kInteger, ItemType::kInteger) || top->v.i > 32)
+    goto op_table;
+  const uint32_t width = top->v.i <= 0 ? 10 : uint32_t(top->v.i);
+  LV_SYNC_OUT();
+  top->type = ItemType::kNil;
+  --top;
+  if (ip[0] == uint8_t(Op::PUSHSTR) && ip[ip[1] + 3] == uint8_t(Op::PLUS)) {
+    const uint8_t length = ip[1];
+    GcBody* const body = NumberJoined(top->v.i, width, reinterpret_cast<const char*>(ip + 2), length);
+    ip += length + 4;
+    LV_PLACE_STRING(body);
+  }
+  GcBody* const body = NumberJoined(top->v.i, width, nullptr, 0);
   SetStringItem(top, body);
   LV_NEXT();
 }

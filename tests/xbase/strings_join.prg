@@ -34,6 +34,7 @@ PROCEDURE Main()
    NEXT
    Say("pairs: " + c)
    Lengths()
+   Numbers()
 
    // Errors: a number that SUBSTR cuts, a number that "+" joins.
    c := "x"
@@ -95,6 +96,46 @@ STATIC PROCEDURE Lengths()
    c += SUBSTR(cAll, 301, 250)
    Say("long: " + LTRIM(STR(LEN(c))) + " " + SUBSTR(c, -12) + " " + IIF(c == LEFT(cAll, 550), "same", "differs"))
    Say("lengths: " + LTRIM(STR(nJoins)) + " joins, " + LTRIM(STR(nBad)) + " wrong")
+RETURN
+
+// STR(n, width) of numbers and widths of every kind, alone and joined with
+// a literal after it: stored into a local, into a local passed by
+// reference, into an element and passed on; a literal longer than the
+// short joins, a comparison after it instead of a join, a macro's STR, and
+// STR's errors with their arguments, whose substituted value is joined.
+STATIC PROCEDURE Numbers()
+   LOCAL aNums := {0, 7, -7, 123456789, -123456789, 2147483647, -2147483647 - 1, 1.5, -12.25, 99999999999}
+   LOCAL aWidths := {1, 3, 10, 0, -2, 20, 32, 33, 4.7}
+   LOCAL i, j, c, cRef, a := {NIL}
+   FOR i := 1 TO LEN(aNums)
+      c := ""
+      FOR j := 1 TO LEN(aWidths)
+         c += "[" + STR(aNums[i], aWidths[j]) + "]"
+         cRef := STR(aNums[i], aWidths[j]) + "|"
+         IF !(cRef == STR(aNums[i], aWidths[j], 0) + "|")
+            Say("differs " + LTRIM(STR(i)) + " " + LTRIM(STR(j)) + ": " + cRef)
+         ENDIF
+      NEXT
+      Say(LTRIM(STR(i)) + " " + c)
+   NEXT
+   FOR i := 1 TO 3
+      c := STR(i * 7, 4) + "abcdefghijklmnopqrstuvwxyz0123"
+      Store(@cRef, i)
+      a[1] := STR(-i, 3) + "<"
+      Say(c + " " + cRef + " " + a[1] + " " + STR(i, 2) + "a" + "b", STR(i, 3) == "  " + LTRIM(STR(i)))
+   NEXT
+   c := STR(5, 6) + "12345678901234567890123456789012345678901234567890"
+   Say(c + " " + LTRIM(STR(LEN(c))))
+   c := "STR(12, 4) + 'm'"
+   Say(&c + STR(-3, 2) + "")
+   c := STR("x", 10) + "a"
+   Say("substituted str: " + c)
+   c := STR(5, "w") + "b"
+   Say("substituted str: " + c)
+RETURN
+
+STATIC PROCEDURE Store(cTo, n)
+   cTo := STR(n, 5) + "ref"
 RETURN
 
 STATIC PROCEDURE Append(cTo, nStart)
