@@ -7,6 +7,8 @@ EXTERNAL FIELDPUT AS AreaFieldPut
 EXTERNAL FIELDINFO AS AreaFieldInfo
 EXTERNAL DBINFO AS AreaInfo
 EXTERNAL CloseCurrentArea AS CloseCurrentArea
+EXTERNAL TableCreate AS TableCreate
+EXTERNAL AreaAppend AS AreaAppend
 
 PROCEDURE Main()
    FIELD NAME, AGE
@@ -52,10 +54,53 @@ PROCEDURE Main()
    x := FIELDNAME("1")
    Say("fieldname of a string [" + x + "]")
    CloseCurrentArea()
+   Stores()
    Say("without a table: fieldput " + VALTYPE(FIELDPUT(1, "x")) + " fieldget " + VALTYPE(FIELDGET(1)))
    x := NOSUCHFIELD
    Say("after no variable: " + VALTYPE(x))
 RETURN
+
+// FIELD->NAME stored and read in a loop, with the errors of both: a field
+// of no open table (BASE/1003), retried once the error block has opened
+// it, and a value of the wrong type, which the error block breaks out of;
+// the line each error names.
+STATIC PROCEDURE Stores()
+   LOCAL i, x, nTries := 0
+   LOCAL bOld := ERRORBLOCK({|e| Retry(e, @nTries)})
+   TableCreate("stores", {{"KEY", "C", 6, 0}, {"N", "N", 5, 0}}, "DBF")
+   FIELD->KEY := "first"
+   Say("stored after opening: " + FIELD->KEY + " recno " + Num(RECNO()))
+   FOR i := 1 TO 3
+      AreaAppend()
+      FIELD->KEY := STR(i, 2) + "k"
+      FIELD->N := i * 10
+      x := FIELD->KEY
+      Say("record " + Num(RECNO()) + " " + x + Num(FIELD->N))
+   NEXT
+   BEGIN SEQUENCE
+      FIELD->N := "text"
+   END SEQUENCE
+   Say("after the wrong type: " + Num(FIELD->N) + " tries " + Num(nTries))
+   CloseCurrentArea()
+   x := FIELD->KEY
+   Say("read after opening: " + x + " recno " + Num(RECNO()))
+   CloseCurrentArea()
+   ERRORBLOCK(bOld)
+RETURN
+
+STATIC FUNCTION Retry(e, nTries)
+   Say("error " + e:SubSystem + "/" + Num(e:SubCode) + " " + e:Operation + " at " + PROCNAME(2) + " " + ;
+       Num(PROCLINE(2)) + " retry " + Flag(e:CanRetry))
+   IF e:SubCode == 1003
+      DBUSEAREA(.T., "DBF", "stores", "S", .F., .F.)
+      IF LASTREC() == 0
+         AreaAppend()
+      ENDIF
+      RETURN .T.
+   ENDIF
+   nTries++
+   BREAK
+RETURN .F.
 
 // A name declared nowhere: a field of the current area, or a memory
 // variable when the area has no such field.
