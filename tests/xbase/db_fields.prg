@@ -79,6 +79,7 @@ STATIC PROCEDURE Stores()
    NEXT
    BEGIN SEQUENCE
       FIELD->N := "text"
+      Say("the store went on after its error")
    END SEQUENCE
    Say("after the wrong type: " + Num(FIELD->N) + " tries " + Num(nTries))
    CloseCurrentArea()
