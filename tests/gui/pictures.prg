@@ -1,6 +1,7 @@
 // Pictures seen from xBase: files loaded through FileName and LoadFromFile,
 // sizes, handles, a picture's members, Clear, Assign between images,
-// read-only properties, a member destroyed on its own, and cursors.
+// read-only properties, a member destroyed on its own, cursors, and file
+// names longer than a picture keeps.
 EXTERNAL OUTSTD AS StdOutParams
 
 PROCEDURE Main()
@@ -61,6 +62,35 @@ PROCEDURE Main()
    Say("cursor " + N(c:Name))
    c:Name := 65525
    Say("cursor low 16 bits " + N(c:Name))
+
+   LongNames()
+RETURN
+
+// File names longer than a picture keeps. Each long name below begins
+// with 259 characters that name an existing file ("x\..\" and ".\" steps
+// before it), which that longer name is not: no picture loads it in its
+// place, and none copies it through Assign.
+STATIC PROCEDURE LongNames()
+   LOCAL cBitmap := "x\..\" + REPLICATE(".\", 122) + "colors.bmp"
+   LOCAL cIcon := REPLICATE(".\", 125) + "icons.ico"
+   LOCAL b := TBitmap():Create(), x := TBitmap():Create(), i := TIcon():Create(), g := TGif():Create()
+   LOCAL cGif := "x\..\" + REPLICATE(".\", 122) + "colors.gif"
+   b:LoadFromFile(cBitmap)
+   i:LoadFromFile(cIcon)
+   Say("259 characters: bitmap " + Size(b) + ", icon " + Size(i) + ", file names " + ;
+       N(LEN(b:FileName)) + " " + N(LEN(i:FileName)))
+   x:LoadFromFile(cBitmap)
+   b:LoadFromFile(cBitmap + ".old")
+   i:FileName := cIcon + "x"
+   g:LoadFromFile(cGif + "2")
+   Say("260 characters: bitmap " + Size(b) + " [" + b:FileName + "], icon " + Size(i) + ;
+       " handle " + Yes(i:Handle != 0) + " [" + i:FileName + "], gif " + Size(g) + " [" + g:FileName + "]")
+   x:Assign(b)
+   Say("a bitmap assigned one that did not load: " + Size(x) + " [" + x:FileName + "]")
+   b:FileName := REPLICATE("a", 300)
+   i:LoadFromFile(REPLICATE("b", 70000))
+   Say("300 and 70,000 characters: " + Size(b) + " [" + b:FileName + "] " + Yes(i:Handle != 0) + ;
+       " [" + i:FileName + "]")
 RETURN
 
 STATIC FUNCTION Size(o)

@@ -50,11 +50,13 @@ class OpenFile {
   FHANDLE handle_;
 };
 
-// The first 259 characters of a file name (null counts as ""), NUL-terminated.
+// A file name of at most 259 characters (null counts as ""), NUL-terminated.
+// A longer one copies as "": its first 259 characters can name another
+// file, which a picture would then load, or reload when it is copied.
 inline void CopyFileName(char (&to)[260], const char* from) {
   int i = 0;
   for (; from != nullptr && from[i] != '\0' && i < 259; ++i) to[i] = from[i];
-  to[i] = '\0';
+  to[from != nullptr && from[i] != '\0' ? 0 : i] = '\0';
 }
 
 // Bytes per row of a DIB of this width and depth: rows are padded to 4 bytes.

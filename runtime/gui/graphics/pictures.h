@@ -30,7 +30,8 @@ namespace lv {
 
 class TPicture;
 
-// The longest file name a picture keeps (the rest of a longer one is cut).
+// The longest file name a picture loads and keeps: a longer one loads
+// nothing and leaves the name empty.
 inline constexpr int kPictureFileNameMax = 259;
 
 class TIcon : public TGraphic {
@@ -77,7 +78,7 @@ class TBitmapImage : public TGraphic {
   ~TBitmapImage() = default;
   virtual void Release() = 0;        // the class's own handles
   void TakeSize();                   // Width and Height from the bitmap (0 without)
-  void StartLoad(const char* file);  // releases the image, keeps the (cut) file name
+  void StartLoad(const char* file);  // releases the image, keeps the file name ("" when too long)
   void AssignFrom(const TBitmapImage& other);
 };
 
