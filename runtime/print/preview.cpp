@@ -473,12 +473,18 @@ LRESULT TPreview::WMSize(WPARAM w, LPARAM l) {
 
 // --- the printer's side ------------------------------------------------------------------
 
+// An OnPageChanged block may destroy any preview, the one reset among
+// them, or the printer: the walk goes on after the preview just reset
+// wherever the list now holds it (at its old place when it went itself),
+// and ends with the printer.
 void ResetPreviews(TPrinter& printer) {
+  ObjectWatch printer_alive(&printer);
   for (int32_t i = 0; i < printer.previews->count; ++i) {
     auto* preview = static_cast<TPreview*>(printer.previews->items[i]);
     ObjectWatch alive(preview);
     preview->ResetPreview();
-    if (!alive.Alive()) --i;  // an OnPageChanged block destroyed it: the list moved up
+    if (!printer_alive.Alive()) return;
+    i = alive.Alive() ? printer.previews->IndexOf(preview) : i - 1;
   }
 }
 

@@ -1,7 +1,8 @@
 // The print preview: a 600 x 400 preview of three recorded pages (the
 // second landscape), turned with keys, scrolled by bar, key, wheel and
 // drag, zoomed by the View messages and by double-clicks, shrunk below
-// its margins, and kept sound across a new BeginDoc and the printer's end.
+// its margins, and kept sound across a new BeginDoc, the printer's end and
+// page events that destroy other previews or the printer.
 // Each state prints as: zoom, page, scroll x and y, then the sheet, the
 // right and the bottom shadow (left, top, width, height), then the scroll
 // ranges.
@@ -44,6 +45,7 @@ PROCEDURE Main()
    Zooming(p)
    Shrinking(p)
    NewDocument(oPrinter, p)
+   HostileEvents()
 RETURN
 
 STATIC PROCEDURE Record(oPrinter)
@@ -180,6 +182,29 @@ STATIC PROCEDURE NewDocument(oPrinter, p)
    TestPreviewShot("preview-no-printer.bmp")
    Say("no pages without a printer: " + N(p:Pages))
    p:Destroy()
+RETURN
+
+// OnPageChanged blocks fired by the printer's Preview that destroy another
+// preview or the printer itself: every preview left is still reset, and
+// the reset stops with the printer.
+STATIC PROCEDURE HostileEvents()
+   LOCAL oPrinter := TPrinter():Create(), a, b, c
+   Record(oPrinter)
+   a := TPreview():Create()
+   b := TPreview():Create()
+   c := TPreview():Create()
+   c:Page := 3
+   b:OnPageChanged := {|| a:Destroy() }
+   oPrinter:Preview()
+   Say("the first preview destroyed by the second's event, the third reset: " + N(c:Page))
+   b:OnPageChanged := NIL
+   b:Page := 2
+   c:Page := 3
+   b:OnPageChanged := {|| oPrinter:Destroy() }
+   oPrinter:Preview()
+   Say("the printer destroyed by an event of its Preview: pages " + N(b:Pages) + " " + N(c:Pages))
+   b:Destroy()
+   c:Destroy()
 RETURN
 
 STATIC PROCEDURE State(p, cWhat)
