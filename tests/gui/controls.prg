@@ -2,7 +2,8 @@
 // destruction, parenting, bounds and alignment on resize, visibility and
 // the enabled state, mouse and key messages reaching the events and the
 // overrides of an xBase subclass (SetBounds, SetFocus, WMKeyDown), colours
-// and fonts, a control destroyed inside its own event, and a loop of 500
+// and fonts, a control destroyed inside its own event or by a repaint
+// that a font or brush change makes, and a loop of 500
 // controls made and destroyed that leaves memory, temporary items and the
 // shared GDI objects where they were.
 EXTERNAL OUTSTD AS StdOutParams
@@ -289,7 +290,32 @@ PROCEDURE Main()
    NEXT
    x := TestBytes()  // before any text is made to report it
    Say("after 500: bytes " + Yes(x == a) + " temps " + Yes(TestTemps() == b) + " gdi " + Yes(TestGdiRecords() == c))
+   PaintDestroys(host, "own font", {|r, c| c:Font:Size := 20})
+   PaintDestroys(host, "own brush", {|r, c| c:Brush:Color := 255})
+   PaintDestroys(host, "font to the parent's", {|r, c| c:ParentFont := .T.})
    TestDestroyHost(host)
+RETURN
+
+// A font or brush change repaints the control at once; its OnPaint then
+// destroys the control's parent, and with it the control and the font or
+// brush being changed. The change ends there.
+STATIC PROCEDURE PaintDestroys(host, cWhat, bChange)
+   LOCAL r := TWinControl():Create(), c, k, lArmed := .F.
+   TestAttach(r, host)
+   r:SetBounds(0, 0, 200, 150)
+   c := TWinControl():Create(r)
+   c:SetBounds(10, 10, 100, 80)
+   k := TWinControl():Create(c)
+   k:SetBounds(5, 5, 20, 20)
+   r:Visible := .F.
+   r:Visible := .T.
+   c:ParentFont := .F.
+   c:OnPaint := {|| IIF(lArmed, (lArmed := .F., r:Destroy()), NIL)}
+   c:Repaint()
+   lArmed := .T.
+   Eval(bChange, r, c)
+   Say("parent destroyed by a repaint after a change of the " + cWhat + ": " + Try({|| r:Left}) + ", " + ;
+       Try({|| c:Left}) + ", " + Try({|| k:Left}))
 RETURN
 
 // One root with three children, shown, clicked and destroyed.

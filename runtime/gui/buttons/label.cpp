@@ -99,13 +99,15 @@ void TLabel::SetWordWrap(bool flag) {
 }
 
 void TLabel::FontChanged(TFont* changed) {
+  ObjectWatch alive(this);
   AdjustSize();
-  TWinControl::FontChanged(changed);
+  if (alive.Alive()) TWinControl::FontChanged(changed);
 }
 
 void TLabel::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  ObjectWatch alive(this);  // the move repaints the parent, whose OnPaint may destroy the label
   TWinControl::SetBounds(l, t, w, h);
-  AdjustSize();  // the text's size wins over the one asked for
+  if (alive.Alive()) AdjustSize();  // the text's size wins over the one asked for
 }
 
 void TLabel::SetText(const char* value) {
@@ -117,8 +119,9 @@ void TLabel::SetText(const char* value) {
 }
 
 void TLabel::ParentColorChanged() {
+  ObjectWatch alive(this);
   TWinControl::ParentColorChanged();
-  if (transparent) InvalidateNoErase(*this);
+  if (alive.Alive() && transparent) InvalidateNoErase(*this);
 }
 
 void TLabel::CreateParams(lv::CreateParams* params) {

@@ -337,9 +337,11 @@ void TControl::SetParentFont(bool flag) {
   if (parent_font == flag || parent == nullptr) return;
   parent_font = flag;
   if (!flag || font == nullptr || parent->font == nullptr) return;
-  font->inherited = true;
-  font->Assign(*parent->font);
-  font->inherited = false;
+  TFont* own = font;
+  ObjectWatch alive(this);  // the new font repaints the control, whose OnPaint may destroy it
+  own->inherited = true;
+  own->Assign(*parent->font);
+  if (alive.Alive()) own->inherited = false;
 }
 
 char* TControl::GetText() {

@@ -209,19 +209,27 @@ void TWinControl::VisibleChanged() {
   for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->EnsureHandle();
 }
 
+// The repaints of a font or brush change run OnPaint blocks, which may
+// destroy this control (and with it the font or brush) or a child: the
+// change ends with the control.
 void TWinControl::FontChanged(TFont* changed) {
+  ObjectWatch alive(this);
+  bool own = changed != nullptr && !changed->inherited;
   if (window != nullptr && changed != nullptr) {
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(changed->GetHandle()), FALSE);
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
+    if (!alive.Alive()) return;
   }
-  if (changed != nullptr && !changed->inherited) SetParentFont(false);
-  for (int32_t i = 0; i < ChildCount(); ++i) {
+  if (own) SetParentFont(false);
+  for (int32_t i = 0; alive.Alive() && i < ChildCount(); ++i) {
     TWinControl* child = Child(i);
     if (!child->parent_font || child->font == nullptr || font == nullptr) continue;
-    child->font->inherited = true;
-    child->font->Assign(*font);
-    child->font->inherited = false;
+    TFont* child_font = child->font;
+    ObjectWatch child_alive(child);
+    child_font->inherited = true;
+    child_font->Assign(*font);
+    if (child_alive.Alive()) child_font->inherited = false;
   }
 }
 
@@ -310,11 +318,12 @@ void TWinControl::AlignControls() {
 
 void TWinControl::BrushChanged(TBrush* changed) {
   color = changed->color;
+  ObjectWatch alive(this);
   if (window != nullptr) {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
   }
-  for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->ParentColorChanged();
+  for (int32_t i = 0; alive.Alive() && i < ChildCount(); ++i) Child(i)->ParentColorChanged();
 }
 
 void TWinControl::CommitValue() {}
