@@ -454,14 +454,21 @@ TEST_CASE("damaged picture files leave the image empty and still report the chan
   CHECK(std::strcmp(picture->bitmap->file_name, "no such file.bmp") == 0);
 }
 
-TEST_CASE("a file name is cut at 259 characters") {
+// A name beyond 259 characters is not cut (its first 259 characters may
+// name another file): it loads nothing and keeps no name; one of 259 is kept.
+TEST_CASE("a file name longer than 259 characters names no file") {
   Picture picture;
   std::string name(400, 'x');
   picture->bitmap->LoadFromFile(name.c_str());
-  CHECK(std::strlen(picture->bitmap->file_name) == 259);
+  CHECK(std::strlen(picture->bitmap->file_name) == 0);
+  picture->icon->LoadFromFile(name.c_str());
+  CHECK(std::strlen(picture->icon->file_name) == 0);
+  picture->icon->Assign(*picture->icon);  // its own name, reloaded
+  CHECK(std::strlen(picture->icon->file_name) == 0);
+  name.resize(259);
   picture->icon->LoadFromFile(name.c_str());
   CHECK(std::strlen(picture->icon->file_name) == 259);
-  picture->icon->Assign(*picture->icon);  // its own name, reloaded
+  picture->icon->Assign(*picture->icon);
   CHECK(std::strlen(picture->icon->file_name) == 259);
 }
 
