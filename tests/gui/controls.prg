@@ -293,14 +293,17 @@ PROCEDURE Main()
    PaintDestroys(host, "own font", {|r, c| c:Font:Size := 20})
    PaintDestroys(host, "own brush", {|r, c| c:Brush:Color := 255})
    PaintDestroys(host, "font to the parent's", {|r, c| c:ParentFont := .T.})
+   PaintDestroys(host, "parent's font", {|r, c| r:Font:Size := 16}, .T.)
+   SiblingFollows(host, "font", {|r| r:Font:Size := 18}, {|c| c:Font:Size == 18})
+   SiblingFollows(host, "brush", {|r| r:Brush:Color := 65280}, {|c| c:Brush:Color == 65280})
    TestDestroyHost(host)
 RETURN
 
 // A font or brush change repaints the control at once; its OnPaint then
 // destroys the control's parent, and with it the control and the font or
 // brush being changed. The change ends there.
-STATIC PROCEDURE PaintDestroys(host, cWhat, bChange)
-   LOCAL r := TWinControl():Create(), c, k, lArmed := .F.
+STATIC PROCEDURE PaintDestroys(host, cWhat, bChange, lParentFont)
+   LOCAL r := TWinControl():Create(), c, k, lArmed := .F., x
    TestAttach(r, host)
    r:SetBounds(0, 0, 200, 150)
    c := TWinControl():Create(r)
@@ -309,13 +312,42 @@ STATIC PROCEDURE PaintDestroys(host, cWhat, bChange)
    k:SetBounds(5, 5, 20, 20)
    r:Visible := .F.
    r:Visible := .T.
-   c:ParentFont := .F.
+   c:ParentFont := lParentFont == .T.
    c:OnPaint := {|| IIF(lArmed, (lArmed := .F., r:Destroy()), NIL)}
    c:Repaint()
    lArmed := .T.
    Eval(bChange, r, c)
    Say("parent destroyed by a repaint after a change of the " + cWhat + ": " + Try({|| r:Left}) + ", " + ;
        Try({|| c:Left}) + ", " + Try({|| k:Left}))
+   // The next control of the host is made and destroyed as any other.
+   x := TWinControl():Create()
+   TestAttach(x, host)
+   x:SetBounds(0, 0, 50, 50)
+   x:Visible := .F.
+   x:Visible := .T.
+   Say("  a new root after it destroyed: " + Try({|| x:Destroy()}) + ", " + Try({|| x:Left}))
+RETURN
+
+// A change of the parent's font or brush reaches its children one after
+// another; the repaint of the first destroys that child, and the second
+// still follows the parent.
+STATIC PROCEDURE SiblingFollows(host, cWhat, bChange, bFollows)
+   LOCAL r := TWinControl():Create(), a, b
+   TestAttach(r, host)
+   r:SetBounds(0, 0, 200, 150)
+   a := TWinControl():Create(r)
+   a:SetBounds(10, 10, 50, 50)
+   b := TWinControl():Create(r)
+   b:SetBounds(70, 10, 50, 50)
+   r:Visible := .F.
+   r:Visible := .T.
+   a:ParentFont := .T.
+   b:ParentFont := .T.
+   a:OnPaint := {|| IIF(Eval(bFollows, a), a:Destroy(), NIL)}
+   Eval(bChange, r)
+   Say("the first child destroyed by the change of the parent's " + cWhat + ": " + Try({|| a:Left}) + ;
+       ", the second follows " + Yes(Eval(bFollows, b)))
+   r:Destroy()
 RETURN
 
 // One root with three children, shown, clicked and destroyed.

@@ -63,6 +63,21 @@ bool PlaceChild(TWinControl* child, int32_t x, int32_t y, int32_t w, int32_t h) 
   return true;
 }
 
+// The control's children as they are now, for a loop whose events may
+// destroy a child or add one: the live list would then shift under the
+// index and skip the next sibling. The caller frees the copy, and asks
+// StillChild of each entry before it uses it.
+TItemList* CopyChildren(const TWinControl& control) {
+  auto* list = ObjMake<TItemList>();
+  list->Init(nullptr);
+  for (int32_t i = 0; i < control.ChildCount(); ++i) list->Add(control.Child(i));
+  return list;
+}
+
+bool StillChild(const TWinControl& control, const void* child) {
+  return control.children != nullptr && control.children->IndexOf(child) >= 0;
+}
+
 }  // namespace
 
 HINSTANCE ModuleInstance() { return g_instance != nullptr ? g_instance : GetModuleHandleA(nullptr); }
@@ -222,8 +237,11 @@ void TWinControl::FontChanged(TFont* changed) {
     if (!alive.Alive()) return;
   }
   if (own) SetParentFont(false);
-  for (int32_t i = 0; alive.Alive() && i < ChildCount(); ++i) {
-    TWinControl* child = Child(i);
+  if (!alive.Alive() || ChildCount() == 0) return;
+  TItemList* kids = CopyChildren(*this);
+  for (int32_t i = 0; alive.Alive() && i < kids->count; ++i) {
+    auto* child = static_cast<TWinControl*>(kids->items[i]);
+    if (!StillChild(*this, child)) continue;  // gone in an event of a sibling's change
     if (!child->parent_font || child->font == nullptr || font == nullptr) continue;
     TFont* child_font = child->font;
     ObjectWatch child_alive(child);
@@ -231,6 +249,7 @@ void TWinControl::FontChanged(TFont* changed) {
     child_font->Assign(*font);
     if (child_alive.Alive()) child_font->inherited = false;
   }
+  ObjDelete(kids);
 }
 
 void TWinControl::GetClientRect(RECT* rect) {
@@ -323,7 +342,13 @@ void TWinControl::BrushChanged(TBrush* changed) {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
   }
-  for (int32_t i = 0; alive.Alive() && i < ChildCount(); ++i) Child(i)->ParentColorChanged();
+  if (!alive.Alive() || ChildCount() == 0) return;
+  TItemList* kids = CopyChildren(*this);
+  for (int32_t i = 0; alive.Alive() && i < kids->count; ++i) {
+    auto* child = static_cast<TWinControl*>(kids->items[i]);
+    if (StillChild(*this, child)) child->ParentColorChanged();
+  }
+  ObjDelete(kids);
 }
 
 void TWinControl::CommitValue() {}

@@ -646,8 +646,10 @@ LRESULT TWinControl::WMPaint(WPARAM w, LPARAM l) {
   RECT client{};
   GetClientRect(&client);
   PAINTSTRUCT ps{};
+  // BeginPaint sends WM_NCPAINT first, whose OnPaint may destroy the control.
+  ObjectWatch alive(this);
   HDC dc = BeginPaint(own, &ps);
-  if (client.right <= 0 || client.bottom <= 0) {
+  if (!alive.Alive() || client.right <= 0 || client.bottom <= 0) {
     EndPaint(own, &ps);
     return 0;
   }
@@ -656,7 +658,6 @@ LRESULT TWinControl::WMPaint(WPARAM w, LPARAM l) {
   HDC memory = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  ObjectWatch alive(this);
   (void)WMEraseBkgnd(reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
   if (alive.Alive()) (void)DefaultWndProc(WM_PAINT, reinterpret_cast<WPARAM>(memory), l);
   if (alive.Alive()) Paint(memory);
