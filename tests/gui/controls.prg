@@ -294,6 +294,7 @@ PROCEDURE Main()
    PaintDestroys(host, "own brush", {|r, c| c:Brush:Color := 255})
    PaintDestroys(host, "font to the parent's", {|r, c| c:ParentFont := .T.})
    PaintDestroys(host, "parent's font", {|r, c| r:Font:Size := 16}, .T.)
+   PaintDestroys(host, "system colours", {|r, c| TestSend(r, 21, 0, 0)})  // WM_SYSCOLORCHANGE
    SiblingFollows(host, "font", {|r| r:Font:Size := 18}, {|c| c:Font:Size == 18})
    SiblingFollows(host, "brush", {|r| r:Brush:Color := 65280}, {|c| c:Brush:Color == 65280})
    TestDestroyHost(host)

@@ -63,10 +63,8 @@ bool PlaceChild(TWinControl* child, int32_t x, int32_t y, int32_t w, int32_t h) 
   return true;
 }
 
-// The control's children as they are now, for a loop whose events may
-// destroy a child or add one: the live list would then shift under the
-// index and skip the next sibling. The caller frees the copy, and asks
-// StillChild of each entry before it uses it.
+}  // namespace
+
 TItemList* CopyChildren(const TWinControl& control) {
   auto* list = ObjMake<TItemList>();
   list->Init(nullptr);
@@ -77,8 +75,6 @@ TItemList* CopyChildren(const TWinControl& control) {
 bool StillChild(const TWinControl& control, const void* child) {
   return control.children != nullptr && control.children->IndexOf(child) >= 0;
 }
-
-}  // namespace
 
 HINSTANCE ModuleInstance() { return g_instance != nullptr ? g_instance : GetModuleHandleA(nullptr); }
 
@@ -221,7 +217,8 @@ void TWinControl::VisibleChanged() {
     if (!alive.Alive()) return;
   }
   if (window == nullptr) return;
-  for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->EnsureHandle();
+  for (int32_t i = 0; alive.Alive() && i < ChildCount(); ++i)
+    Child(i)->EnsureHandle();  // its events may destroy this
 }
 
 // The repaints of a font or brush change run OnPaint blocks, which may

@@ -55,6 +55,15 @@ inline constexpr uint8_t kRight = 16;
 inline constexpr uint8_t kEnter = 32;
 }  // namespace TabKey
 
+class TWinControl;
+
+// The control's children as they are now, for a loop whose events may
+// destroy a child or add one: the live list would then shift under the
+// index and skip the next sibling. The caller frees the copy (ObjDelete),
+// and asks StillChild of each entry before it uses it.
+[[nodiscard]] TItemList* CopyChildren(const TWinControl& control);
+[[nodiscard]] bool StillChild(const TWinControl& control, const void* child);
+
 class TWinControl : public TControl {
  public:
   static constexpr const char* kClassName = "TWinControl";

@@ -923,13 +923,26 @@ LRESULT TWinControl::WMDestroy(WPARAM w, LPARAM l) {
   return result;
 }
 
+// The brush's repaints run OnPaint blocks, which may destroy this control
+// or a child.
 LRESULT TWinControl::WMSysColorChange(WPARAM w, LPARAM l) {
+  ObjectWatch alive(this);
   if (brush != nullptr) {
     int32_t c = brush->color;
     brush->SetColor(c == INT32_MAX ? c - 1 : c + 1);
-    brush->SetColor(c);
+    if (!alive.Alive()) return 0;
+    if (brush != nullptr) brush->SetColor(c);
+    if (!alive.Alive()) return 0;
   }
-  for (int32_t i = 0; i < ChildCount(); ++i) (void)Child(i)->WMSysColorChange(w, l);
+  if (ChildCount() != 0) {
+    TItemList* kids = CopyChildren(*this);
+    for (int32_t i = 0; alive.Alive() && i < kids->count; ++i) {
+      auto* child = static_cast<TWinControl*>(kids->items[i]);
+      if (StillChild(*this, child)) (void)child->WMSysColorChange(w, l);
+    }
+    ObjDelete(kids);
+    if (!alive.Alive()) return 0;
+  }
   return DefaultWndProc(WM_SYSCOLORCHANGE, w, l);
 }
 
