@@ -136,32 +136,9 @@ extern GcNodes g_gc_nodes;
   return StringBodyNewSlow(n);
 }
 
-// Copies n bytes into a new node's text (the two never overlap): the short
-// runs that keys and lines are joined from inline, longer ones through
-// memcpy.
-inline void CopyNodeText(char* dst, const char* src, size_t n) {
-  if (n > 16) {
-    std::memcpy(dst, src, n);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + n - 8, 8);
-    std::memcpy(dst, &head, 8);
-    std::memcpy(dst + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, src, 4);
-    std::memcpy(&tail, src + n - 4, 4);
-    std::memcpy(dst, &head, 4);
-    std::memcpy(dst + n - 4, &tail, 4);
-  } else if (n != 0) {
-    dst[0] = src[0];
-    dst[n / 2] = src[n / 2];
-    dst[n - 1] = src[n - 1];
-  }
-}
-// CopyNodeText of at most 32 bytes, without a call: a head and a tail that
-// overlap where n is no power of two, of 16, 8, 4 or 2 bytes, or one byte.
+// Copies at most 32 bytes without a call: a head and a tail that overlap
+// where n is no power of two, of 16, 8, 4 or 2 bytes, or one byte. The
+// two texts never overlap.
 inline void CopyShortText(char* dst, const char* src, size_t n) {
   if (n >= 8) {
     if (n >= 16) {
@@ -191,6 +168,16 @@ inline void CopyShortText(char* dst, const char* src, size_t n) {
     std::memcpy(dst + n - 2, &tail, 2);
   } else if (n != 0) {
     dst[0] = src[0];
+  }
+}
+// Copies n bytes into a new node's text (the two never overlap): the short
+// runs that keys and lines are joined from inline, longer ones through
+// memcpy.
+inline void CopyNodeText(char* dst, const char* src, size_t n) {
+  if (n > 32) {
+    std::memcpy(dst, src, n);
+  } else {
+    CopyShortText(dst, src, n);
   }
 }
 // Makes `out` a plain string item of the node: written as the item's two

@@ -1064,6 +1064,14 @@ op_retvalue:
   // a table of them would be an indirect jump. WORD's are tested for * and
   // % first, then by a table for the rest and the comparisons, since a
   // call often follows it.
+// The end of a fused path that has stored the answer on the top of the
+// stack into the local of the POPLOCAL at ip itself: the answer's slot is
+// dropped and the POPLOCAL passed.
+#define LV_STORED_INTO_POPLOCAL() \
+  top->type = ItemType::kNil;     \
+  --top;                          \
+  ip += 3;                        \
+  LV_NEXT()
 #define LV_TAKEN_BY(kOp)                                                 \
   if (*ip == uint8_t(kOp) && LiteralArith<kOp>(top - 1, top, top - 1)) { \
     top->type = ItemType::kNil;                                          \
@@ -1085,10 +1093,7 @@ op_retvalue:
     ip += (length) + 1;                                          \
     if ((literal_out = PlainPopTarget(locals, ip)) != nullptr) { \
       CopyItem(literal_out, top);                                \
-      top->type = ItemType::kNil;                                \
-      --top;                                                     \
-      ip += 3;                                                   \
-      LV_NEXT();                                                 \
+      LV_STORED_INTO_POPLOCAL();                                 \
     }                                                            \
     if constexpr (kOp == Op::DIV) {                              \
       LV_INT_OF_QUOTIENT();                                      \
@@ -1440,9 +1445,7 @@ op_arrayput : {
     op top->v.i;                                                \
     if (Item* const target = PlainPopTarget(locals, ip)) {      \
       CopyItem(target, top);                                    \
-      top->type = ItemType::kNil;                               \
-      --top;                                                    \
-      ip += 3;                                                  \
+      LV_STORED_INTO_POPLOCAL();                                \
     }                                                           \
     LV_NEXT();                                                  \
   }                                                             \
@@ -1517,10 +1520,7 @@ op_aadd : {
 #define LV_PLACE_STRING(body)                            \
   if (Item* const target = PlainPopTarget(locals, ip)) { \
     SetStringItem(target, body);                         \
-    top->type = ItemType::kNil;                          \
-    --top;                                               \
-    ip += 3;                                             \
-    LV_NEXT();                                           \
+    LV_STORED_INTO_POPLOCAL();                           \
   }                                                      \
   SetStringItem(top, body);                              \
   LV_NEXT()
@@ -1607,6 +1607,7 @@ op_fn_str2 : {
   LV_NEXT();
 }
 #undef LV_PLACE_STRING
+#undef LV_STORED_INTO_POPLOCAL
 op_table:
   op_start = ip - 1;
   LV_SYNC_OUT();
