@@ -526,6 +526,13 @@ uint32_t WriteOpen(FileHandle h, OpenFile* f, const void* buffer, uint32_t n) {
   if (done < n) g_last_error = OsError::kDiskFull;
   return done;
 }
+
+// FileWriteAt's cases that WriteOpen's loop handles: a handle that may not
+// write, a fault hook, nothing to write. Out of line, so that the usual case
+// saves few registers.
+[[gnu::noinline]] uint32_t WriteOpenAt(FileHandle h, OpenFile* f, const void* buffer, uint32_t n) {
+  return WriteOpen(h, f, buffer, n);
+}
 }  // namespace
 
 uint32_t FileWrite(FileHandle h, const void* buffer, uint32_t n) {
@@ -537,7 +544,7 @@ bool FileWriteAt(FileHandle h, uint64_t offset, const void* buffer, uint32_t n, 
   if (f == nullptr || !f->positioned || offset > uint64_t(INT64_MAX)) return false;
   f->position = int64_t(offset);
   if (!f->may_write || g_write_fault_hook != nullptr || n == 0) {
-    *done = WriteOpen(h, f, buffer, n);
+    *done = WriteOpenAt(h, f, buffer, n);
     return true;
   }
   // WriteOpen's steps for this case, with the loop's first turn written

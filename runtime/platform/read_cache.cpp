@@ -11,24 +11,12 @@ namespace lv::platform {
 
 namespace {
 
-constexpr uint32_t kBlock = 512;
+constexpr uint32_t kBlock = kReadCacheBlock;
 constexpr uint32_t kWays = 4;
 constexpr size_t kLargest = 4096;      // larger reads go straight to the file
 constexpr uint32_t kAheadBlocks = 64;  // a read that goes on from the last one reads 32 KB
 
 }  // namespace
-
-struct ReadCache {
-  uint32_t sets;   // a power of two
-  uint32_t slots;  // sets * kWays
-  uint64_t* tags;  // of each slot: block number + 1; 0 for an empty slot
-  uint32_t held;   // slots that hold a block (tags not 0)
-  uint32_t* used;  // when the slot was last used
-  uint32_t clock;
-  int64_t next;     // where the last read ended
-  uint32_t streak;  // reads in a row that went on from the one before
-  uint8_t* bytes;   // the slots' blocks, then a run of kAheadBlocks read from the file
-};
 
 namespace {
 
@@ -160,7 +148,7 @@ int64_t ReadCacheRead(ReadCache* c, intptr_t file, PositionedRead read, void* ou
 
 // A cache that holds no block has nothing a write could make stale (the
 // appends to a table read nothing back).
-void ReadCacheWritten(ReadCache* c, int64_t offset, size_t n) {
+void ReadCacheWrittenSlow(ReadCache* c, int64_t offset, size_t n) {
   if (c == nullptr || n == 0) return;
   if (offset < 0) {
     ReadCacheClear(c);

@@ -20,7 +20,20 @@ namespace lv::platform {
 // (the caller's error state says which).
 using PositionedRead = int64_t (*)(intptr_t file, void* out, size_t n, int64_t offset);
 
-struct ReadCache;
+// Kept in the header so that a write can tell at once whether it changes
+// anything (ReadCacheWritten); only read_cache.cpp uses the rest.
+inline constexpr uint32_t kReadCacheBlock = 512;
+struct ReadCache {
+  uint32_t sets;   // a power of two
+  uint32_t slots;  // sets * the ways of a set
+  uint64_t* tags;  // of each slot: block number + 1; 0 for an empty slot
+  uint32_t held;   // slots that hold a block (tags not 0)
+  uint32_t* used;  // when the slot was last used
+  uint32_t clock;
+  int64_t next;     // where the last read ended
+  uint32_t streak;  // reads in a row that went on from the one before
+  uint8_t* bytes;   // the slots' blocks, then a run of blocks read ahead from the file
+};
 
 // A cache of about `kilobytes` (rounded up to a power of two); null when
 // memory is short: the handle then reads uncached.
@@ -30,8 +43,19 @@ void ReadCacheFree(ReadCache* cache);
 // Reads n bytes at offset through the cache; answers as `read` does.
 [[nodiscard]] int64_t ReadCacheRead(ReadCache* cache, intptr_t file, PositionedRead read, void* out, size_t n,
                                     int64_t offset);
-// The handle wrote (or tried to write) n bytes at offset.
-void ReadCacheWritten(ReadCache* cache, int64_t offset, size_t n);
+// The handle wrote (or tried to write) n bytes at offset: the blocks it
+// touches go, and all of them when the range is beyond what the cache can
+// drop block by block. A cache that holds no block loses nothing by a write
+// of a few blocks, which is told here without a call.
+void ReadCacheWrittenSlow(ReadCache* cache, int64_t offset, size_t n);
+inline void ReadCacheWritten(ReadCache* cache, int64_t offset, size_t n) {
+  if (cache == nullptr || n == 0) return;
+  if (cache->held == 0 && offset >= 0 &&
+      (uint64_t(offset) + n - 1) / kReadCacheBlock - uint64_t(offset) / kReadCacheBlock < cache->slots) {
+    return;
+  }
+  ReadCacheWrittenSlow(cache, offset, n);
+}
 // The file's length changed other than by a write: everything goes.
 void ReadCacheClear(ReadCache* cache);
 

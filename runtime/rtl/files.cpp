@@ -127,16 +127,16 @@ uint32_t FileSeek(FHANDLE h, int32_t offset, uint16_t origin) {
   return at >= kFileSeekError ? kFileSeekError : uint32_t(at);
 }
 
-namespace {
-[[gnu::noinline]] uint16_t SeekAndWrite(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
+namespace file_at {
+uint16_t SeekAndWrite(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
   if (FileSeek(h, int32_t(offset), 0) != offset) return 0;
   return FileWrite(h, buffer, count);
 }
 
-[[gnu::noinline]] uint16_t WroteShort(uint32_t done, uint16_t count) {
+uint16_t WroteShort(uint32_t done, uint16_t count) {
   return uint16_t(Wrote(done, count, kFileTransferError));
 }
-}  // namespace
+}  // namespace file_at
 
 uint16_t FileReadAt(FHANDLE h, uint32_t offset, void* buffer, uint16_t count) {
   if (offset <= uint32_t(INT32_MAX)) {
@@ -150,17 +150,6 @@ uint16_t FileReadAt(FHANDLE h, uint32_t offset, void* buffer, uint16_t count) {
   }
   if (FileSeek(h, int32_t(offset), 0) != offset) return 0;
   return FileRead(h, buffer, count);
-}
-
-uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
-  if (count != 0 && offset <= uint32_t(INT32_MAX)) {
-    ClearErrors();
-    uint32_t done = 0;
-    if (platform::FileWriteAt(Os(h), offset, buffer, count, &done)) {
-      return done == count ? count : WroteShort(done, count);
-    }
-  }
-  return SeekAndWrite(h, offset, buffer, count);
 }
 
 int FileLock(FHANDLE h, uint32_t offset, uint32_t length, uint16_t flag) {

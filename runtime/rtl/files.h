@@ -70,9 +70,32 @@ uint32_t FileWriteLarge(FHANDLE h, const void* buffer, uint32_t count);
 // Origin 0 start, 1 current position, 2 end. Answers the new position, or
 // kFileSeekError (a position must fit 32 bits).
 uint32_t FileSeek(FHANDLE h, int32_t offset, uint16_t origin);
+namespace platform {
+// The system layer's positioned write (platform/platform.h), which the
+// inline FileWriteAt below calls.
+using FileHandle = intptr_t;
+[[nodiscard]] bool FileWriteAt(FileHandle h, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done);
+}  // namespace platform
+namespace file_at {
+// FileWrite's answer to a write of `count` that moved `done` bytes.
+[[nodiscard]] uint16_t WroteShort(uint32_t done, uint16_t count);
+// The seek, then the write.
+[[nodiscard]] uint16_t SeekAndWrite(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count);
+}  // namespace file_at
 // FileSeek(h, offset, 0) and, where it lands at offset, FileWrite there:
-// FileWrite's answer, or 0 (with no error) where the seek fails.
-uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count);
+// FileWrite's answer, or 0 (with no error) where the seek fails. Inline,
+// so that a record's write is one call of the system layer: a handle that
+// keeps its own position writes there at once; the rest is out of line.
+inline uint16_t FileWriteAt(FHANDLE h, uint32_t offset, const void* buffer, uint16_t count) {
+  if (count != 0 && offset <= uint32_t(INT32_MAX)) {
+    FileOsError = FileCritError = FileExtError = 0;
+    uint32_t done = 0;
+    if (platform::FileWriteAt(platform::FileHandle(h), offset, buffer, count, &done)) {
+      return done == count ? count : file_at::WroteShort(done, count);
+    }
+  }
+  return file_at::SeekAndWrite(h, offset, buffer, count);
+}
 // The same for FileRead.
 [[nodiscard]] uint16_t FileReadAt(FHANDLE h, uint32_t offset, void* buffer, uint16_t count);
 // flag 0 locks the range, any other value unlocks it. Offsets reach
