@@ -51,7 +51,9 @@ void TakePendingEventBlocks(DbfWorkArea* area) {
   }
 }
 
-void DbfRunEvent(DbfWorkArea* area, uint16_t event) {
+// Out of line (as DbfTableWriteError below), so that the paths that test
+// for an event or an error keep few registers.
+[[gnu::noinline]] void DbfRunEvent(DbfWorkArea* area, uint16_t event) {
   AreaHold hold(area);
   (void)EvalBlock0(area->events[event]);
 }
@@ -68,7 +70,7 @@ uint64_t RecordOffset(const DbfWorkArea* area, uint32_t record) {
 }
 }  // namespace
 
-uint16_t DbfTableWriteError(DbfWorkArea* area) {
+[[gnu::noinline]] uint16_t DbfTableWriteError(DbfWorkArea* area) {
   DbfSetError(DbfGenCode::kWrite, DbfError::kWrite, FileError(), 0, area->table_name);
   const uint16_t answer = DbfRaiseError(area);
   return answer != 0 ? answer : 1;
@@ -202,19 +204,31 @@ uint16_t DbfReadRecord(DbfWorkArea* area) {
   return 0;
 }
 
-uint16_t DbfWriteRecord(DbfWorkArea* area) {
-  uint64_t offset = RecordOffset(area, area->record_no);
+namespace {
+// DbfWriteRecord through a hook of the table's own (a driver's transfer),
+// called after the seek, or of a record beyond what the file services reach.
+[[gnu::noinline]] uint16_t WriteRecordHooked(DbfWorkArea* area, uint64_t offset) {
   uint16_t put = 0;
-  if (offset + area->record_length < kFileSeekError) {
-    // The plain write seeks and writes in one call; a hook of its own
-    // (a driver's transfer) is called after the seek as ever.
-    if (area->write_hook == FileWrite) {
-      put = FileWriteAt(area->table_file, uint32_t(offset), area->record, uint16_t(area->record_length));
-    } else if (FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
-      put = area->write_hook(area->table_file, area->record, uint16_t(area->record_length));
-    }
+  if (offset + area->record_length < kFileSeekError &&
+      FileSeek(area->table_file, int32_t(uint32_t(offset)), 0) == offset) {
+    put = area->write_hook(area->table_file, area->record, uint16_t(area->record_length));
   }
   if (put != area->record_length) return DbfTableWriteError(area);
+  area->table_dirty = 1;
+  DbfFireEvent(area, DbfEvent::kAfterWrite);
+  return 0;
+}
+}  // namespace
+uint16_t DbfWriteRecord(DbfWorkArea* area) {
+  const uint64_t offset = RecordOffset(area, area->record_no);
+  if (area->write_hook != FileWrite || offset + area->record_length >= kFileSeekError) {
+    return WriteRecordHooked(area, offset);
+  }
+  // The plain write seeks and writes in one call.
+  if (FileWriteAt(area->table_file, uint32_t(offset), area->record, uint16_t(area->record_length)) !=
+      area->record_length) {
+    return DbfTableWriteError(area);
+  }
   area->table_dirty = 1;
   DbfFireEvent(area, DbfEvent::kAfterWrite);
   return 0;

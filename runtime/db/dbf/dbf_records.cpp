@@ -348,9 +348,12 @@ uint16_t DbfDeleted(WorkArea* a, uint16_t* out) {
   return status;
 }
 
-uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
+namespace {
+// DbfAppend after the record went cold, in every case: read only, shared
+// (the header lock, the new record's lock, its write while the lock holds)
+// and a record beyond what the file services reach.
+[[gnu::noinline]] uint16_t AppendCold(WorkArea* a, uint16_t release_locks) {
   DbfWorkArea* area = AsDbf(a);
-  if (uint16_t status = a->methods->GoCold(a)) return status;
   if (area->read_only) return Raise(area, DbfGenCode::kReadOnly, DbfError::kReadOnly);
   area->pending_relation = nullptr;
   if (area->shared) {
@@ -410,6 +413,33 @@ uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
       return status;
     }
   }
+  DbfFireEvent(area, DbfEvent::kAfterAppend);
+  return 0;
+}
+}  // namespace
+
+// The usual append, to a table used exclusively and writable, is
+// AppendCold's steps for that case, with nothing to save around a call.
+uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
+  DbfWorkArea* area = AsDbf(a);
+  if (uint16_t status = a->methods->GoCold(a)) return status;
+  if (area->read_only || area->shared ||
+      area->header_length + (uint64_t(area->record_count) + 1) * area->record_length >= kFileSeekError) {
+    return AppendCold(a, release_locks);
+  }
+  area->pending_relation = nullptr;
+  std::memset(area->record, ' ', area->record_length);
+  area->buffer_valid = 1;
+  area->record_count += 1;
+  area->record_no = area->record_count;
+  area->header_dirty = 1;
+  area->hot = 1;
+  area->appended = 1;
+  area->on_record = 1;
+  area->deleted = 0;
+  a->bof = 0;
+  a->eof = 0;
+  a->found = 0;
   DbfFireEvent(area, DbfEvent::kAfterAppend);
   return 0;
 }
