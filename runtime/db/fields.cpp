@@ -106,10 +106,19 @@ uint16_t PushFieldValue(WorkArea* a, uint16_t field) {
   return status;
 }
 
-uint16_t PutFieldValue(WorkArea* a, uint16_t field) {
-  if (a == nullptr) ErrorFatal(DbFatal::kNoArea);
+namespace {
+// The store of the stack top into field `field` of area `a` (not null).
+[[gnu::noinline]] uint16_t StoreWhileBuilt(WorkArea* a, uint16_t field);
+inline uint16_t StoreTop(WorkArea* a, uint16_t field) {
+  if (a == g_order_built_area) return StoreWhileBuilt(a, field);
+  const uint16_t status = a->methods->PutValue(a, field, StackTop());
+  if (status == 0) Pop();
+  return status;
+}
+// StoreTop into the area whose order is being built: refused (and the
+// value goes, unless the handler broke out) while RefuseWhileBuilt says so.
+uint16_t StoreWhileBuilt(WorkArea* a, uint16_t field) {
   if (RefuseWhileBuilt(a) != 0) {
-    // Not stored: the value goes, unless the handler broke out.
     if (g_vm.call_status == kUnwind) return kUnwind;
     Pop();
     return 0;
@@ -117,6 +126,12 @@ uint16_t PutFieldValue(WorkArea* a, uint16_t field) {
   const uint16_t status = a->methods->PutValue(a, field, StackTop());
   if (status == 0) Pop();
   return status;
+}
+}  // namespace
+
+uint16_t PutFieldValue(WorkArea* a, uint16_t field) {
+  if (a == nullptr) ErrorFatal(DbFatal::kNoArea);
+  return StoreTop(a, field);
 }
 
 namespace {
@@ -146,7 +161,8 @@ uint16_t PushField(DynSymbol* sym) {
 
 uint16_t PopField(DynSymbol* sym) {
   WorkArea* a = nullptr;
-  if (AreaField* f = Lookup(sym, CurrentArea, &a); f != nullptr) return PutFieldValue(a, FieldIndex(a, f));
+  // A field is found only in an area that is there.
+  if (AreaField* f = Lookup(sym, CurrentArea, &a); f != nullptr) return StoreTop(a, FieldIndex(a, f));
   return PopFieldRetried(sym);
 }
 

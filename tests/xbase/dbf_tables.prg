@@ -111,6 +111,7 @@ PROCEDURE Main()
    ShortKeys()
    MemoryFlat()
    CharStores()
+   TextLengths()
 
    SelectAreaParam("P")
    i := LASTREC()
@@ -224,6 +225,50 @@ STATIC PROCEDURE MemoryFlat()
    Say("memory over the last 2,000 of 3,000 records grew by less than 1 KB " + L(MemUsed() - nStart < 1024))
    CloseCurrentArea()
 RETURN
+
+// Texts of every length from 0 to 70 into character fields of 3, 17, 40
+// and 70 bytes, each followed by a shorter text into the widest, read back
+// in the record just appended and again after reopening against the text
+// cut or padded to its field.
+STATIC PROCEDURE TextLengths()
+   LOCAL cAll := "", i, n, nBad := 0, nAfter := 0
+   FOR i := 1 TO 70
+      cAll += CHR(IIF(i <= 26, 64 + i, IIF(i <= 52, 70 + i, i - 5)))
+   NEXT
+   TableCreate("lengths", {{"A", "C", 3, 0}, {"B", "C", 17, 0}, {"C", "C", 40, 0}, {"D", "C", 70, 0}}, "DBF")
+   DBUSEAREA(.T., "DBF", "lengths", "LN", .F., .F.)
+   FOR n := 0 TO 70
+      AreaAppend()
+      FIELD->A := LEFT(cAll, n)
+      FIELD->B := LEFT(cAll, n)
+      FIELD->C := LEFT(cAll, n)
+      FIELD->D := SUBSTR(cAll, n + 1) + LEFT(cAll, n)
+      FIELD->D := LEFT(cAll, n)
+      nBad += LengthsWrong(cAll, n)
+   NEXT
+   CloseCurrentArea()
+   DBUSEAREA(.T., "DBF", "lengths", "LN", .F., .F.)
+   DO WHILE !EOF()
+      nAfter += LengthsWrong(cAll, RECNO() - 1)
+      DBSKIP(1)
+   ENDDO
+   Say("lengths " + Num(LASTREC()) + " wrong " + Num(nBad) + " after reopening " + Num(nAfter) + ;
+       " [" + FIELD->A + "]")
+   DBGOTO(18)
+   Say("seventeen [" + FIELD->A + "|" + FIELD->B + "|" + TRIM(FIELD->C) + "|" + TRIM(FIELD->D) + "]")
+   CloseCurrentArea()
+RETURN
+
+STATIC FUNCTION LengthsWrong(cAll, n)
+   LOCAL nWrong := 0
+   nWrong += IIF(FIELD->A == Fitted(cAll, n, 3), 0, 1)
+   nWrong += IIF(FIELD->B == Fitted(cAll, n, 17), 0, 1)
+   nWrong += IIF(FIELD->C == Fitted(cAll, n, 40), 0, 1)
+   nWrong += IIF(FIELD->D == Fitted(cAll, n, 70), 0, 1)
+RETURN nWrong
+
+STATIC FUNCTION Fitted(cAll, n, nLen)
+RETURN IIF(n >= nLen, LEFT(cAll, nLen), LEFT(cAll, n) + SPACE(nLen - n))
 
 // Stores of text into a character field: into the record just appended,
 // into one read but not yet changed, at the phantom record, into a child
