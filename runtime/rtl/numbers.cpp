@@ -169,13 +169,12 @@ size_t DigitCount(uint32_t u) {
   const uint32_t t = (uint32_t(32 - std::countl_zero(v)) * 1233u) >> 12;
   return size_t(t) + 1 - (v < kPowers[t] ? 1 : 0);
 }
-}  // namespace
 
 // The digits are counted first, so that a number too wide for the field
 // fills it with stars before anything else is written, and then written
 // from the right; the padding in front is one 8-byte store of blanks where
 // the field has room for it (the digits overwrite what lands on them).
-void FormatLong(int32_t value, uint16_t width, uint16_t decimals, std::span<char> out) {
+[[gnu::noinline]] void FormatLongAny(int32_t value, uint16_t width, uint16_t decimals, std::span<char> out) {
   const size_t w = width < out.size() ? width : out.size();
   if (w == 0) return;
   uint32_t u = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
@@ -215,6 +214,48 @@ void FormatLong(int32_t value, uint16_t width, uint16_t decimals, std::span<char
     *--p = char('0' + u);
   }
   if (minus) p[-1] = '-';
+}
+}  // namespace
+
+// A whole number with no decimals in a field of at least 8 whose padding
+// fits one 8-byte store of blanks (STR(n, 10) of most numbers, an integer
+// into a numeric field) is FormatLongAny's steps for that case, with no
+// call, so that nothing is saved around one; every other is FormatLongAny.
+void FormatLong(int32_t value, uint16_t width, uint16_t decimals, std::span<char> out) {
+  const size_t w = width < out.size() ? width : out.size();
+  uint32_t u = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+  const size_t n = (value < 0 ? 1 : 0) + DigitCount(u);
+  if (decimals != 0 || w < 8 || n > w || w - n > 8) {
+    FormatLongAny(value, width, decimals, out);
+    return;
+  }
+  // The blanks land before the digits; where there is no padding the
+  // digits and the sign overwrite them all.
+  const uint64_t blanks = 0x2020202020202020u;
+  std::memcpy(out.data(), &blanks, 8);
+  // Four digits a turn, then two, then the last one or two.
+  char* p = out.data() + w;
+  while (u >= 10000) {
+    const uint32_t four = u % 10000;
+    u /= 10000;
+    const uint32_t high = four / 100;
+    p -= 4;
+    std::memcpy(p, kDigitPairs + 2 * high, 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * (four - high * 100), 2);
+  }
+  if (u >= 100) {
+    const uint32_t high = u / 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (u - high * 100), 2);
+    u = high;
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * u, 2);
+  } else {
+    *--p = char('0' + u);
+  }
+  if (value < 0) p[-1] = '-';
 }
 
 double Pow10(double base, int exponent) {

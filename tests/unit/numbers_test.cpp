@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rtl/text.h"
@@ -134,6 +135,19 @@ TEST_CASE("FormatLong writes what FormatDouble writes for the same whole number"
   CHECK(std::string_view(a, 4) == std::string_view(b, 4));
   FormatLong(7, 100, 0, a);
   CHECK(std::string_view(a, 4) == "   7");
+  // A buffer of eight or more bytes narrower than the width: the digits end
+  // at the buffer's end, whatever path writes them.
+  char nine[9];
+  const std::pair<int32_t, std::string_view> cut[] = {{12345, "    12345"},
+                                                      {-12345, "   -12345"},
+                                                      {12, "       12"},
+                                                      {1, "        1"},
+                                                      {123456789, "123456789"}};
+  for (const auto& [value, text] : cut) {
+    CAPTURE(value);
+    FormatLong(value, 100, 0, nine);
+    CHECK(std::string_view(nine, 9) == text);
+  }
 }
 
 TEST_CASE("FormatLong: signs, zero, decimals and the narrowest fields") {
