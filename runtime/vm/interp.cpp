@@ -408,11 +408,21 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
 }
 constexpr std::array<uint8_t, 256> kHotClass = BuildHotClasses();
 
+// The optimised builds inline the helpers marked with this, where GCC
+// would call them out of line and the loop's values would spill around the
+// call; an unoptimised build calls them, so that their locals add nothing
+// to the interpreter's native frame.
+#if defined(__OPTIMIZE__)
+#define LV_LOOP_INLINE [[gnu::always_inline]] inline
+#else
+#define LV_LOOP_INLINE inline
+#endif
+
 // The tests of a FOR (<= and >=) and < come first, told apart by tests in
 // turn: in the fused loop test the operator is not a constant, and a
 // switch of all of them would be an indirect jump.
 template <class T>
-inline bool CompareValues(Op op, T a, T b) {
+LV_LOOP_INLINE bool CompareValues(Op op, T a, T b) {
   if (op == Op::LE) return a <= b;
   if (op == Op::GE) return a >= b;
   if (op == Op::LT) return a < b;
@@ -764,47 +774,76 @@ constexpr std::array<bool, 256> BuildComparisons() {
 }
 constexpr std::array<bool, 256> kComparison = BuildComparisons();
 
+// For each opcode byte: 1 for JUMPFALSE, 2 for JUMPTRUE, 0 for every
+// other, so that a comparison's answer (0 or 1) takes the jump when it is
+// the kind less one.
+constexpr std::array<uint8_t, 256> BuildConditionalJumps() {
+  std::array<uint8_t, 256> t{};
+  t[uint8_t(Op::JUMPFALSE)] = 1;
+  t[uint8_t(Op::JUMPTRUE)] = 2;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kConditionalJump = BuildConditionalJumps();
+
 // Where a comparison's answer leads when a conditional jump takes it at
 // `next` (or at the end of a JUMP at `next`: the test of a FOR with a
 // variable STEP); null when no conditional jump follows, and the logical
-// is to be pushed.
+// is to be pushed. The conditional jump, the commoner, is told by one
+// table lookup before the JUMP is tested.
 inline const uint8_t* ConditionalTarget(const uint8_t* next, bool answer) {
-  if (*next == uint8_t(Op::JUMP)) next += 3 + ReadI16(next + 1);
-  if (*next != uint8_t(Op::JUMPFALSE) && *next != uint8_t(Op::JUMPTRUE)) return nullptr;
-  return answer == (*next == uint8_t(Op::JUMPTRUE)) ? next + 3 + ReadI16(next + 1) : next + 3;
+  unsigned kind = kConditionalJump[*next];
+  if (kind == 0) {
+    if (*next != uint8_t(Op::JUMP)) return nullptr;
+    next += 3 + ReadI16(next + 1);
+    kind = kConditionalJump[*next];
+    if (kind == 0) return nullptr;
+  }
+  return kind - 1 == unsigned(answer) ? next + 3 + ReadI16(next + 1) : next + 3;
 }
 
-// A loop's test, PUSHLOCAL a, then PUSHLOCAL b, PUSHWORD, PUSHINT, PUSHONE
-// or PUSHZERO, then a comparison and the conditional jump that takes its
+// A loop's test, PUSHLOCAL a, then PUSHLOCAL b, PUSHWORD, PUSHONE, PUSHZERO
+// or PUSHINT, then a comparison and the conditional jump that takes its
 // answer (ConditionalTarget), run on the locals without pushing them: the
 // address the jump leads to, or null when the pcode at `ip` is not such a
 // test or its operands are not two numbers (the opcodes then run one by
-// one, as ever).
-inline const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
+// one, as ever). A whole literal is compared as CompareNumbers compares
+// the integer that its push would make (with a double as a double),
+// without an item for it. The optimised builds inline it (LV_LOOP_INLINE).
+LV_LOOP_INLINE const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
   if (ip[0] != uint8_t(Op::PUSHLOCAL)) return nullptr;
   const Item* a = locals + ReadU16(ip + 1);
-  Item constant;
-  const Item* b = &constant;
   const uint8_t* q = ip + 6;  // the comparison
+  bool answer;
   // Tested in turn, most frequent first: a switch would be an indirect jump.
   const uint8_t second = ip[3];
   if (second == uint8_t(Op::PUSHLOCAL)) {
-    b = locals + ReadU16(ip + 4);
+    const Item* b = locals + ReadU16(ip + 4);
+    if (!kComparison[*q]) return nullptr;
+    if (a->type & ItemType::kAnyRef) a = ItemDeref(const_cast<Item*>(a));
     if (b->type & ItemType::kAnyRef) b = ItemDeref(const_cast<Item*>(b));
-  } else if (second == uint8_t(Op::PUSHZERO) || second == uint8_t(Op::PUSHONE)) {
-    constant.SetInt(second == uint8_t(Op::PUSHONE) ? 1 : 0, 10);
-    q = ip + 4;
-  } else if (second == uint8_t(Op::PUSHWORD)) {
-    constant.SetInt(ReadU16(ip + 4), 10);
-  } else if (second == uint8_t(Op::PUSHINT)) {
-    constant.SetInt(ReadI16(ip + 4), 10);
+    if (!CompareNumbers(static_cast<Op>(*q), a, b, &answer)) return nullptr;
   } else {
-    return nullptr;
+    int32_t literal;
+    if (second == uint8_t(Op::PUSHWORD)) {
+      literal = ReadU16(ip + 4);
+    } else if (second == uint8_t(Op::PUSHONE) || second == uint8_t(Op::PUSHZERO)) {
+      literal = second == uint8_t(Op::PUSHONE) ? 1 : 0;
+      q = ip + 4;
+    } else if (second == uint8_t(Op::PUSHINT)) {
+      literal = ReadI16(ip + 4);
+    } else {
+      return nullptr;
+    }
+    if (!kComparison[*q]) return nullptr;
+    if (a->type & ItemType::kAnyRef) a = ItemDeref(const_cast<Item*>(a));
+    if (a->type == ItemType::kInteger) {
+      answer = CompareValues(static_cast<Op>(*q), a->v.i, literal);
+    } else if (a->type == ItemType::kDouble) {
+      answer = CompareValues(static_cast<Op>(*q), a->v.d, double(literal));
+    } else {
+      return nullptr;
+    }
   }
-  if (!kComparison[*q]) return nullptr;
-  if (a->type & ItemType::kAnyRef) a = ItemDeref(const_cast<Item*>(a));
-  bool answer;
-  if (!CompareNumbers(static_cast<Op>(*q), a, b, &answer)) return nullptr;
   return ConditionalTarget(q + 1, answer);
 }
 

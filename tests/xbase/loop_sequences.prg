@@ -317,6 +317,31 @@ PROCEDURE Main()
          Say("  broke off")
       END SEQUENCE
    NEXT
+
+   // Loop tests against literals (PUSHWORD, PUSHONE, PUSHZERO and a
+   // negative one) by every comparison: integer and double counters, a
+   // counter passed by reference, and one that is no number (the
+   // comparison's error, on the line of the DO WHILE; the substituted .F.
+   // ends the loop). A comparison's answer kept as a logical, and one taken
+   // by a JUMP to the test of a FOR with a variable STEP, go on as before.
+   FOR i := 1 TO 3
+      x := {0, 0.25, -7}[i]
+      Say("literal loops" + STR(x, 6, 2) + ":" + LiteralLoops(x))
+   NEXT
+   n := 2
+   Say("literal loops by reference:" + LiteralLoops(@n) + STR(n, 6, 2))
+   Say("literal loops of a string:" + LiteralLoops("x"))
+   a := ""
+   FOR i := 3 TO 6
+      x := i < 4
+      a += IIF(x, "T", "F") + IIF(i >= 5, "t", "f")
+   NEXT
+   FOR n := 1 TO -1 STEP -2
+      FOR i := 0 TO 1 STEP n
+         a += STR(i, 2)
+      NEXT
+   NEXT
+   Say("kept and stepped: " + a)
 RETURN
 
 STATIC FUNCTION LiteralCompares(x, lAll)
@@ -493,3 +518,31 @@ RETURN IIF(e:Operation == "<=" .OR. e:Operation == ">=", .F., -1)
 STATIC PROCEDURE Say(cText)
    OUTSTD(cText + CHR(10))
 RETURN
+
+// Each FOR's test against a literal, from x: the counter after each loop
+// and the turns in all; x may be passed by reference.
+STATIC FUNCTION LiteralLoops(x)
+   LOCAL s := "", n := 0
+   FOR x := x TO 4
+      n++
+   NEXT
+   s += Shown1(x)
+   FOR x := x TO 1 STEP -1.5
+      n++
+   NEXT
+   s += Shown1(x)
+   FOR x := x TO 0 STEP -1
+      n++
+   NEXT
+   s += Shown1(x)
+   FOR x := x TO -3 STEP -0.5
+      n++
+   NEXT
+   s += Shown1(x)
+   FOR x := x TO 1
+      n++
+   NEXT
+RETURN s + Shown1(x) + STR(n, 3)
+
+STATIC FUNCTION Shown1(x)
+RETURN IIF(ValType(x) == "N", STR(x, 6, 2), " " + x)
