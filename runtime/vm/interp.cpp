@@ -736,7 +736,9 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
 //   LINE, PUSHLOCAL (op_line)              the local pushed at once
 //   LINE, PUSHLOCAL v, INC, POPLOCAL v     v stepped in place, and an IDLE
-//   (op_line: v++, a FOR's step)           after it run at once
+//   (op_line: v++, a FOR's step)           after it run at once, with the
+//     then IDLE, PUSHLOCAL v, PUSHLOCAL    FOR's test of v against its
+//     or PUSHWORD, LE, JUMPTRUE            limit (SteppedTest)
 //   PUSHTRUE or PUSHFALSE, PUSHLOCAL array, PUSHLOCAL index, ARRAYPUT
 //                                          the logical written at once
 //     then LINE, PUSHLOCAL a, PUSHLOCAL b, PLUS, POPLOCAL a (AddInto)
@@ -845,6 +847,35 @@ LV_LOOP_INLINE const uint8_t* LoopTest(Item* locals, const uint8_t* ip) {
     }
   }
   return ConditionalTarget(q + 1, answer);
+}
+
+// The test of a FOR without STEP at `ip`, right after its counter `v`, a
+// local that is no reference, was stepped to an integer (op_line): the
+// address the jump leads to when the test is PUSHLOCAL v, then PUSHLOCAL
+// or PUSHWORD, LE and JUMPTRUE, and the limit a number; null otherwise,
+// and LoopTest then takes the test as ever. The answer is CompareNumbers'
+// for the integer and the limit, or for the literal's integer.
+LV_LOOP_INLINE const uint8_t* SteppedTest(Item* locals, const uint8_t* ip, const Item* v) {
+  if (ip[0] != uint8_t(Op::PUSHLOCAL) || locals + ReadU16(ip + 1) != v ||
+      ReadU16(ip + 6) != (uint8_t(Op::LE) | uint8_t(Op::JUMPTRUE) << 8))
+    return nullptr;
+  bool answer;
+  if (ip[3] == uint8_t(Op::PUSHLOCAL)) {
+    const Item* b = locals + ReadU16(ip + 4);
+    if (b->type & ItemType::kAnyRef) b = ItemDeref(const_cast<Item*>(b));
+    if (b->type == ItemType::kInteger) {
+      answer = v->v.i <= b->v.i;
+    } else if (b->type == ItemType::kDouble) {
+      answer = double(v->v.i) <= b->v.d;
+    } else {
+      return nullptr;
+    }
+  } else if (ip[3] == uint8_t(Op::PUSHWORD)) {
+    answer = v->v.i <= int32_t(ReadU16(ip + 4));
+  } else {
+    return nullptr;
+  }
+  return answer ? ip + 10 + ReadI16(ip + 8) : ip + 10;
 }
 
 // The local of a POPLOCAL at `at`, where a fused path may store its answer
@@ -1312,7 +1343,19 @@ op_line:
         ip += 9;
         if (ip[0] == uint8_t(Op::IDLE)) {
           ++ip;
-          goto op_idle;
+          if (g_idle_others != 0 || GcDue()) goto op_idle;
+          // The FOR's test, on the counter just stepped (SteppedTest);
+          // any other test is LoopTest's, after the IDLE's own test.
+          if (top + 1 >= limit) LV_NEXT();
+          if (const uint8_t* to = SteppedTest(locals, ip, v)) {
+            ip = to;
+            if (ip[0] == uint8_t(Op::LINE)) {
+              ++ip;
+              goto op_line;
+            }
+            LV_NEXT();
+          }
+          goto idle_tested;
         }
         LV_NEXT();
       }
@@ -1355,6 +1398,7 @@ op_idle:
     // LoopTest) runs here as one. A FOR with a variable STEP tests the
     // step's sign first and lands on a second such test, which runs too.
     // The body a test leads back to begins with a LINE, which runs at once.
+  idle_tested:
     const uint8_t* to = top + 1 < limit ? LoopTest(locals, ip) : nullptr;
     if (to != nullptr) {
       ip = to;

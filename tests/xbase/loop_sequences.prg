@@ -342,6 +342,20 @@ PROCEDURE Main()
       NEXT
    NEXT
    Say("kept and stepped: " + a)
+   // A FOR's limit that becomes a double and then a string in the body
+   // (the comparison's error on the line of the FOR ends the loop), and a
+   // literal limit at the top of a word.
+   n := 3
+   a := ""
+   FOR i := 1 TO n
+      a += STR(i, 2)
+      n := IIF(i == 1, 4.0, IIF(i == 4, "x", n))
+   NEXT
+   s := 0
+   FOR j := 9995 TO 9999
+      s += j - 9994
+   NEXT
+   Say("limit changed:" + a + STR(i) + STR(s) + STR(j) + " line" + STR(PROCLINE(0)))
 RETURN
 
 STATIC FUNCTION LiteralCompares(x, lAll)
