@@ -123,6 +123,11 @@ inline BlockHeader* HeaderAfter(Links* links) {
 }
 
 // A small block of class cls from a chunk; null when the heap has no room.
+// Its size's free list is empty when it is asked for, so the rest of the
+// chunk is cut at once and waits on that list, lowest address first (the
+// order in which the blocks were cut one at a time), for the inline paths
+// to take: a program that makes thousands of new nodes then calls here
+// once a chunk instead of once a block.
 BlockHeader* CarveSmall(size_t cls) {
   const size_t bytes = cls * kGrain;
   if (size_t(g_carve_end[cls] - g_carve[cls]) < bytes) {
@@ -137,6 +142,17 @@ BlockHeader* CarveSmall(size_t cls) {
   }
   auto* block = reinterpret_cast<BlockHeader*>(g_carve[cls]);
   g_carve[cls] += bytes;
+#if !LV_CHUNK_PER_BLOCK
+  const size_t rest = size_t(g_carve_end[cls] - g_carve[cls]) / bytes;
+  FreeBlock* waiting = g_slab_free[cls];
+  for (size_t i = rest; i > 0; --i) {
+    auto* cut = reinterpret_cast<FreeBlock*>(g_carve[cls] + (i - 1) * bytes);
+    cut->next = waiting;
+    waiting = cut;
+  }
+  g_slab_free[cls] = waiting;
+  g_carve[cls] += rest * bytes;
+#endif
   return block;
 }
 
