@@ -665,11 +665,12 @@ LV_FUSED_ARITH bool CompareWithLiteral(Op op, const Item* left, int32_t literal,
 #undef LV_FUSED_ARITH
 
 // The opcodes that take a literal pushed before them at once: the
-// arithmetic operators and (a whole literal) the comparisons.
+// arithmetic operators and (a whole literal) the comparisons and SUBSTR's
+// count.
 constexpr std::array<bool, 256> BuildLiteralTakers() {
   std::array<bool, 256> t{};
   for (Op op : {Op::PLUS, Op::MINUS, Op::MULT, Op::DIV, Op::MOD, Op::LT, Op::LE, Op::GT, Op::GE, Op::EQ,
-                Op::NE, Op::EXACTEQ})
+                Op::NE, Op::EXACTEQ, Op::FN_SUBSTR3})
     t[uint8_t(op)] = true;
   return t;
 }
@@ -768,6 +769,7 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   SUBSTR(s, n, k), PLUS onto a string    the substring joined at once
 //   (op_fn_substr3), or PLUS of two        without a node of its own, and a
 //   strings (plus_strings), then POPLOCAL  POPLOCAL after it stored at once
+//   PUSHWORD, FN_SUBSTR3 (op_pushword)     the count taken without its push
 
 constexpr std::array<bool, 256> BuildComparisons() {
   std::array<bool, 256> t{};
@@ -908,6 +910,13 @@ inline bool AddInto(Item* locals, const uint8_t* ip) {
   return Arith<Op::PLUS>(a, b, a);
 }
 
+// SUBSTR's string and start as the loop's SUBSTR takes them: a plain
+// string with a node (a memo, whose bit the handler clears, and a string
+// without a node go to the handler) and a number.
+inline bool SubstrOperands(const Item* s, const Item* start) {
+  return s->type == ItemType::kString && s->v.node != nullptr && (start->type & ItemType::kNumeric) != 0;
+}
+
 // JoinedText past its short case: any lengths, a node from anywhere.
 [[gnu::noinline]] GcBody* JoinedTextSlow(const char* a, uint32_t l, const char* b, uint32_t r) {
   GcBody* const body = StringBodyNew(uint64_t(l) + r);
@@ -1014,6 +1023,9 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   Item* literal_out;
   // A comparison's answer (op_compare and the literal a comparison takes).
   bool compared;
+  // SUBSTR's count, taken from its slot or from the PUSHWORD before it
+  // (substr_counted).
+  int32_t substr_count;
 
   // The opcode being run is ip[-1] until its operands are read; the table
   // handlers and the raising of an error keep its address.
@@ -1218,6 +1230,13 @@ op_pushword:
   LV_LITERAL_OP(Op::PLUS, 2, WholeLiteralArith<Op::PLUS>(top, ReadU16(ip)), pushword_alone)
   LV_LITERAL_OP(Op::MINUS, 2, WholeLiteralArith<Op::MINUS>(top, ReadU16(ip)), pushword_alone)
   LV_LITERAL_OP(Op::DIV, 2, WholeLiteralArith<Op::DIV>(top, ReadU16(ip)), pushword_alone)
+  // SUBSTR's count (SUBSTR(s, n, 2)) is taken at once without its push,
+  // where the loop's SUBSTR takes its operands and the push would fit.
+  if (ip[2] == uint8_t(Op::FN_SUBSTR3) && top < limit && SubstrOperands(top - 1, top)) {
+    substr_count = ReadU16(ip);
+    ip += 3;
+    goto substr_counted;
+  }
 pushword_alone:
   LV_PUSH();
   top->SetInt(ReadU16(ip), 10);
@@ -1628,38 +1647,45 @@ op_fn_int:
   }
   if (top->type == ItemType::kInteger) LV_NEXT();
   goto op_table;
-op_fn_substr3 : {
+op_fn_substr3:
   // SUBSTR(string, start, count) of a plain string with a node and two
   // numbers, by the handler's own rules (Substr); a memo, a string without
-  // a node and every error go to the handler. The new node may collect,
-  // as in plus_strings.
-  Item* const s = top - 2;
-  if (s->type != ItemType::kString || s->v.node == nullptr || (top[-1].type & ItemType::kNumeric) == 0 ||
-      (top->type & ItemType::kNumeric) == 0)
-    goto op_table;
+  // a node and every error go to the handler with the three arguments. The
+  // count is taken and its slot dropped, and the cut runs as for a count
+  // that PUSHWORD gives at once (substr_counted).
+  if (!SubstrOperands(top - 2, top - 1) || (top->type & ItemType::kNumeric) == 0) goto op_table;
+  substr_count = inl::IntValue(top);
+  top->type = ItemType::kNil;
+  --top;
+  goto substr_counted;
+substr_counted : {
+  // The cut of SUBSTR(string, start, count): top is the start, the string
+  // below it (SubstrOperands holds for both) and substr_count the count.
+  // A PLUS after it onto a plain string (s += SUBSTR(...)) joins the two
+  // at once, as plus_strings would join the substring's node: the
+  // substring is copied from its source without a node of its own.
+  // Otherwise the substring gets its node, which replaces the string. The
+  // new node may collect, as in plus_strings: the stack is synchronised
+  // first, and the string (and the text joined onto) stay rooted on it.
+  Item* const s = top - 1;
   const uint32_t length = s->StrLen();
-  const uint32_t pos = SubstrPosition(length, inl::IntValue(top - 1));
-  const uint32_t n = SubstrCount(length - pos, inl::IntValue(top));
-  Item* const left = top - 3;
+  const uint32_t pos = SubstrPosition(length, inl::IntValue(top));
+  const uint32_t n = SubstrCount(length - pos, substr_count);
+  Item* const left = top - 2;
   if (ip[0] == uint8_t(Op::PLUS) && left->type == ItemType::kString &&
       uint64_t(left->StrLen()) + n <= 0xFFFFFFFFu) {
-    // A PLUS after it onto a plain string (s += SUBSTR(...)) joins the two
-    // at once, as plus_strings would join the substring's node: the
-    // substring is copied from its source without a node of its own.
     LV_SYNC_OUT();
     GcBody* const body = JoinedText(left->v.node->text, left->StrLen(), s->v.node->text + pos, n);
     top[0].type = ItemType::kNil;
     top[-1].type = ItemType::kNil;
-    top[-2].type = ItemType::kNil;
-    top -= 3;
+    top -= 2;
     ++ip;
     LV_PLACE_STRING(body);
   }
   LV_SYNC_OUT();
   GcBody* const body = JoinedText(s->v.node->text + pos, n, nullptr, 0);
-  top[0].type = ItemType::kNil;
-  top[-1].type = ItemType::kNil;
-  top -= 2;
+  top->type = ItemType::kNil;
+  --top;
   SetStringItem(top, body);
   LV_NEXT();
 }

@@ -796,6 +796,26 @@ TEST_CASE("a literal one added at the stack limit ends the program with 667" * d
   LiteralAtTheLimit(Pcode().Emit(Op::PUSHONE).Emit(Op::PLUS));
 }
 
+// SUBSTR's count taken at once is still a push: with the stack full up to
+// the count's slot (the string and the start take the last items), the
+// program ends with 667 at the count.
+TEST_CASE("a literal count of SUBSTR at the stack limit ends the program with 667" * doctest::skip()) {
+  Module m;
+  Pcode f;
+  f.Emit(Op::FRAME, 0, 1)
+      .Emit(Op::PUSHNULLSTR)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::PUSHLOCAL, 1)
+      .Emit(Op::PUSHONE)
+      .Emit(Op::PUSHWORD, 2)
+      .Emit(Op::FN_SUBSTR3)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::ENDPROC);
+  DynSymbol* fn = DefineFunction("T_COUNT_LIMIT", f, m);
+  while (g_stack.top < g_stack.limit - 5) PushNil();
+  (void)Call(fn);
+}
+
 // A literal stored into a local at once is still a push: with the stack
 // full up to its slot (the local's push before it takes the last item),
 // the program ends with 667 at the literal.

@@ -35,6 +35,7 @@ PROCEDURE Main()
    Say("pairs: " + c)
    Lengths()
    Numbers()
+   Counts()
 
    // Errors: a number that SUBSTR cuts, a number that "+" joins.
    c := "x"
@@ -132,6 +133,47 @@ STATIC PROCEDURE Numbers()
    Say("substituted str: " + c)
    c := STR(5, "w") + "b"
    Say("substituted str: " + c)
+RETURN
+
+// SUBSTR with a count written as a literal, which the interpreter takes
+// without its push, beside the same count held in a local: onto a local,
+// a local passed by reference, an element and a static, alone as an
+// argument, from starts of every kind (beyond 2^31 too) and with counts past
+// the end; a start or a string of the wrong type with its error and the
+// substituted value; PROCLINE in the start.
+STATIC PROCEDURE Counts()
+   LOCAL cSrc := "abcdefghij", c, cRef, a := {""}, i, nTwo := 2, nBig := 65535, nBad := 0
+   LOCAL starts := {1, 3, 0, -3, -20, 10, 11, 2.9, -1.5, 3000000000, -3000000000, 2147483648.5}
+   FOR i := 1 TO LEN(starts)
+      c := "<"
+      c += SUBSTR(cSrc, starts[i], 2)
+      c += SUBSTR(cSrc, starts[i], 20)
+      c += SUBSTR(cSrc, starts[i], 65535)
+      cRef := "("
+      Grow(@cRef, cSrc, starts[i])
+      a[1] := "["
+      a[1] += SUBSTR(cSrc, starts[i], 3)
+      s_cJoined := "{"
+      s_cJoined += SUBSTR(cSrc, starts[i], 4)
+      IF !(c == "<" + SUBSTR(cSrc, starts[i], nTwo) + SUBSTR(cSrc, starts[i], nTwo * 10) + ;
+            SUBSTR(cSrc, starts[i], nBig))
+         nBad++
+      ENDIF
+      Say(STR(starts[i], 13, 1) + " " + c + " " + cRef + " " + a[1] + " " + s_cJoined + " " + ;
+         SUBSTR(cSrc, starts[i], 5) + "|" + LTRIM(STR(LEN(SUBSTR(cSrc, starts[i], 7)))))
+   NEXT
+   Say("counts: " + LTRIM(STR(nBad)) + " differ")
+   c := "x"
+   c += SUBSTR(cSrc, "2", 2)
+   c += SUBSTR(99, 1, 2)
+   c += SUBSTR(cSrc, NIL, 3)
+   Say("substituted counts: " + c)
+   c := SUBSTR(cSrc, PROCLINE() % 7, 2) + LTRIM(STR(PROCLINE()))
+   Say("line: " + c)
+RETURN
+
+STATIC PROCEDURE Grow(cTo, cFrom, nStart)
+   cTo += SUBSTR(cFrom, nStart, 3)
 RETURN
 
 STATIC PROCEDURE Store(cTo, n)
