@@ -953,12 +953,13 @@ inline bool SubstrOperands(const Item* s, const Item* start) {
 
 // A new string node of the integer n as STR(n, width) writes it (width
 // 1 to 32), then the text b (r bytes, none when b is null), for the loop's
-// STR: out of line, as JoinedText, so that the digits' buffer is no part
-// of the loop's own frame.
+// STR: out of line, as JoinedText. The digits are written straight into
+// the node, which FormatLong fills to its width.
 [[gnu::noinline]] GcBody* NumberJoined(int32_t n, uint32_t width, const char* b, uint32_t r) {
-  char digits[32];
-  FormatLong(n, uint16_t(width), 0, std::span<char>(digits, width));
-  return JoinedText(digits, width, b, r);
+  GcBody* const body = StringBodyNew(uint64_t(width) + r);
+  FormatLong(n, uint16_t(width), 0, std::span<char>(body->text, width));
+  CopyNodeText(body->text + width, b, r);
+  return body;
 }
 
 // A new empty string node, for PUSHNULLSTR: out of line, as JoinedText.
