@@ -343,6 +343,7 @@ enum HotClass : uint8_t {
   kFnSubstr3,
   kPushNullStr,
   kFnStr2,
+  kPushStr,
   kHotClassCount
 };
 
@@ -402,6 +403,7 @@ constexpr std::array<uint8_t, 256> BuildHotClasses() {
       {Op::FN_SUBSTR3, kFnSubstr3},
       {Op::PUSHNULLSTR, kPushNullStr},
       {Op::FN_STR2, kFnStr2},
+      {Op::PUSHSTR, kPushStr},
   };
   for (const auto& r : rows) t[uint8_t(r.op)] = r.hot;
   return t;
@@ -770,6 +772,9 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   (op_fn_substr3), or PLUS of two        without a node of its own, and a
 //   strings (plus_strings), then POPLOCAL  POPLOCAL after it stored at once
 //   PUSHWORD, FN_SUBSTR3 (op_pushword)     the count taken without its push
+//   PUSHSTR, PLUS onto a string, then      the literal joined at once
+//   POPLOCAL (op_pushstr)                  without a node of its own, and a
+//                                          POPLOCAL after it stored at once
 
 constexpr std::array<bool, 256> BuildComparisons() {
   std::array<bool, 256> t{};
@@ -1009,6 +1014,7 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_arrayput,  &&op_pushdbl,    &&op_pushsym,  &&op_pushself,   &&op_staticsbase, &&op_pushblocklocal,
       &&op_div,       &&op_ne,         &&op_lt,       &&op_le,         &&op_gt,          &&op_ge,
       &&op_exacteq,   &&op_aadd,       &&op_fn_int,   &&op_fn_substr3, &&op_pushnullstr, &&op_fn_str2,
+      &&op_pushstr,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
   // The same, indexed by the opcode byte itself.
@@ -1715,6 +1721,26 @@ op_fn_str2 : {
   GcBody* const body = NumberJoined(top->v.i, width, nullptr, 0);
   SetStringItem(top, body);
   LV_NEXT();
+}
+op_pushstr : {
+  // A literal text joined onto the plain string below it (line + "item"):
+  // with a PLUS after it, the two are joined at once as plus_strings would
+  // join them, without the literal's node that OpPushStr makes. The push
+  // must fit, so that 667 comes at the literal as before, and a join past
+  // 4 GB is left to PLUS for its fatal error. The new node may
+  // collect, as in plus_strings: the string stays rooted on the stack and
+  // the text in the pcode that is running. Every other case pushes the
+  // literal through the handler.
+  const uint8_t length = ip[0];
+  if (ip[length + 2] == uint8_t(Op::PLUS) && top->type == ItemType::kString && top->v.node != nullptr &&
+      top->StrLen() <= 0xFFFFFFFFu - length && top < limit) {
+    LV_SYNC_OUT();
+    GcBody* const body =
+        JoinedText(top->v.node->text, top->StrLen(), reinterpret_cast<const char*>(ip + 1), length);
+    ip += length + 3;
+    LV_PLACE_STRING(body);
+  }
+  goto op_table;
 }
 #undef LV_PLACE_STRING
 #undef LV_STORED_INTO_POPLOCAL

@@ -816,6 +816,24 @@ TEST_CASE("a literal count of SUBSTR at the stack limit ends the program with 66
   (void)Call(fn);
 }
 
+// A literal text joined at once is still a push: with the stack full up to
+// its slot, the program ends with 667 at the literal.
+TEST_CASE("a literal text joined at the stack limit ends the program with 667" * doctest::skip()) {
+  Module m;
+  Pcode f;
+  f.Emit(Op::FRAME, 0, 1)
+      .Emit(Op::PUSHNULLSTR)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::PUSHLOCAL, 1)
+      .PushStr("ab")
+      .Emit(Op::PLUS)
+      .Emit(Op::POPLOCAL, 1)
+      .Emit(Op::ENDPROC);
+  DynSymbol* fn = DefineFunction("T_TEXT_LIMIT", f, m);
+  while (g_stack.top < g_stack.limit - 4) PushNil();
+  (void)Call(fn);
+}
+
 // A literal stored into a local at once is still a push: with the stack
 // full up to its slot (the local's push before it takes the last item),
 // the program ends with 667 at the literal.

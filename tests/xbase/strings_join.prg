@@ -36,6 +36,7 @@ PROCEDURE Main()
    Lengths()
    Numbers()
    Counts()
+   Literals()
 
    // Errors: a number that SUBSTR cuts, a number that "+" joins.
    c := "x"
@@ -170,6 +171,51 @@ STATIC PROCEDURE Counts()
    Say("substituted counts: " + c)
    c := SUBSTR(cSrc, PROCLINE() % 7, 2) + LTRIM(STR(PROCLINE()))
    Say("line: " + c)
+RETURN
+
+// A literal text joined onto a string, which the interpreter joins without
+// a node for the literal, beside the same text held in a local: texts of
+// every length up to 41 with a short literal and one longer than the short
+// joins, into a local, a local passed by reference, an element, a static
+// and an argument; onto a value that is no string, with its error and the
+// substituted value; in a macro; after PROCLINE.
+STATIC PROCEDURE Literals()
+   LOCAL cAll := "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ", cShort := "<>", c, cRef, a := {"e"}
+   LOCAL cLong := "0123456789ABCDEFGHIJ0123456789ABCDEFGHIJ", i, nBad := 0, x
+   FOR i := 0 TO 41
+      c := LEFT(cAll, i)
+      c := c + "<>"
+      IF !(c == LEFT(cAll, i) + cShort)
+         nBad++
+      ENDIF
+      c += "0123456789ABCDEFGHIJ0123456789ABCDEFGHIJ"
+      IF !(c == LEFT(cAll, i) + cShort + cLong) .OR. LEN(c) != i + 42
+         nBad++
+      ENDIF
+   NEXT
+   Say("literals: " + LTRIM(STR(nBad)) + " differ")
+   cRef := "r"
+   Suffix(@cRef)
+   a[1] := a[1] + "f"
+   s_cJoined := "s"
+   s_cJoined += "t"
+   c := "a" + "b"
+   Say(cRef + " " + a[1] + " " + s_cJoined + " " + c + "+" + " " + LEFT(cAll, 3) + "z" + "y")
+   x := 5
+   c := x + "n"
+   Say("substituted literal: " + c)
+   x := NIL
+   c := x + "m"
+   Say("substituted literal: " + c)
+   c := "'ab' + 'cd' + 'ef'"
+   Say("macro: " + &c + "!")
+   c := LTRIM(STR(PROCLINE())) + "@"
+   Say("line: " + c)
+RETURN
+
+STATIC PROCEDURE Suffix(cTo)
+   cTo += "q"
+   cTo := cTo + "w"
 RETURN
 
 STATIC PROCEDURE Grow(cTo, cFrom, nStart)
