@@ -374,6 +374,23 @@ uint16_t DbfDeleted(WorkArea* a, uint16_t* out) {
 }
 
 namespace {
+// The new blank record after the last, hot and not yet written, as the
+// current record.
+inline void AddBlankRecord(DbfWorkArea* area) {
+  std::memset(area->record, ' ', area->record_length);
+  area->buffer_valid = 1;
+  area->record_count += 1;
+  area->record_no = area->record_count;
+  area->header_dirty = 1;
+  area->hot = 1;
+  area->appended = 1;
+  area->on_record = 1;
+  area->deleted = 0;
+  area->bof = 0;
+  area->eof = 0;
+  area->found = 0;
+}
+
 // DbfAppend after the record went cold, in every case: read only, shared
 // (the header lock, the new record's lock, its write while the lock holds)
 // and a record beyond what the file services reach.
@@ -413,18 +430,7 @@ namespace {
     DbfSetError(DbfGenCode::kWrite, DbfError::kWrite, 0, 0, area->table_name);
     return DbfRaiseError(area);
   }
-  std::memset(area->record, ' ', area->record_length);
-  area->buffer_valid = 1;
-  area->record_count += 1;
-  area->record_no = area->record_count;
-  area->header_dirty = 1;
-  area->hot = 1;
-  area->appended = 1;
-  area->on_record = 1;
-  area->deleted = 0;
-  a->bof = 0;
-  a->eof = 0;
-  a->found = 0;
+  AddBlankRecord(area);
   if (area->shared) {
     uint16_t status = DbfWriteRecord(area);
     DbfUnlockHeader(area);
@@ -453,18 +459,7 @@ uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
     return AppendCold(a, release_locks);
   }
   area->pending_relation = nullptr;
-  std::memset(area->record, ' ', area->record_length);
-  area->buffer_valid = 1;
-  area->record_count += 1;
-  area->record_no = area->record_count;
-  area->header_dirty = 1;
-  area->hot = 1;
-  area->appended = 1;
-  area->on_record = 1;
-  area->deleted = 0;
-  a->bof = 0;
-  a->eof = 0;
-  a->found = 0;
+  AddBlankRecord(area);
   DbfFireEvent(area, DbfEvent::kAfterAppend);
   return 0;
 }
