@@ -1017,17 +1017,22 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
       &&op_pushstr,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kHotClassCount);
-  // The same, indexed by the opcode byte itself.
+  // The after-literal labels: where the opcode after a literal operator
+  // whose answer is on the stack goes (LV_LITERAL_OP).
+  static void* const kAfterLiteralLabels[] = {&&literal_then_poplocal, &&literal_then_plus,
+                                              &&literal_then_minus};
+  // The same, indexed by the opcode byte itself; its second half is the
+  // table for the opcode after a literal operator, the same but for the
+  // three that take its answer at once.
   static void* const* const kDispatch = [] {
-    static void* table[256];
-    for (int i = 0; i < 256; ++i) table[i] = kLabels[kHotClass[i]];
+    static void* table[512];
+    for (int i = 0; i < 256; ++i) table[i] = table[256 + i] = kLabels[kHotClass[i]];
+    table[256 + uint8_t(Op::POPLOCAL)] = kAfterLiteralLabels[0];
+    table[256 + uint8_t(Op::PLUS)] = kAfterLiteralLabels[1];
+    table[256 + uint8_t(Op::MINUS)] = kAfterLiteralLabels[2];
     return table;
   }();
 
-  // The local that the answer of an operator taking its literal at once
-  // (LV_LITERAL_OP) goes into: one for all of them, so that their paths
-  // add nothing to the frame.
-  Item* literal_out;
   // A comparison's answer (op_compare and the literal a comparison takes).
   bool compared;
   // SUBSTR's count, taken from its slot or from the PUSHWORD before it
@@ -1148,11 +1153,14 @@ op_retvalue:
   // reference, whose store POPLOCAL makes (a number has no memo bit to
   // drop); left on the stack, it is taken at once by a + or - after it of
   // the value below and it (s + i * 3 - ...), where Arith answers that too.
-  // Every other case pushes the literal, and the operator runs alone. The
-  // operators are tested in turn, each with a copy of the path of its own:
-  // a table of them would be an indirect jump. WORD's are tested for * and
-  // % first, then by a table for the rest and the comparisons, since a
-  // call often follows it.
+  // The opcode after the operator is dispatched by the second half of the
+  // table, whose POPLOCAL, PLUS and MINUS are those paths
+  // (literal_then_poplocal and kin), so that no other opcode after it pays
+  // a test for them. Every other case pushes the literal, and the operator
+  // runs alone. The operators are tested in turn, each with a copy of the
+  // path of its own: a table of them would be an indirect jump. WORD's are
+  // tested for * and % first, then by a table for the rest and the
+  // comparisons, since a call often follows it.
 // The end of a fused path that has stored the answer on the top of the
 // stack into the local of the POPLOCAL at ip itself: the answer's slot is
 // dropped and the POPLOCAL passed.
@@ -1161,13 +1169,6 @@ op_retvalue:
   --top;                          \
   ip += 3;                        \
   LV_NEXT()
-#define LV_TAKEN_BY(kOp)                                                 \
-  if (*ip == uint8_t(kOp) && LiteralArith<kOp>(top - 1, top, top - 1)) { \
-    top->type = ItemType::kNil;                                          \
-    --top;                                                               \
-    ++ip;                                                                \
-    LV_NEXT();                                                           \
-  }
 // INT of a quotient (INT(x / 676)): a quotient is a double, whose INT
 // op_fn_int takes at once.
 #define LV_INT_OF_QUOTIENT()                     \
@@ -1176,20 +1177,14 @@ op_retvalue:
     ++ip;                                        \
     LV_NEXT();                                   \
   }
-#define LV_LITERAL_OP(kOp, length, arith, alone)                 \
-  if (ip[length] == uint8_t(kOp)) {                              \
-    if (top >= limit || !(arith)) goto alone;                    \
-    ip += (length) + 1;                                          \
-    if ((literal_out = PlainPopTarget(locals, ip)) != nullptr) { \
-      CopyItem(literal_out, top);                                \
-      LV_STORED_INTO_POPLOCAL();                                 \
-    }                                                            \
-    if constexpr (kOp == Op::DIV) {                              \
-      LV_INT_OF_QUOTIENT();                                      \
-    }                                                            \
-    LV_TAKEN_BY(Op::PLUS);                                       \
-    LV_TAKEN_BY(Op::MINUS);                                      \
-    LV_NEXT();                                                   \
+#define LV_LITERAL_OP(kOp, length, arith, alone) \
+  if (ip[length] == uint8_t(kOp)) {              \
+    if (top >= limit || !(arith)) goto alone;    \
+    ip += (length) + 1;                          \
+    if constexpr (kOp == Op::DIV) {              \
+      LV_INT_OF_QUOTIENT();                      \
+    }                                            \
+    goto* kDispatch[256 + *ip++];                \
   }
 // A whole literal that a comparison after it takes as its right operand
 // (IF n < 2) is compared at once with the number below, where
@@ -1286,11 +1281,39 @@ pushone_alone:
   LV_PUSH();
   top->SetInt(1, 10);
   LV_NEXT();
+  // The opcode after a literal operator whose answer is on the stack,
+  // when it takes that answer at once (ip is past it, as at its label): a
+  // POPLOCAL stores it unless its local is a reference, whose store
+  // POPLOCAL makes (a number has no memo bit to drop); a + or - of the
+  // value below takes it where Arith answers. Otherwise the opcode runs as
+  // ever.
+literal_then_poplocal:
+  if (Item* const target = locals + ReadU16(ip); (target->type & ItemType::kAnyRef) == 0) {
+    CopyItem(target, top);
+    top->type = ItemType::kNil;
+    --top;
+    ip += 2;
+    LV_NEXT();
+  }
+  goto op_poplocal;
+literal_then_plus:
+  if (LiteralArith<Op::PLUS>(top - 1, top, top - 1)) {
+    top->type = ItemType::kNil;
+    --top;
+    LV_NEXT();
+  }
+  goto op_plus;
+literal_then_minus:
+  if (LiteralArith<Op::MINUS>(top - 1, top, top - 1)) {
+    top->type = ItemType::kNil;
+    --top;
+    LV_NEXT();
+  }
+  goto op_minus;
 #undef LV_LITERAL_OP
 #undef LV_LITERAL_COMPARE
 #undef LV_LITERAL_COMPARES
 #undef LV_LITERAL_STORE
-#undef LV_TAKEN_BY
 #undef LV_INT_OF_QUOTIENT
 op_pushnil:
   LV_PUSH();

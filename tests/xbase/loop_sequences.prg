@@ -476,6 +476,7 @@ STATIC PROCEDURE LiteralTable()
    v := 4294967295
    ByReference(@v)
    Say("by reference:" + STR(v))
+   AfterLiterals()
 RETURN
 
 STATIC PROCEDURE ByReference(nValue)
@@ -560,3 +561,43 @@ RETURN s + Shown1(x) + STR(n, 3)
 
 STATIC FUNCTION Shown1(x)
 RETURN IIF(ValType(x) == "N", STR(x, 6, 2), " " + x)
+
+// The opcode after a literal operator that takes its answer at once: a
+// store into a local, plain and passed by reference, after each operator
+// and after INT of a quotient, and a + or - of the value below, against the
+// same statements with the literal's value in a local. The + or - of a
+// string or NIL below reports its operands and line (Report), and the
+// substituted value goes on.
+STATIC PROCEDURE AfterLiterals()
+   LOCAL vals := {7, -7, 12.75, -0.5, 4294967295, "t", NIL}, k := {8, 3, 676, 0.5, 1}
+   LOCAL i, x, v, fast, slow
+   FOR i := 1 TO LEN(vals)
+      x := vals[i]
+      v := IIF(VALTYPE(x) == "N", x, 5)
+      fast := AfterLiteralsFast(v, @v, x)
+      v := IIF(VALTYPE(x) == "N", x, 5)
+      slow := AfterLiteralsSlow(v, @v, x, k)
+      Say("after literals " + IIF(VALTYPE(x) == "N", STR(x), VALTYPE(x)) + IIF(fast == slow, " same", " DIFFERENT") + ;
+         ":" + fast)
+   NEXT
+RETURN
+
+STATIC FUNCTION AfterLiteralsFast(n, nRef, x)
+   LOCAL a, b, c, d, e
+   a := n / 8
+   b := INT(n / 8)
+   c := n * 3
+   nRef := nRef % 676
+   d := x - n * 3
+   e := x + n % 676 - n / 0.5 + 1 - n * 3
+RETURN STR(a) + STR(b) + STR(c) + STR(nRef) + STR(d) + STR(e)
+
+STATIC FUNCTION AfterLiteralsSlow(n, nRef, x, k)
+   LOCAL a, b, c, d, e
+   a := n / k[1]
+   b := INT(n / k[1])
+   c := n * k[2]
+   nRef := nRef % k[3]
+   d := x - n * k[2]
+   e := x + n % k[3] - n / k[4] + k[5] - n * k[2]
+RETURN STR(a) + STR(b) + STR(c) + STR(nRef) + STR(d) + STR(e)
