@@ -666,18 +666,6 @@ LV_FUSED_ARITH bool CompareWithLiteral(Op op, const Item* left, int32_t literal,
 }
 #undef LV_FUSED_ARITH
 
-// The opcodes that take a literal pushed before them at once: the
-// arithmetic operators and (a whole literal) the comparisons and SUBSTR's
-// count.
-constexpr std::array<bool, 256> BuildLiteralTakers() {
-  std::array<bool, 256> t{};
-  for (Op op : {Op::PLUS, Op::MINUS, Op::MULT, Op::DIV, Op::MOD, Op::LT, Op::LE, Op::GT, Op::GE, Op::EQ,
-                Op::NE, Op::EXACTEQ, Op::FN_SUBSTR3})
-    t[uint8_t(op)] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kTakesLiteral = BuildLiteralTakers();
-
 // A comparison of two numbers as the handlers answer it after their
 // coercion (an integer beside a double becomes a double); false for every
 // other pair.
@@ -1021,15 +1009,30 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   // whose answer is on the stack goes (LV_LITERAL_OP).
   static void* const kAfterLiteralLabels[] = {&&literal_then_poplocal, &&literal_then_plus,
                                               &&literal_then_minus};
-  // The same, indexed by the opcode byte itself; its second half is the
+  // Where a PUSHWORD goes by the opcode after its literal: the path of
+  // its operator, the comparisons' paths, or its push alone.
+  static void* const kWordLabels[] = {&&pushword_alone,   &&pushword_mult,  &&pushword_mod,
+                                      &&pushword_plus,    &&pushword_minus, &&pushword_div,
+                                      &&pushword_compare, &&pushword_substr};
+  // The same, indexed by the opcode byte itself; its second part is the
   // table for the opcode after a literal operator, the same but for the
-  // three that take its answer at once.
+  // three that take its answer at once, and its third PUSHWORD's, indexed
+  // by the opcode after the literal.
   static void* const* const kDispatch = [] {
-    static void* table[512];
-    for (int i = 0; i < 256; ++i) table[i] = table[256 + i] = kLabels[kHotClass[i]];
+    static void* table[768];
+    for (int i = 0; i < 256; ++i) {
+      table[i] = table[256 + i] = kLabels[kHotClass[i]];
+      table[512 + i] = kWordLabels[kComparison[i] ? 6 : 0];
+    }
     table[256 + uint8_t(Op::POPLOCAL)] = kAfterLiteralLabels[0];
     table[256 + uint8_t(Op::PLUS)] = kAfterLiteralLabels[1];
     table[256 + uint8_t(Op::MINUS)] = kAfterLiteralLabels[2];
+    table[512 + uint8_t(Op::MULT)] = kWordLabels[1];
+    table[512 + uint8_t(Op::MOD)] = kWordLabels[2];
+    table[512 + uint8_t(Op::PLUS)] = kWordLabels[3];
+    table[512 + uint8_t(Op::MINUS)] = kWordLabels[4];
+    table[512 + uint8_t(Op::DIV)] = kWordLabels[5];
+    table[512 + uint8_t(Op::FN_SUBSTR3)] = kWordLabels[7];
     return table;
   }();
 
@@ -1157,10 +1160,11 @@ op_retvalue:
   // table, whose POPLOCAL, PLUS and MINUS are those paths
   // (literal_then_poplocal and kin), so that no other opcode after it pays
   // a test for them. Every other case pushes the literal, and the operator
-  // runs alone. The operators are tested in turn, each with a copy of the
-  // path of its own: a table of them would be an indirect jump. WORD's are
-  // tested for * and % first, then by a table for the rest and the
-  // comparisons, since a call often follows it.
+  // runs alone. Each operator has a copy of the path of its own. PUSHWORD
+  // finds its path by a third part of the table, indexed by the opcode
+  // after its literal (one indirect jump in place of up to a dozen tests,
+  // which a literal passed to a call paid in full); PUSHDBL and PUSHONE
+  // test their operators in turn.
 // The end of a fused path that has stored the answer on the top of the
 // stack into the local of the POPLOCAL at ip itself: the answer's slot is
 // dropped and the POPLOCAL passed.
@@ -1177,14 +1181,16 @@ op_retvalue:
     ++ip;                                        \
     LV_NEXT();                                   \
   }
-#define LV_LITERAL_OP(kOp, length, arith, alone) \
-  if (ip[length] == uint8_t(kOp)) {              \
-    if (top >= limit || !(arith)) goto alone;    \
-    ip += (length) + 1;                          \
-    if constexpr (kOp == Op::DIV) {              \
-      LV_INT_OF_QUOTIENT();                      \
-    }                                            \
-    goto* kDispatch[256 + *ip++];                \
+#define LV_LITERAL_OP_TAKEN(kOp, length, arith, alone) \
+  if (top >= limit || !(arith)) goto alone;            \
+  ip += (length) + 1;                                  \
+  if constexpr (kOp == Op::DIV) {                      \
+    LV_INT_OF_QUOTIENT();                              \
+  }                                                    \
+  goto* kDispatch[256 + *ip++];
+#define LV_LITERAL_OP(kOp, length, arith, alone)   \
+  if (ip[length] == uint8_t(kOp)) {                \
+    LV_LITERAL_OP_TAKEN(kOp, length, arith, alone) \
   }
 // A whole literal that a comparison after it takes as its right operand
 // (IF n < 2) is compared at once with the number below, where
@@ -1195,9 +1201,8 @@ op_retvalue:
 // runs alone. Behind one test of the table, <, >, == and = are tested in
 // turn, each with a path of its own whose comparison is known; the others
 // share one that tells them apart. More tests in turn would become a
-// switch, whose table is an indirect jump. PUSHWORD tests the comparisons
-// before + - /: the table of every opcode that takes a literal sends a call
-// (the commonest) to its push at once.
+// switch, whose table is an indirect jump. PUSHWORD reaches them by its
+// table of the opcode after it.
 #define LV_LITERAL_COMPARE(test, op, length, value, alone)                          \
   if (test) {                                                                       \
     if (top >= limit || !CompareWithLiteral(op, top, value, &compared)) goto alone; \
@@ -1225,16 +1230,23 @@ op_pushint:
   ip += 2;
   LV_NEXT();
 op_pushword:
-  LV_LITERAL_OP(Op::MULT, 2, WholeLiteralArith<Op::MULT>(top, ReadU16(ip)), pushword_alone)
-  LV_LITERAL_OP(Op::MOD, 2, WholeLiteralArith<Op::MOD>(top, ReadU16(ip)), pushword_alone)
-  if (!kTakesLiteral[ip[2]]) goto pushword_alone;
+  goto* kDispatch[512 + ip[2]];
+pushword_mult:
+  LV_LITERAL_OP_TAKEN(Op::MULT, 2, WholeLiteralArith<Op::MULT>(top, ReadU16(ip)), pushword_alone)
+pushword_mod:
+  LV_LITERAL_OP_TAKEN(Op::MOD, 2, WholeLiteralArith<Op::MOD>(top, ReadU16(ip)), pushword_alone)
+pushword_plus:
+  LV_LITERAL_OP_TAKEN(Op::PLUS, 2, WholeLiteralArith<Op::PLUS>(top, ReadU16(ip)), pushword_alone)
+pushword_minus:
+  LV_LITERAL_OP_TAKEN(Op::MINUS, 2, WholeLiteralArith<Op::MINUS>(top, ReadU16(ip)), pushword_alone)
+pushword_div:
+  LV_LITERAL_OP_TAKEN(Op::DIV, 2, WholeLiteralArith<Op::DIV>(top, ReadU16(ip)), pushword_alone)
+pushword_compare:
   LV_LITERAL_COMPARES(2, ReadU16(ip), pushword_alone)
-  LV_LITERAL_OP(Op::PLUS, 2, WholeLiteralArith<Op::PLUS>(top, ReadU16(ip)), pushword_alone)
-  LV_LITERAL_OP(Op::MINUS, 2, WholeLiteralArith<Op::MINUS>(top, ReadU16(ip)), pushword_alone)
-  LV_LITERAL_OP(Op::DIV, 2, WholeLiteralArith<Op::DIV>(top, ReadU16(ip)), pushword_alone)
+pushword_substr:
   // SUBSTR's count (SUBSTR(s, n, 2)) is taken at once without its push,
   // where the loop's SUBSTR takes its operands and the push would fit.
-  if (ip[2] == uint8_t(Op::FN_SUBSTR3) && top < limit && SubstrOperands(top - 1, top)) {
+  if (top < limit && SubstrOperands(top - 1, top)) {
     substr_count = ReadU16(ip);
     ip += 3;
     goto substr_counted;
@@ -1311,6 +1323,7 @@ literal_then_minus:
   }
   goto op_minus;
 #undef LV_LITERAL_OP
+#undef LV_LITERAL_OP_TAKEN
 #undef LV_LITERAL_COMPARE
 #undef LV_LITERAL_COMPARES
 #undef LV_LITERAL_STORE
