@@ -1014,15 +1014,19 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
   static void* const kWordLabels[] = {&&pushword_alone,   &&pushword_mult,  &&pushword_mod,
                                       &&pushword_plus,    &&pushword_minus, &&pushword_div,
                                       &&pushword_compare, &&pushword_substr};
+  // Where a PUSHDBL goes by the opcode after its literal.
+  static void* const kDoubleLabels[] = {&&pushdbl_alone, &&pushdbl_mult,  &&pushdbl_mod,
+                                        &&pushdbl_plus,  &&pushdbl_minus, &&pushdbl_div};
   // The same, indexed by the opcode byte itself; its second part is the
   // table for the opcode after a literal operator, the same but for the
-  // three that take its answer at once, and its third PUSHWORD's, indexed
-  // by the opcode after the literal.
+  // three that take its answer at once, its third PUSHWORD's and its
+  // fourth PUSHDBL's, indexed by the opcode after the literal.
   static void* const* const kDispatch = [] {
-    static void* table[768];
+    static void* table[1024];
     for (int i = 0; i < 256; ++i) {
       table[i] = table[256 + i] = kLabels[kHotClass[i]];
       table[512 + i] = kWordLabels[kComparison[i] ? 6 : 0];
+      table[768 + i] = kDoubleLabels[0];
     }
     table[256 + uint8_t(Op::POPLOCAL)] = kAfterLiteralLabels[0];
     table[256 + uint8_t(Op::PLUS)] = kAfterLiteralLabels[1];
@@ -1033,6 +1037,11 @@ uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
     table[512 + uint8_t(Op::MINUS)] = kWordLabels[4];
     table[512 + uint8_t(Op::DIV)] = kWordLabels[5];
     table[512 + uint8_t(Op::FN_SUBSTR3)] = kWordLabels[7];
+    table[768 + uint8_t(Op::MULT)] = kDoubleLabels[1];
+    table[768 + uint8_t(Op::MOD)] = kDoubleLabels[2];
+    table[768 + uint8_t(Op::PLUS)] = kDoubleLabels[3];
+    table[768 + uint8_t(Op::MINUS)] = kDoubleLabels[4];
+    table[768 + uint8_t(Op::DIV)] = kDoubleLabels[5];
     return table;
   }();
 
@@ -1163,8 +1172,8 @@ op_retvalue:
   // runs alone. Each operator has a copy of the path of its own. PUSHWORD
   // finds its path by a third part of the table, indexed by the opcode
   // after its literal (one indirect jump in place of up to a dozen tests,
-  // which a literal passed to a call paid in full); PUSHDBL and PUSHONE
-  // test their operators in turn.
+  // which a literal passed to a call paid in full), and PUSHDBL by a fourth;
+  // PUSHONE tests its operators in turn.
 // The end of a fused path that has stored the answer on the top of the
 // stack into the local of the POPLOCAL at ip itself: the answer's slot is
 // dropped and the POPLOCAL passed.
@@ -1257,11 +1266,20 @@ pushword_alone:
   ip += 2;
   LV_NEXT();
 op_pushdbl:
-  LV_LITERAL_OP(Op::MOD, 10, DoubleLiteralArith<Op::MOD>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::MULT, 10, DoubleLiteralArith<Op::MULT>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::PLUS, 10, DoubleLiteralArith<Op::PLUS>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::DIV, 10, DoubleLiteralArith<Op::DIV>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
-  LV_LITERAL_OP(Op::MINUS, 10, DoubleLiteralArith<Op::MINUS>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+  goto* kDispatch[768 + ip[10]];
+pushdbl_mod:
+  LV_LITERAL_OP_TAKEN(Op::MOD, 10, DoubleLiteralArith<Op::MOD>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+pushdbl_mult:
+  LV_LITERAL_OP_TAKEN(Op::MULT, 10, DoubleLiteralArith<Op::MULT>(top, ReadDouble(ip + 2), ip[1]),
+                      pushdbl_alone)
+pushdbl_plus:
+  LV_LITERAL_OP_TAKEN(Op::PLUS, 10, DoubleLiteralArith<Op::PLUS>(top, ReadDouble(ip + 2), ip[1]),
+                      pushdbl_alone)
+pushdbl_div:
+  LV_LITERAL_OP_TAKEN(Op::DIV, 10, DoubleLiteralArith<Op::DIV>(top, ReadDouble(ip + 2), ip[1]), pushdbl_alone)
+pushdbl_minus:
+  LV_LITERAL_OP_TAKEN(Op::MINUS, 10, DoubleLiteralArith<Op::MINUS>(top, ReadDouble(ip + 2), ip[1]),
+                      pushdbl_alone)
 pushdbl_alone:
   LV_PUSH();
   top->SetDouble(ReadDouble(ip + 2), ip[0], ip[1]);
