@@ -562,6 +562,17 @@ template <Op kOp>
 LV_FUSED_ARITH bool LiteralArith(const Item* left, const Item* right, Item* out) {
   return Arith<kOp>(left, right, out);
 }
+// True when x is a double whose header (width 0, at most 9 decimals, no
+// view) is the one that a sum, difference or product of it and a whole
+// literal writes, so that only its value need change. One test: the
+// header less the type of a double, turned by 32 bits, is the decimals
+// alone exactly when the type is a double and the width and the view are
+// 0; any other type, width or view sets a bit above the low 16.
+inline bool KeepsDoubleHeader(const Item* x) {
+  uint64_t head;
+  std::memcpy(&head, static_cast<const void*>(x), sizeof head);
+  return std::rotr(head - ItemType::kDouble, 32) <= 9;
+}
 // The two below take the number x below a literal and replace it with the
 // answer that Arith gives for x and the literal once pushed; false, with x
 // untouched, where Arith answers false. The literal's kind is known, so
@@ -589,6 +600,13 @@ LV_FUSED_ARITH bool WholeLiteralArith(Item* x, int32_t k) {
       return true;
     }
   }
+  if constexpr (kOp == Op::PLUS || kOp == Op::MINUS || kOp == Op::MULT) {
+    if (KeepsDoubleHeader(x)) {
+      const double a = x->v.d;
+      x->v.d = kOp == Op::PLUS ? a + double(k) : kOp == Op::MINUS ? a - double(k) : a * double(k);
+      return true;
+    }
+  }
   if (x->type != ItemType::kDouble) return false;
   const double a = x->v.d;
   if constexpr (kOp == Op::PLUS || kOp == Op::MINUS) {
@@ -608,6 +626,16 @@ LV_FUSED_ARITH bool WholeLiteralArith(Item* x, int32_t k) {
 // makes it; its width takes no part in the answer.
 template <Op kOp>
 LV_FUSED_ARITH bool DoubleLiteralArith(Item* x, double k, uint16_t k_decimals) {
+  // A double whose header the answer keeps (see KeepsDoubleHeader): a
+  // product by a literal without decimals, a sum or difference with one of
+  // no more decimals than x.
+  if constexpr (kOp == Op::PLUS || kOp == Op::MINUS || kOp == Op::MULT) {
+    if (KeepsDoubleHeader(x) && (kOp == Op::MULT ? k_decimals == 0 : x->decimals >= k_decimals)) {
+      const double a = x->v.d;
+      x->v.d = kOp == Op::PLUS ? a + k : kOp == Op::MINUS ? a - k : a * k;
+      return true;
+    }
+  }
   double a;
   uint16_t x_decimals;
   if (x->type == ItemType::kDouble) {

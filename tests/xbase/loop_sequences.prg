@@ -580,6 +580,7 @@ STATIC PROCEDURE AfterLiterals()
       Say("after literals " + IIF(VALTYPE(x) == "N", STR(x), VALTYPE(x)) + IIF(fast == slow, " same", " DIFFERENT") + ;
          ":" + fast)
    NEXT
+   KeptHeaders()
 RETURN
 
 STATIC FUNCTION AfterLiteralsFast(n, nRef, x)
@@ -601,3 +602,25 @@ STATIC FUNCTION AfterLiteralsSlow(n, nRef, x, k)
    d := x - n * k[2]
    e := x + n % k[3] - n / k[4] + k[5] - n * k[2]
 RETURN STR(a) + STR(b) + STR(c) + STR(nRef) + STR(d) + STR(e)
+
+// Doubles of width 0 (a quotient, a remainder) under 0, 2, 9 and 12
+// decimals, whose header a sum, difference or product by a literal keeps
+// unless they have more than 9 decimals, or the literal more decimals than
+// they: each against the same operator with the literal in a local.
+STATIC PROCEDURE KeptHeaders()
+   LOCAL k := {2, 1, 65535, 2.5, 0.125, 1.5, 69069, 0.0000000001}
+   LOCAL places := {0, 2, 9, 12}, vals := {7, -7, 1000003, 0.5}
+   LOCAL d, i, y, fast, slow
+   FOR d := 1 TO LEN(places)
+      SET(3, places[d])
+      FOR i := 1 TO LEN(vals)
+         y := IIF(i % 2 == 0, vals[i] % 5, vals[i] / 3)
+         fast := STR(y * 2) + STR(y + 1) + STR(y - 65535) + STR(y * 2.5) + STR(y + 0.125) + STR(y - 1.5) + ;
+            STR(y * 69069) + STR(y + 0.0000000001) + STR(y * 2 + 1 - 1.5)
+         slow := STR(y * k[1]) + STR(y + k[2]) + STR(y - k[3]) + STR(y * k[4]) + STR(y + k[5]) + ;
+            STR(y - k[6]) + STR(y * k[7]) + STR(y + k[8]) + STR(y * k[1] + k[2] - k[6])
+         Say("kept " + STR(places[d], 2) + STR(i, 2) + IIF(fast == slow, " same", " DIFFERENT") + ":" + fast)
+      NEXT
+   NEXT
+   SET(3, 2)
+RETURN
