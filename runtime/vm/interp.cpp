@@ -565,7 +565,7 @@ LV_FUSED_ARITH bool LiteralArith(const Item* left, const Item* right, Item* out)
 // True when x is a double whose header (width 0, at most 9 decimals, no
 // view) is the one that a sum, difference or product of it and a whole
 // literal writes, so that only its value need change. One test: the
-// header less the type of a double, turned by 32 bits, is the decimals
+// header less the type of a double, rotated by 32 bits, is the decimals
 // alone exactly when the type is a double and the width and the view are
 // 0; any other type, width or view sets a bit above the low 16.
 inline bool KeepsDoubleHeader(const Item* x) {
@@ -1193,7 +1193,7 @@ op_retvalue:
   // reference, whose store POPLOCAL makes (a number has no memo bit to
   // drop); left on the stack, it is taken at once by a + or - after it of
   // the value below and it (s + i * 3 - ...), where Arith answers that too.
-  // The opcode after the operator is dispatched by the second half of the
+  // The opcode after the operator is dispatched by the second part of the
   // table, whose POPLOCAL, PLUS and MINUS are those paths
   // (literal_then_poplocal and kin), so that no other opcode after it pays
   // a test for them. Every other case pushes the literal, and the operator
