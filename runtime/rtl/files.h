@@ -27,6 +27,9 @@ inline constexpr FHANDLE kNoHandle = -1;
 inline constexpr uint16_t kFileTransferError = 0xFFFF;
 inline constexpr uint32_t kFileLargeError = 0xFFFFFFFF;
 inline constexpr uint32_t kFileSeekError = 0xFFFFFFFF;
+// The farthest offset that a seek from the start reaches (its offset is a
+// signed 32-bit number).
+inline constexpr uint32_t kFileSeekReach = 0x7FFFFFFF;
 
 // The error words.
 extern int16_t FileOsError;    // system code of the last failed open, create, read or write;

@@ -6,6 +6,7 @@
 #include <doctest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -341,7 +342,8 @@ TEST_CASE("a FOR block cannot close the transfer's target: the close is refused 
 
 TEST_CASE("an append whose record would end beyond the reachable offsets is refused") {
   // Record length 1000 and a count just below the limit: the records held
-  // end below 4 GB, the next one would not. Opening clamps a header's count
+  // end within the offsets that a seek from the start reaches (a signed
+  // 32-bit offset), the next one would not. Opening clamps a header's count
   // to the file's size, so the count is set on the open area.
   const FieldDef wide[] = {{"TEXT", FieldType::kCharacter, 0, 999, 0}};
   RemoveTable("xfer_full");
@@ -352,8 +354,8 @@ TEST_CASE("an append whose record would end beyond the reachable offsets is refu
   REQUIRE(t.table_->Close(t.area_) == 0);
   REQUIRE(t.Open("xfer_full") == 0);
   DbfWorkArea* area = AsDbf(t.area_);
-  const uint32_t full = (0xFFFFFFFFu - area->header_length) / area->record_length;
-  REQUIRE(uint64_t(area->header_length) + uint64_t(full) * area->record_length < 0xFFFFFFFFu);
+  const uint32_t full = (0x7FFFFFFFu - area->header_length) / area->record_length;
+  REQUIRE(uint64_t(area->header_length) + uint64_t(full) * area->record_length <= 0x7FFFFFFFu);
   area->record_count = full;
   uint16_t status = 0;
   std::string last;
@@ -374,3 +376,32 @@ TEST_CASE("an append whose record would end beyond the reachable offsets is refu
   t.GoTo(1);
   CHECK(t.Text(0).rfind("kept", 0) == 0);
 }
+
+#if !defined(_WIN32)
+TEST_CASE("a table too large for the file services to tell its size is refused, not cut") {
+  // A table of one record grown (sparse) past 4 GB: its size cannot be
+  // told by a 32-bit seek, so its records cannot be counted. The open is
+  // refused and the file keeps every byte; before, it opened as empty and
+  // the next append and close cut it to one record.
+  const FieldDef wide[] = {{"TEXT", FieldType::kCharacter, 0, 999, 0}};
+  RemoveTable("xfer_huge");
+  Table t(213);
+  t.Create("xfer_huge", wide);
+  t.Append();
+  t.PutText(0, "kept");
+  REQUIRE(t.table_->Close(t.area_) == 0);
+  const uintmax_t huge = 0x100000000ull + 4096;
+  std::filesystem::resize_file("xfer_huge.dbf", huge);
+  uint16_t status = 0;
+  std::string last;
+  {
+    KeepErrors errors;
+    status = t.Open("xfer_huge");
+    last = KeepErrors::Last();
+  }
+  CHECK(status != 0);
+  CHECK(last.rfind("DBF 32 1012 ", 0) == 0);
+  CHECK(std::filesystem::file_size("xfer_huge.dbf") == huge);
+  RemoveTable("xfer_huge");
+}
+#endif

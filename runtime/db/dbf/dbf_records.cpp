@@ -420,9 +420,10 @@ inline void AddBlankRecord(DbfWorkArea* area) {
       if (answer != 1) return answer;
     }
   }
-  // The new record must lie where the file services can still reach.
+  // The new record, and the end mark after it, must lie where a seek from
+  // the start still reaches.
   uint64_t end = area->header_length + (uint64_t(area->record_count) + 1) * area->record_length;
-  if (end >= kFileSeekError) {
+  if (end > kFileSeekReach) {
     if (area->shared) {
       DbfLockListRemove(area, area->record_count + 1);
       DbfUnlockHeader(area);
@@ -455,7 +456,7 @@ uint16_t DbfAppend(WorkArea* a, uint16_t release_locks) {
   DbfWorkArea* area = AsDbf(a);
   if (uint16_t status = a->methods->GoCold(a)) return status;
   if (area->read_only || area->shared ||
-      area->header_length + (uint64_t(area->record_count) + 1) * area->record_length >= kFileSeekError) {
+      area->header_length + (uint64_t(area->record_count) + 1) * area->record_length > kFileSeekReach) {
     return AppendCold(a, release_locks);
   }
   area->pending_relation = nullptr;

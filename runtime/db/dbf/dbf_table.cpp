@@ -216,6 +216,14 @@ uint16_t DbfOpenAs(WorkArea* a, const OpenInfo* given, const DbfFormat& format) 
   }
   if (status == 0 && format.opened != nullptr) status = format.opened(area);
   if (status == 0) status = DbfReadFields(area, format);
+  // A file too large for a 32-bit seek to tell its size (past 4 GB) holds
+  // records that cannot be counted or reached: it is refused, rather than
+  // taken for an empty table that the next write would cut.
+  if (status == 0 && FileSeek(area->table_file, 0, 2) == kFileSeekError) {
+    DbfSetError(DbfGenCode::kCorrupt, DbfError::kCorrupt, 0, 0, area->table_name);
+    status = DbfRaiseError(a);
+    if (status == 0) status = 1;
+  }
   // A count beyond the records the file holds would send reads past its end.
   if (status == 0 && area->record_count > DbfRecCount(area)) area->record_count = DbfRecCount(area);
   if (status == 0) status = DbfSuper.Open(a, &info);
