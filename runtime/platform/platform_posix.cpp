@@ -855,7 +855,9 @@ void BuildCommandLine() {
     }
     close(fd);
   }
-  g_command_line = static_cast<char*>(malloc(size * 2 + 3));
+  // A word of n bytes and its NUL come back as at most n + 3 bytes (a
+  // blank and two quotes): an empty word takes three where it took one.
+  g_command_line = static_cast<char*>(malloc(size * 3 + 1));
   if (!g_command_line) return;
   char* out = g_command_line;
   for (size_t i = 0; i < size;) {

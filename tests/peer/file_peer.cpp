@@ -5,6 +5,10 @@
 //
 //   lv_file_peer open PATH ACCESS SHARE EXPECT      (platform Access, Share numbers)
 //   lv_file_peer lock PATH OFFSET LENGTH EXPECT     (opens read-write, shared)
+//   lv_file_peer line "" ...                        (empty words only)
+//
+// "line" checks the command line that the platform layer rebuilds: each
+// empty word after "line" must come back quoted, as "".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +45,17 @@ int main(int argc, char** argv) {
     (void)p::FileClose(h);
     return result;
   }
-  std::fputs("usage: lv_file_peer open PATH ACCESS SHARE EXPECT | lock PATH OFFSET LENGTH EXPECT\n", stderr);
+  if (argc >= 2 && std::strcmp(argv[1], "line") == 0) {
+    const char* line = p::CommandLine();
+    int quoted = 0;
+    for (const char* at = std::strstr(line, " \"\""); at != nullptr; at = std::strstr(at + 3, " \"\""))
+      ++quoted;
+    if (quoted == argc - 2) return 0;
+    std::fprintf(stderr, "lv_file_peer: %d empty words in \"%s\", expected %d\n", quoted, line, argc - 2);
+    return 1;
+  }
+  std::fputs(
+      "usage: lv_file_peer open PATH ACCESS SHARE EXPECT | lock PATH OFFSET LENGTH EXPECT | line \"\" ...\n",
+      stderr);
   return 2;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_run.h"
 #include "symbol_blocks.h"
 #include "vm/api.h"
 #include "vm/memory.h"
@@ -46,6 +47,14 @@ TEST_CASE("the command line splits into words") {
     CAPTURE(c.line);
     CHECK(Split(c.line) == c.words);
   }
+}
+
+// Each empty word comes back as "" and takes three bytes where the system
+// gave one: a line of many of them is rebuilt whole, within its buffer.
+TEST_CASE("a command line of many empty words is rebuilt whole") {
+  std::string words = "line";
+  for (int i = 0; i < 300; ++i) words += " \"\"";
+  CHECK(test::RunPeer("lv_file_peer", words));
 }
 
 std::vector<std::string> g_received;
