@@ -32,21 +32,29 @@ bool g_first_write = true;    // the next piece replaces the log
 char g_box_text[65536];
 
 // The directory of the running program, as the path splitter reads its
-// file name, followed by the log's name.
-void LogPath(char (&out)[3 + kPathPartMax + sizeof kLogName]) {
+// file name, followed by the log's name. False when the splitter cut the
+// name (a program's path beyond 260 characters, or a directory beyond
+// 255): the cut directory is another folder, or no folder at all, and the
+// log would replace a file of that name there.
+bool LogPath(char (&out)[3 + kPathPartMax + sizeof kLogName]) {
+  const char* program = platform::ModulePath();
   char drive[3];
   char directory[kPathPartMax + 1];
-  SplitPath(platform::ModulePath(), drive, directory, nullptr, nullptr);
+  char name[kPathPartMax + 1];
+  char extension[kPathPartMax + 1];
+  SplitPath(program, drive, directory, name, extension);
   const size_t d = std::strlen(drive);
   const size_t n = std::strlen(directory);
+  if (d + n + std::strlen(name) + std::strlen(extension) != std::strlen(program)) return false;
   std::memcpy(out, drive, d);
   std::memcpy(out + d, directory, n);
   std::memcpy(out + d + n, kLogName, sizeof kLogName);
+  return true;
 }
 
 void AppendToLog(const char* text, uint16_t length) {
   char path[3 + kPathPartMax + sizeof kLogName];
-  LogPath(path);
+  if (!LogPath(path)) return;  // no folder to keep it in: skipped, as below
   FileHandle h;
   if (g_first_write) {
     g_first_write = false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -59,6 +60,26 @@ TEST_CASE("each run's first error output replaces Error.txt beside the program, 
 
   REQUIRE(program.RunCase(kChildCase, "2>\"" + boxes + "\"") == 0);
   CHECK(ReadFile(log) == expected);  // the second run replaced the first's text
+}
+
+TEST_CASE("a program whose path is too long for the path splitter keeps no log, nor one under a cut name") {
+  // Two folders of 120 characters: the program's path passes the 260
+  // characters that the splitter reads, and its directory the 255.
+  const std::filesystem::path top =
+      std::filesystem::path(platform::ModulePath()).parent_path() / "console_deep_log.d";
+  const std::string deep = "console_deep_log.d/" + std::string(120, 'a') + "/" + std::string(120, 'b');
+  test::ProgramCopy program(deep.c_str());
+  REQUIRE(program.ok());
+  const std::string boxes = program.Beside("boxes.txt");
+  REQUIRE(program.RunCase(kChildCase, "2>\"" + boxes + "\"") == 0);
+  CHECK(Count(ReadFile(boxes), "Error") == 4);  // the boxes are shown all the same
+  int logs = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    if (entry.path().filename().string().find("Error.txt") != std::string::npos) ++logs;
+  }
+  CHECK(logs == 0);
+  std::error_code ec;
+  std::filesystem::remove_all(top, ec);
 }
 
 const char kBoxesCase[] = "console and diagnostic boxes of one run";
