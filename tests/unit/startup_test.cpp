@@ -49,13 +49,17 @@ TEST_CASE("the command line splits into words") {
   }
 }
 
-// Each empty word comes back as "" and takes three bytes where the system
-// gave one: a line of many of them is rebuilt whole, within its buffer.
+#ifndef _WIN32
+// Where the system hands out words, not a line, the line is rebuilt from
+// them. Each empty word comes back as "" and takes three bytes where the
+// system gave one: a line of many of them is rebuilt whole, within its
+// buffer.
 TEST_CASE("a command line of many empty words is rebuilt whole") {
   std::string words = "line";
   for (int i = 0; i < 300; ++i) words += " \"\"";
   CHECK(test::RunPeer("lv_file_peer", words));
 }
+#endif
 
 std::vector<std::string> g_received;
 void RecordArguments() {
