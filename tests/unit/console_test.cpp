@@ -62,6 +62,8 @@ TEST_CASE("each run's first error output replaces Error.txt beside the program, 
   CHECK(ReadFile(log) == expected);  // the second run replaced the first's text
 }
 
+#ifndef _WIN32
+// The Windows shell starts no program from a path this long.
 TEST_CASE("a program whose path is too long for the path splitter keeps no log, nor one under a cut name") {
   // Two folders of 120 characters: the program's path passes the 260
   // characters that the splitter reads, and its directory the 255.
@@ -81,6 +83,7 @@ TEST_CASE("a program whose path is too long for the path splitter keeps no log, 
   std::error_code ec;
   std::filesystem::remove_all(top, ec);
 }
+#endif
 
 const char kBoxesCase[] = "console and diagnostic boxes of one run";
 
