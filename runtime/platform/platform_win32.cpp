@@ -402,10 +402,13 @@ bool UserName(std::span<char> out) {
 const char* CommandLine() { return ::GetCommandLineA(); }
 
 const char* ModulePath() {
-  static char path[MAX_PATH + 1];
+  // Read whole, however long: a name cut at MAX_PATH names another file,
+  // and the callers measure it against their own limits. A name that
+  // fills even this buffer is cut, and none is answered.
+  static char path[32768];
   if (!path[0]) {
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    path[n <= MAX_PATH ? n : 0] = 0;
+    DWORD n = ::GetModuleFileNameA(nullptr, path, DWORD(sizeof path));
+    path[n < sizeof path ? n : 0] = 0;
   }
   return path;
 }
