@@ -158,10 +158,12 @@ void TApplication::CallHelp(UINT command, ULONG_PTR data) {
 // command. The program's path is quoted in the command, so that a path with
 // blanks starts this program with the document. An extension with a
 // backslash would name a key of another place, and text too long for the
-// buffers would be cut: both write nothing.
+// buffers would be cut: both write nothing, and so does an empty ExeName
+// (a program's name too long to read whole).
 bool TApplication::RegisterDocument(const char* extension, const char* description) {
   if (extension == nullptr || extension[0] == '\0') return false;
   if (std::strchr(extension, '\\') != nullptr) return false;
+  if (exe_name[0] == '\0') return false;  // no whole name of the program to open documents with
   if (description == nullptr) description = "";
   char ext_key[kRegistryText], ext_value[kRegistryText], ext_command_key[kRegistryText];
   char command[kRegistryText], doc_key[kRegistryText], icon_key[kRegistryText], icon_value[kRegistryText];

@@ -292,8 +292,10 @@ void TApplication::MakeDefaultTitle() {
   if (char* dot = std::strchr(text, '.'); dot != nullptr) *dot = '\0';
   if (text[0] != '\0') CharLowerA(text + 1);
   title = StrAssign(title, text);
+  // A name that fills the buffer was cut, and would name another file (the
+  // program a registered document opens with): ExeName is then empty.
   n = GetModuleFileNameA(nullptr, exe_name, MAX_PATH);
-  exe_name[n < MAX_PATH ? n : MAX_PATH - 1] = '\0';
+  exe_name[n < MAX_PATH ? n : 0] = '\0';
 }
 
 void TApplication::SetTitle(const char* text) {
