@@ -1113,8 +1113,21 @@ op_poplocal : {
 }
 op_pushstatic : {
   const Item* v = g_vm.statics + ReadU16(ip);
-  ip += 2;
   if (v->type & ItemType::kAnyRef) v = ItemDeref(const_cast<Item*>(v));
+  // A PUSHLOCAL after it (SUBSTR(t, x % 676 + 1, 2): the text cut from,
+  // then the start's first operand) is pushed at once, read through a
+  // reference as PUSHLOCAL reads it, where both pushes fit; otherwise the
+  // static is pushed alone, and stops on the overflow as ever.
+  if (ip[2] == uint8_t(Op::PUSHLOCAL) && top + 1 < limit) {
+    const Item* w = locals + ReadU16(ip + 3);
+    if (w->type & ItemType::kAnyRef) w = ItemDeref(const_cast<Item*>(w));
+    CopyItem(top + 1, v);
+    CopyItem(top + 2, w);
+    top += 2;
+    ip += 5;
+    LV_NEXT();
+  }
+  ip += 2;
   LV_PUSH();
   CopyItem(top, v);
   LV_NEXT();

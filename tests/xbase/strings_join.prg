@@ -8,6 +8,7 @@
 EXTERNAL OUTSTD AS StdOutParams
 
 STATIC s_cJoined := ""
+STATIC s_cPairs, s_nStart
 
 PROCEDURE Main()
    LOCAL cSrc := "abcdefghij", cKey := "", i, c
@@ -37,6 +38,7 @@ PROCEDURE Main()
    Numbers()
    Counts()
    Literals()
+   Statics()
 
    // Errors: a number that SUBSTR cuts, a number that "+" joins.
    c := "x"
@@ -211,6 +213,56 @@ STATIC PROCEDURE Literals()
    Say("macro: " + &c + "!")
    c := LTRIM(STR(PROCLINE())) + "@"
    Say("line: " + c)
+RETURN
+
+// Statements that push a local, a static and a local in turn, which the
+// interpreter pushes at once: keys cut from a static table of letter pairs
+// by a start worked out from a local holding an integer, a double beyond
+// 2^31, a local passed by reference (holding a number, then a text and a
+// NIL, whose errors come with their arguments and a substituted value) and
+// a static passed by reference; the same pushes in an array and a call;
+// PROCLINE after them.
+STATIC PROCEDURE Statics()
+   LOCAL cKey := "", x, aStarts := {0, 7, 675, 1013904223, 4294967295, 2.5}
+   LOCAL i, n := 3, a
+   s_cPairs := ""
+   FOR i := 0 TO 675
+      s_cPairs += CHR(65 + INT(i / 26)) + CHR(65 + i % 26)
+   NEXT
+   FOR i := 1 TO LEN(aStarts)
+      x := aStarts[i]
+      cKey := ""
+      cKey += SUBSTR(s_cPairs, x % 676 * 2 + 1, 2)
+      cKey += SUBSTR(s_cPairs, INT(x / 676) % 676 * 2 + 1, 2)
+      x := x * 69069 + 1
+      cKey += SUBSTR(s_cPairs, INT(x / 456976) % 676 * 2 + 1, 2)
+      Pairs(@cKey, @x)
+      Say(STR(aStarts[i], 12, 1) + " " + cKey + " " + STR(x, 20, 1))
+   NEXT
+   cKey := "<"
+   Pairs(@cKey, @n)
+   x := "5"
+   Pairs(@cKey, @x)
+   x := NIL
+   Pairs(@cKey, @x)
+   Say("by reference: " + cKey)
+   s_nStart := 9
+   cKey := "("
+   Pairs(@cKey, @s_nStart)
+   Say("static by reference: " + cKey + " " + LTRIM(STR(s_nStart)))
+   a := {cKey, s_cPairs, n}
+   Say("array: " + a[1] + " " + LTRIM(STR(LEN(a[2]))) + " " + LTRIM(STR(a[3])))
+   OUTSTD(cKey, s_nStart, n)
+   OUTSTD(CHR(10))
+   cKey := LTRIM(STR(PROCLINE())) + SUBSTR(s_cPairs, n, 2)
+   Say("line: " + cKey)
+RETURN
+
+// Grows cKey, passed by reference, by a pair cut at a start worked out
+// from nAt, passed by reference too.
+STATIC PROCEDURE Pairs(cKey, nAt)
+   cKey += SUBSTR(s_cPairs, nAt % 676 * 2 + 1, 2)
+   cKey += SUBSTR(s_cPairs, nAt, 2)
 RETURN
 
 STATIC PROCEDURE Suffix(cTo)
