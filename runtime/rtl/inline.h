@@ -90,10 +90,15 @@ template <class I>
 // INT's value of a double. The factor lifts values such as 0.29 * 100, a
 // unit in the last place short of a whole number, to that number before
 // truncating. From 2^52 up every double is whole, and the factor would only
-// move it to another whole number, so it is left out there. Inline, as the
-// interpreter loop runs INT of a number itself.
+// move it to another whole number, so it is left out there (an infinity
+// and a NaN too). Below 2^52 the lifted value is below 2^52 + 1, so the
+// 64-bit conversion truncates it exactly, and the sign put back keeps the
+// negative zero of a value between -1 and 0: the truncation's own answer
+// without its test of the range. Inline, as the interpreter loop runs INT
+// of a number itself.
 [[nodiscard]] inline double IntOfDouble(double d) {
-  return std::fabs(d) >= 4503599627370496.0 ? d : std::trunc(d * 1.0000000000000002);
+  if (!(std::fabs(d) < 4503599627370496.0)) return d;
+  return std::copysign(double(int64_t(d * 1.0000000000000002)), d);
 }
 
 // SUBSTR's start rule: 1-based s > 0 counts from the left, s < 0 from the

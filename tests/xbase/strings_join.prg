@@ -51,7 +51,8 @@ PROCEDURE Main()
    Say("substituted plus:", c)
 
    // INT: a double (widths as STR shows them) and an integer.
-   c := {0.29 * 100, -2.5, 7 / 2, 4503599627370497, -0.5, 1234567}
+   c := {0.29 * 100, -2.5, 7 / 2, 4503599627370497, -0.5, 1234567, -3000000000.2, 1.15 * 100, ;
+      -0.999, 1000000000 * 1000000000 * 100}
    FOR i := 1 TO LEN(c)
       Say("int " + STR(c[i]) + " = [" + STR(INT(c[i])) + "]")
    NEXT
