@@ -754,6 +754,7 @@ inline Item* ElementAt(const Item* array, const Item* index) {
 //   a comparison, a conditional jump       the jump taken at once (op_compare)
 //   INC or DEC, POPLOCAL (op_inc, op_dec)  the number stored at once
 //   LINE, PUSHLOCAL (op_line)              the local pushed at once
+//   PUSHSTATIC, PUSHLOCAL (op_pushstatic)  the local pushed at once
 //   LINE, PUSHLOCAL v, INC, POPLOCAL v     v stepped in place, and an IDLE
 //   (op_line: v++, a FOR's step)           after it run at once, with the
 //     then IDLE, PUSHLOCAL v, PUSHLOCAL    FOR's test of v against its
