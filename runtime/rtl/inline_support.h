@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/error.h"
 #include "rtl/text.h"
 #include "vm/api.h"
@@ -30,10 +34,18 @@ namespace lv::inl {
 // the 32-bit range saturate.
 [[nodiscard]] inline int32_t IntValue(const Item* item) {
   if (!item->IsDouble()) return item->v.i;
+  const double d = item->v.d;
+#if defined(__SSE2__)
+  // The processor's truncation is DoubleToInt32's own answer wherever it
+  // is not INT32_MIN, which it answers for NaN and every value beyond the
+  // range; those take the function, as does INT32_MIN itself.
+  const int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(d));
+  if (truncated != INT32_MIN) return truncated;
+#else
   // Within the range the cast is DoubleToInt32's own answer; NaN and the
   // values beyond it take the function.
-  const double d = item->v.d;
   if (d > -2147483649.0 && d < 2147483648.0) return int32_t(d);
+#endif
   return DoubleToInt32(d);
 }
 // A repeat count or length, kept exact beyond the 32-bit range so that

@@ -147,7 +147,8 @@ RETURN
 // substituted value; PROCLINE in the start.
 STATIC PROCEDURE Counts()
    LOCAL cSrc := "abcdefghij", c, cRef, a := {""}, i, nTwo := 2, nBig := 65535, nBad := 0
-   LOCAL starts := {1, 3, 0, -3, -20, 10, 11, 2.9, -1.5, 3000000000, -3000000000, 2147483648.5}
+   LOCAL starts := {1, 3, 0, -3, -20, 10, 11, 2.9, -1.5, 3000000000, -3000000000, 2147483648.5, ;
+      -2147483648.5, -2147483647.9, 2147483647.5, -8.5}
    FOR i := 1 TO LEN(starts)
       c := "<"
       c += SUBSTR(cSrc, starts[i], 2)
