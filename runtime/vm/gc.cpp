@@ -1,6 +1,7 @@
 // The item heap's nodes and its mark-and-sweep collector.
 //
-// Every node is on the live list, newest first. A collection moves the
+// Every node is on the live list, newest first (but the one empty string
+// that PUSHNULLSTR pushes, which is permanent and on no list). A collection moves the
 // whole list to the condemned list, marks from the roots (each node reached
 // moves back to the live list), frees what is left condemned and flips the
 // mark sense, so survivors need no second pass. Marking is iterative over
@@ -62,6 +63,7 @@ void Visit(const Item* item) {
   }
   if (!item || !(item->type & ItemType::kHasNode) || !item->v.node) return;
   GcNode* node = NodeOf(item->v.node);
+  // Reached already this collection, or the permanent empty string.
   if (node->mark != g_gc_nodes.sense) return;
   node->mark = uint8_t(!g_gc_nodes.sense);
   g_heap.condemned.Unlink(node);
@@ -181,6 +183,12 @@ void Collect() {
 
 GcTrigger g_gc_trigger = {0, kGcCollectBytes, false};
 GcNodes g_gc_nodes;
+EmptyStringNode g_empty_string = {{uint8_t(NodeKind::kString),
+                                   kMarkPermanent,
+                                   nullptr,
+                                   nullptr,
+                                   {0, 0, 0, 0, {g_empty_string.text}, nullptr}},
+                                  {}};
 
 size_t CheckedSize(uint64_t bytes) {
   if (bytes > 0xFFFFFFFFu) ErrorFatal(kFatalNoMemory);

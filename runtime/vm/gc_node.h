@@ -106,6 +106,20 @@ extern GcNodes g_gc_nodes;
   return nullptr;
 }
 
+// The one empty string node that PUSHNULLSTR pushes: a plain string of
+// length 0 with its NUL inline, made once and never freed. It is on no
+// list, so no sweep reaches it; its mark is one that no collection's sense
+// takes (the sense is 0 or 1), so that the marker takes it as reached
+// already and never moves it. A text is never changed in its node, so
+// every "" may share it.
+struct EmptyStringNode {
+  GcNode node;
+  char text[8];
+};
+extern EmptyStringNode g_empty_string;
+inline constexpr uint8_t kMarkPermanent = 2;
+[[nodiscard]] inline GcBody* EmptyStringBody() { return &g_empty_string.node.body; }
+
 // NodeNew past the free list: collects first when due, then allocates.
 [[nodiscard]] GcBody* NodeNewSlow(NodeKind kind, size_t extra);
 

@@ -984,9 +984,6 @@ inline bool SubstrOperands(const Item* s, const Item* start) {
   return body;
 }
 
-// A new empty string node, for PUSHNULLSTR: out of line, as JoinedText.
-[[gnu::noinline]] GcBody* EmptyText() { return StringBodyNew(0); }
-
 }  // namespace
 
 uint16_t VmExecute(const uint8_t* pcode, SymbolEntry* block) {
@@ -1393,15 +1390,14 @@ op_pushnil:
   top->SetNil();
   LV_NEXT();
 op_pushnullstr : {
-  // An empty string with a node of its own, as OpPushNullStr makes it,
-  // stored at once into the local of a POPLOCAL after it (LOCAL c := "")
-  // unless that local is a reference, whose store POPLOCAL makes. The push
-  // must fit, so that 667 comes here as before, with the registers
-  // synchronised as the handler has them; the node may collect, as the
-  // handler's may.
+  // The shared empty string, as OpPushNullStr pushes it, stored at once
+  // into the local of a POPLOCAL after it (LOCAL c := "") unless that local
+  // is a reference, whose store POPLOCAL makes. The push must fit, so that
+  // 667 comes here as before, with the registers synchronised as the
+  // handler has them.
   LV_SYNC_OUT();
   if (top >= limit) StackOverflow();
-  GcBody* const body = EmptyText();
+  GcBody* const body = EmptyStringBody();
   if (Item* const target = PlainPopTarget(locals, ip)) {
     SetStringItem(target, body);
     ip += 3;

@@ -10,6 +10,7 @@
 #include "rtl/text.h"
 #include "vm/api.h"
 #include "vm/gc.h"
+#include "vm/gc_node.h"
 #include "vm/interp.h"
 #include "vm/memory.h"
 
@@ -85,9 +86,7 @@ uint16_t OpPushNil() {
 }
 
 uint16_t OpPushNullStr() {
-  Item* item = PushChecked();
-  item->SetNil();
-  StringNew(item, std::string_view());
+  SetStringItem(PushChecked(), EmptyStringBody());
   return 0;
 }
 

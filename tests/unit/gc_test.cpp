@@ -6,6 +6,7 @@
 
 #include "stack_fixture.h"
 #include "vm/gc_node.h"
+#include "vm/interp.h"
 #include "vm/memory.h"
 #include "vm/operators.h"
 
@@ -335,6 +336,37 @@ TEST_CASE("a node counts the same bytes whether its block is new or waited on it
     for (int i = 0; i < 3; ++i) Pop();
     CHECK(Settled() == before);
   }
+}
+
+TEST_CASE("PUSHNULLSTR pushes the one shared empty string, which no collection moves or frees") {
+  // The empty string is on no list: reached by the marker through the
+  // stack, under either mark sense, it must neither be moved to the live
+  // list nor keep the garbage around it from being freed; it counts no
+  // bytes and stays empty across every collection.
+  StackScope scope;
+  const uint32_t before = Settled();
+  for (int round = 0; round < 3; ++round) {
+    CAPTURE(round);
+    REQUIRE(OpPushNullStr() == 0);
+    REQUIRE(OpPushNullStr() == 0);
+    CHECK(MemBytesInUse() == before);
+    CHECK(StackTop()->type == ItemType::kString);
+    CHECK(StackTop()->StrLen() == 0);
+    CHECK(StackTop()->v.node == StackTop()[-1].v.node);
+    for (int i = 0; i < 50; ++i) StringNew(ReturnItem(), "garbage between the empty strings");
+    StringNew(PushChecked(), "kept");
+    for (int i = 0; i < 50; ++i) StringNew(ReturnItem(), "more garbage");
+    ReturnItem()->SetNil();
+    GcForce();
+    CHECK(Text(StackTop()) == "kept");
+    Pop();
+    CHECK(Settled() == before);  // the garbage went, the empty strings held nothing
+    CHECK(Text(StackTop()) == "");
+    CHECK(StackTop()->v.node->text[0] == '\0');
+    Pop();
+    Pop();
+  }
+  CHECK(Settled() == before);
 }
 
 #ifndef LV_GC_STRESS
