@@ -118,7 +118,7 @@ void Sweep(GcNode* node) {
 #if !defined(__SANITIZE_ADDRESS__)
   if (mem_small::g_hold_limit == 0) {
     uint32_t freed = 0;
-    while (node) {
+    while (node != &g_nodes_end) {
       GcNode* next = node->next;
       FreeOwnedPart(node);
       char* block = reinterpret_cast<char*>(node) - mem_small::kHeaderSize;
@@ -139,7 +139,7 @@ void Sweep(GcNode* node) {
     return;
   }
 #endif
-  while (node) {
+  while (node != &g_nodes_end) {
     GcNode* next = node->next;
     NodeFree(node);
     node = next;
@@ -159,7 +159,7 @@ void Collect() {
   g_heap.collecting = true;
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_heap.condemned.head = g_gc_nodes.live.head;
-  g_gc_nodes.live.head = nullptr;
+  g_gc_nodes.live.head = &g_nodes_end;
 
   MemvarRoots(MarkRoot);  // PUBLIC, then PRIVATE from the highest slot down
   if (g_temp.ptr) {
@@ -172,7 +172,7 @@ void Collect() {
   }
 
   Sweep(g_heap.condemned.head);
-  g_heap.condemned.head = nullptr;
+  g_heap.condemned.head = &g_nodes_end;
   if (g_heap.work_capacity != kWorkKept) WorkResize(kWorkKept);
   g_gc_nodes.sense = uint8_t(!g_gc_nodes.sense);
   g_heap.collecting = false;
@@ -182,6 +182,7 @@ void Collect() {
 }  // namespace
 
 GcTrigger g_gc_trigger = {0, kGcCollectBytes, false};
+GcNode g_nodes_end = {0, kMarkPermanent, nullptr, nullptr, {}};
 GcNodes g_gc_nodes;
 EmptyStringNode g_empty_string = {{uint8_t(NodeKind::kString),
                                    kMarkPermanent,
@@ -196,7 +197,7 @@ size_t CheckedSize(uint64_t bytes) {
 }
 
 void GcCollect() {
-  if (!g_gc_nodes.live.head || g_heap.collecting) return;
+  if (g_gc_nodes.live.Empty() || g_heap.collecting) return;
   if (!GcDue()) return;
   Collect();
 }
@@ -229,8 +230,8 @@ void GcRegisterListener() { (void)EventAdd(GcIdleListener, kListenerMask); }
 
 void GcFreeAll() {
   GcNode* node = g_gc_nodes.live.head;
-  g_gc_nodes.live.head = nullptr;
-  while (node) {
+  g_gc_nodes.live.head = &g_nodes_end;
+  while (node != &g_nodes_end) {
     GcNode* next = node->next;
     NodeFree(node);
     node = next;

@@ -49,14 +49,21 @@ inline constexpr uint32_t kArrayGrowth = 4;
 // A byte count for MemAlloc, or fatal 5304 when it does not fit 32 bits.
 [[nodiscard]] size_t CheckedSize(uint64_t bytes);
 
-// A list of nodes linked both ways, newest first.
-struct GcNodeList {
-  GcNode* head = nullptr;
+// The node after the last of every list (the live list and the condemned
+// one): a dummy that no item refers to and no sweep reaches, so that a
+// node linked in front of it, or unlinked from before it, needs no test
+// for the end of its list. Its prev is written and never read.
+extern GcNode g_nodes_end;
 
+// A list of nodes linked both ways, newest first, ending at g_nodes_end.
+struct GcNodeList {
+  GcNode* head = &g_nodes_end;
+
+  [[nodiscard]] bool Empty() const { return head == &g_nodes_end; }
   void PushFront(GcNode* n) {
     n->prev = nullptr;
     n->next = head;
-    if (head) head->prev = n;
+    head->prev = n;
     head = n;
   }
   void Unlink(GcNode* n) {
@@ -64,7 +71,7 @@ struct GcNodeList {
       n->prev->next = n->next;
     else
       head = n->next;
-    if (n->next) n->next->prev = n->prev;
+    n->next->prev = n->prev;
   }
 };
 
