@@ -92,14 +92,16 @@ void MarkRoot(Item* item) {
   Drain();
 }
 
-// What a node owns beside its own block: a string's text, an array's
-// vector or a block's pcode that lives apart from the node.
+// What a node owns beside its own block: an array's vector or a block's
+// pcode that lives apart from the node. A string owns nothing apart: every
+// string node is made with its text inline (StringBodyNew and the joins),
+// and no text is ever moved out of its node; a static string's text is
+// the module's.
 void FreeOwnedPart(GcNode* node) {
   GcBody* body = &node->body;
   const uint8_t kind = node->kind;
-  if (kind == uint8_t(NodeKind::kString)) {
-    if (body->text != NodeInline(node)) MemFree(body->text);
-  } else if (kind == uint8_t(NodeKind::kArray)) {
+  if (kind == uint8_t(NodeKind::kString)) return;
+  if (kind == uint8_t(NodeKind::kArray)) {
     if (!ArrayVectorInline(body)) MemFree(body->elements);
   } else if (kind == uint8_t(NodeKind::kBlock)) {
     if (body->block->flags & BlockFlag::kOwnPcode) MemFree(const_cast<uint8_t*>(body->block->pcode));
