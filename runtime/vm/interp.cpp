@@ -973,15 +973,34 @@ inline bool SubstrOperands(const Item* s, const Item* start) {
   return JoinedTextSlow(a, l, b, r);
 }
 
-// A new string node of the integer n as STR(n, width) writes it (width
-// 1 to 32), then the text b (r bytes, none when b is null), for the loop's
-// STR: out of line, as JoinedText. The digits are written straight into
-// the node, which FormatLong fills to its width.
-[[gnu::noinline]] GcBody* NumberJoined(int32_t n, uint32_t width, const char* b, uint32_t r) {
+// NumberJoined past its usual case: a node from anywhere.
+[[gnu::noinline]] GcBody* NumberJoinedSlow(int32_t n, uint32_t width, const char* b, uint32_t r) {
   GcBody* const body = StringBodyNew(uint64_t(width) + r);
   FormatLong(n, uint16_t(width), 0, std::span<char>(body->text, width));
   CopyNodeText(body->text + width, b, r);
   return body;
+}
+// A new string node of the integer n as STR(n, width) writes it (width
+// 1 to 32), then the text b (r bytes, none when b is null), for the loop's
+// STR: out of line, as JoinedText. The digits are written straight into
+// the node, which FormatLong fills to its width and never past it. Where
+// the node waits on its free list, the text after the digits is copied
+// first and the digits written last, so that only the node is kept across
+// that call; every other case goes to NumberJoinedSlow, which makes the
+// same node.
+[[gnu::noinline]] GcBody* NumberJoined(int32_t n, uint32_t width, const char* b, uint32_t r) {
+  const size_t length = size_t(width) + r;
+  if (GcNode* const node = NodeFromFreeList(NodeKind::kString, sizeof(GcNode) + length + 1)) {
+    char* const text = static_cast<char*>(NodeInline(node));
+    GcBody* const body = &node->body;
+    body->length = uint32_t(length);
+    body->text = text;
+    CopyNodeText(text + width, b, r);
+    text[length] = '\0';
+    FormatLong(n, uint16_t(width), 0, std::span<char>(text, width));
+    return body;
+  }
+  return NumberJoinedSlow(n, width, b, r);
 }
 
 }  // namespace
