@@ -1384,20 +1384,18 @@ literal_then_poplocal:
     LV_NEXT();
   }
   goto op_poplocal;
+#define LV_LITERAL_THEN(kOp, general)             \
+  if (LiteralArith<kOp>(top - 1, top, top - 1)) { \
+    top->type = ItemType::kNil;                   \
+    --top;                                        \
+    LV_NEXT();                                    \
+  }                                               \
+  goto general;
 literal_then_plus:
-  if (LiteralArith<Op::PLUS>(top - 1, top, top - 1)) {
-    top->type = ItemType::kNil;
-    --top;
-    LV_NEXT();
-  }
-  goto op_plus;
+  LV_LITERAL_THEN(Op::PLUS, op_plus)
 literal_then_minus:
-  if (LiteralArith<Op::MINUS>(top - 1, top, top - 1)) {
-    top->type = ItemType::kNil;
-    --top;
-    LV_NEXT();
-  }
-  goto op_minus;
+  LV_LITERAL_THEN(Op::MINUS, op_minus)
+#undef LV_LITERAL_THEN
 #undef LV_LITERAL_OP
 #undef LV_LITERAL_OP_TAKEN
 #undef LV_LITERAL_COMPARE

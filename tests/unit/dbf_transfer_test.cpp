@@ -340,18 +340,26 @@ TEST_CASE("a FOR block cannot close the transfer's target: the close is refused 
   REQUIRE(dst.table_->Flush(dst.area_) == 0);
 }
 
+namespace {
+// A closed table `stem` of one record of 1000 bytes whose text begins
+// "kept", made through `t`.
+void MakeOneWideRecord(Table& t, const char* stem) {
+  const FieldDef wide[] = {{"TEXT", FieldType::kCharacter, 0, 999, 0}};
+  RemoveTable(stem);
+  t.Create(stem, wide);
+  t.Append();
+  t.PutText(0, "kept");
+  REQUIRE(t.table_->Close(t.area_) == 0);
+}
+}  // namespace
+
 TEST_CASE("an append whose record would end beyond the reachable offsets is refused") {
   // Record length 1000 and a count just below the limit: the records held
   // end within the offsets that a seek from the start reaches (a signed
   // 32-bit offset), the next one would not. Opening clamps a header's count
   // to the file's size, so the count is set on the open area.
-  const FieldDef wide[] = {{"TEXT", FieldType::kCharacter, 0, 999, 0}};
-  RemoveTable("xfer_full");
   Table t(212);
-  t.Create("xfer_full", wide);
-  t.Append();
-  t.PutText(0, "kept");
-  REQUIRE(t.table_->Close(t.area_) == 0);
+  MakeOneWideRecord(t, "xfer_full");
   REQUIRE(t.Open("xfer_full") == 0);
   DbfWorkArea* area = AsDbf(t.area_);
   const uint32_t full = (0x7FFFFFFFu - area->header_length) / area->record_length;
@@ -383,13 +391,8 @@ TEST_CASE("a table too large for the file services to tell its size is refused, 
   // told by a 32-bit seek, so its records cannot be counted. The open is
   // refused and the file keeps every byte; before, it opened as empty and
   // the next append and close cut it to one record.
-  const FieldDef wide[] = {{"TEXT", FieldType::kCharacter, 0, 999, 0}};
-  RemoveTable("xfer_huge");
   Table t(213);
-  t.Create("xfer_huge", wide);
-  t.Append();
-  t.PutText(0, "kept");
-  REQUIRE(t.table_->Close(t.area_) == 0);
+  MakeOneWideRecord(t, "xfer_huge");
   const uintmax_t huge = 0x100000000ull + 4096;
   std::filesystem::resize_file("xfer_huge.dbf", huge);
   uint16_t status = 0;

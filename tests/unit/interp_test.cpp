@@ -769,18 +769,20 @@ TEST_CASE("recursion past the stack limit ends the program with 667" * doctest::
 // literal as it would without the shortcut. The stack is filled with NILs
 // so that the call's symbol and SELF, its local and the local's push leave
 // no room for the literal.
-void LiteralAtTheLimit(const Pcode& literal_and_operator) {
+// The local starts as `first` (1 or ""); `free` is the number of items
+// left free above the stack's top before the call.
+void LiteralAtTheLimit(const Pcode& literal_and_operator, Op first = Op::PUSHONE, int free = 4) {
   Module m;
   Pcode f;
   f.Emit(Op::FRAME, 0, 1)
-      .Emit(Op::PUSHONE)
+      .Emit(first)
       .Emit(Op::POPLOCAL, 1)
       .Emit(Op::PUSHLOCAL, 1)
       .Append(literal_and_operator)
       .Emit(Op::POPLOCAL, 1)
       .Emit(Op::ENDPROC);
   DynSymbol* fn = DefineFunction("T_LITERAL_LIMIT", f, m);
-  while (g_stack.top < g_stack.limit - 4) PushNil();
+  while (g_stack.top < g_stack.limit - free) PushNil();
   (void)Call(fn);
 }
 
@@ -800,38 +802,13 @@ TEST_CASE("a literal one added at the stack limit ends the program with 667" * d
 // the count's slot (the string and the start take the last items), the
 // program ends with 667 at the count.
 TEST_CASE("a literal count of SUBSTR at the stack limit ends the program with 667" * doctest::skip()) {
-  Module m;
-  Pcode f;
-  f.Emit(Op::FRAME, 0, 1)
-      .Emit(Op::PUSHNULLSTR)
-      .Emit(Op::POPLOCAL, 1)
-      .Emit(Op::PUSHLOCAL, 1)
-      .Emit(Op::PUSHONE)
-      .Emit(Op::PUSHWORD, 2)
-      .Emit(Op::FN_SUBSTR3)
-      .Emit(Op::POPLOCAL, 1)
-      .Emit(Op::ENDPROC);
-  DynSymbol* fn = DefineFunction("T_COUNT_LIMIT", f, m);
-  while (g_stack.top < g_stack.limit - 5) PushNil();
-  (void)Call(fn);
+  LiteralAtTheLimit(Pcode().Emit(Op::PUSHONE).Emit(Op::PUSHWORD, 2).Emit(Op::FN_SUBSTR3), Op::PUSHNULLSTR, 5);
 }
 
 // A literal text joined at once is still a push: with the stack full up to
 // its slot, the program ends with 667 at the literal.
 TEST_CASE("a literal text joined at the stack limit ends the program with 667" * doctest::skip()) {
-  Module m;
-  Pcode f;
-  f.Emit(Op::FRAME, 0, 1)
-      .Emit(Op::PUSHNULLSTR)
-      .Emit(Op::POPLOCAL, 1)
-      .Emit(Op::PUSHLOCAL, 1)
-      .PushStr("ab")
-      .Emit(Op::PLUS)
-      .Emit(Op::POPLOCAL, 1)
-      .Emit(Op::ENDPROC);
-  DynSymbol* fn = DefineFunction("T_TEXT_LIMIT", f, m);
-  while (g_stack.top < g_stack.limit - 4) PushNil();
-  (void)Call(fn);
+  LiteralAtTheLimit(Pcode().PushStr("ab").Emit(Op::PLUS), Op::PUSHNULLSTR);
 }
 
 // A literal stored into a local at once is still a push: with the stack

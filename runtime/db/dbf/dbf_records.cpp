@@ -9,6 +9,7 @@
 #include "rtl/text.h"
 #include "vm/api.h"
 #include "vm/gc.h"
+#include "vm/gc_node.h"
 #include "vm/memory.h"
 
 namespace lv {
@@ -198,31 +199,6 @@ uint16_t DbfGetVarLen(WorkArea* a, uint16_t field, uint32_t* length) {
 
 namespace {
 [[gnu::noinline]] uint16_t PutValue(WorkArea* a, uint16_t field, const Item* value);
-
-// Copies n bytes; up to 64 as a head and a tail that overlap (of 32, 16, 8
-// or 4 bytes, or three single bytes), with no call, since most texts stored
-// into a field are that short.
-inline void CopyText(char* out, const char* in, uint32_t n) {
-  if (n > 64) {
-    std::memcpy(out, in, n);
-  } else if (n >= 32) {
-    std::memcpy(out, in, 32);
-    std::memcpy(out + n - 32, in + n - 32, 32);
-  } else if (n >= 16) {
-    std::memcpy(out, in, 16);
-    std::memcpy(out + n - 16, in + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + n - 8, in + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, in, 4);
-    std::memcpy(out + n - 4, in + n - 4, 4);
-  } else if (n != 0) {
-    out[0] = in[0];
-    out[n / 2] = in[n / 2];
-    out[n - 1] = in[n - 1];
-  }
-}
 }  // namespace
 
 // A text into a character field of a record that is read and hot (a
@@ -237,7 +213,7 @@ uint16_t DbfPutValue(WorkArea* a, uint16_t field, const Item* value) {
     char* out = reinterpret_cast<char*>(area->record + area->field_offsets[field]);
     const uint32_t size = value->StrLen();
     const uint32_t n = size < length ? size : length;
-    CopyText(out, value->v.node->text, n);
+    CopyNodeText(out, value->v.node->text, n);
     if (n < length) std::memset(out + n, ' ', length - n);
     return 0;
   }
